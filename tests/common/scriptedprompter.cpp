@@ -1,0 +1,52 @@
+#include "scriptedprompter.h"
+
+ScriptedPrompter* ScriptedPrompter::install()
+{
+    auto prompter = std::make_unique<ScriptedPrompter>();
+    ScriptedPrompter* raw = prompter.get();
+    Prompter::install(std::move(prompter));
+    return raw;
+}
+
+bool ScriptedPrompter::askYesNo(QWidget*, const QString& title, const QString& text, QMessageBox::Icon icon)
+{
+    asked.append({QStringLiteral("ask"), title, text, QString(), icon});
+    return answers.isEmpty() ? false : answers.dequeue();
+}
+
+void ScriptedPrompter::warn(QWidget*, const QString& title, const QString& text)
+{
+    asked.append({QStringLiteral("warn"), title, text, QString(), QMessageBox::Warning});
+}
+
+void ScriptedPrompter::inform(QWidget*, const QString& title, const QString& text)
+{
+    asked.append({QStringLiteral("inform"), title, text, QString(), QMessageBox::Information});
+}
+
+QString ScriptedPrompter::openFile(QWidget*, const QString& caption, const QString& dir, const QString& filter)
+{
+    asked.append({QStringLiteral("open"), caption, filter, dir});
+    return files.isEmpty() ? QString() : files.dequeue();
+}
+
+QStringList ScriptedPrompter::openFiles(QWidget*, const QString& caption, const QString& dir, const QString& filter)
+{
+    asked.append({QStringLiteral("openMany"), caption, filter, dir});
+    return fileLists.isEmpty() ? QStringList() : fileLists.dequeue();
+}
+
+QString ScriptedPrompter::saveFile(QWidget*, const QString& caption, const QString& dir, const QString& filter,
+                                   QString* selectedFilter)
+{
+    asked.append({QStringLiteral("save"), caption, filter, dir});
+    if (selectedFilter)
+        *selectedFilter = filter;
+    return files.isEmpty() ? QString() : files.dequeue();
+}
+
+QColor ScriptedPrompter::pickColor(const QColor&, QWidget*, const QString& title)
+{
+    asked.append({QStringLiteral("color"), title});
+    return colors.isEmpty() ? QColor() : colors.dequeue();
+}

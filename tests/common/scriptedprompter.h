@@ -1,0 +1,39 @@
+#pragma once
+// A Prompter for headless tests: answers come from queues the test fills, and
+// every question asked is recorded so the test can check its title and text.
+
+#include "prompter.h"
+
+#include <QList>
+#include <QQueue>
+
+struct PromptRecord
+{
+    QString kind; // "ask", "warn", "inform", "open", "openMany", "save", "color"
+    QString title;
+    QString text; // message text, or the file filter for file dialogs
+    QString dir;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+class ScriptedPrompter : public Prompter
+{
+public:
+    // Installs a fresh ScriptedPrompter as the process-wide prompter and returns it.
+    static ScriptedPrompter* install();
+
+    QQueue<bool> answers;        // askYesNo; empty queue answers No
+    QQueue<QString> files;       // openFile and saveFile; empty queue answers ""
+    QQueue<QStringList> fileLists;
+    QQueue<QColor> colors;       // empty queue answers an invalid colour
+    QList<PromptRecord> asked;
+
+    bool askYesNo(QWidget*, const QString& title, const QString& text, QMessageBox::Icon icon) override;
+    void warn(QWidget*, const QString& title, const QString& text) override;
+    void inform(QWidget*, const QString& title, const QString& text) override;
+    QString openFile(QWidget*, const QString& caption, const QString& dir, const QString& filter) override;
+    QStringList openFiles(QWidget*, const QString& caption, const QString& dir, const QString& filter) override;
+    QString saveFile(QWidget*, const QString& caption, const QString& dir, const QString& filter,
+                     QString* selectedFilter) override;
+    QColor pickColor(const QColor& initial, QWidget*, const QString& title) override;
+};
