@@ -1,0 +1,136 @@
+#include "shellsandbox.h"
+
+#include "useropts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+const char* const kInsideVar = "LUMIVEX_SHELL_SANDBOX";
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+SandboxRun runChild(const QString& program, const QStringList& args, const QString& folder,
+                    const QProcessEnvironment& env, int timeoutMs,
+                    const std::function<bool()>& stopWhen)
+{
+    SandboxRun run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    run.started = process.waitForStarted(10000);
+    if (!run.started)
+        return run;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (process.waitForFinished(50)) {
+            run.finished = true;
+            break;
+        }
+        if (stopWhen && stopWhen())
+            break;
+    }
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    run.exitStatus = process.exitStatus();
+    run.exitCode = process.exitCode();
+    run.output = QString::fromUtf8(process.readAll());
+    run.log = readText(folder + QStringLiteral("/lvSystemLog.txt"));
+    return run;
+}
+} // namespace
+
+bool ShellSandbox::inside()
+{
+    return qEnvironmentVariableIsSet(kInsideVar);
+}
+
+QProcessEnvironment ShellSandbox::childEnvironment(const QString& tempPath)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TMPDIR"), tempPath);
+    return env;
+}
+
+SandboxRun ShellSandbox::rerunCurrent(int timeoutMs)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("tmp"));
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString copy = folder.path() + QLatin1Char('/') + QFileInfo(self).fileName();
+    QFile::copy(self, copy);
+
+    QString selector = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        selector += QLatin1Char(':') + QString::fromLatin1(QTest::currentDataTag());
+
+    QProcessEnvironment env = childEnvironment(folder.path() + QStringLiteral("/tmp"));
+    env.insert(QString::fromLatin1(kInsideVar), QStringLiteral("1"));
+    return runChild(copy, { selector }, folder.path(), env, timeoutMs, {});
+}
+
+ShellSandbox::ShellSandbox()
+{
+    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
+    const QString source = qEnvironmentVariable("LUMIVEX_BIN_DIR") + QStringLiteral("/Lumivex");
+    QFile::copy(source, programPath());
+}
+
+bool ShellSandbox::isValid() const
+{
+    return dir.isValid() && QFileInfo(programPath()).isExecutable();
+}
+
+QString ShellSandbox::path() const
+{
+    return dir.path();
+}
+
+QString ShellSandbox::tempPath() const
+{
+    return dir.path() + QStringLiteral("/tmp");
+}
+
+QString ShellSandbox::programPath() const
+{
+    return dir.path() + QStringLiteral("/Lumivex");
+}
+
+SandboxRun ShellSandbox::runProgram(const QStringList& args, int timeoutMs,
+                                    const std::function<bool()>& stopWhen)
+{
+    return runChild(programPath(), args, path(), childEnvironment(tempPath()), timeoutMs, stopWhen);
+}
+
+QString ShellSandbox::readLog() const
+{
+    return readText(path() + QStringLiteral("/lvSystemLog.txt"));
+}
+
+void ShellSandbox::writeOptions(const QList<QPair<QString, int>>& options)
+{
+    QDir(path()).mkpath(QStringLiteral("Ini"));
+    QSettings settings(path() + QStringLiteral("/Ini/lvUserOption.ini"), QSettings::IniFormat);
+    settings.beginGroup(UserOpts::scrambleKey(QStringLiteral("UserOption")));
+    for (const auto& option : options)
+        settings.setValue(UserOpts::scrambleKey(option.first), option.second);
+    settings.endGroup();
+}

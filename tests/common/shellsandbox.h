@@ -1,0 +1,63 @@
+#pragma once
+// Runs code that writes beside the executable (options file, standards
+// database, system log) in a private folder: a copy of this test program, or
+// of the Lumivex program, started in a fresh temporary folder. Tests running
+// in parallel share the build folder, so they must not write there.
+
+#include <QProcess>
+
+#include <functional>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+struct SandboxRun
+{
+    bool started = false;
+    bool finished = false; // false when it was still running at the deadline and got killed
+    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+    int exitCode = 0;
+    QString output; // stdout and stderr together
+    QString log;    // lvSystemLog.txt of the folder, read after the run
+};
+
+class ShellSandbox
+{
+public:
+    // True inside the copy that rerunCurrent() started.
+    static bool inside();
+
+    // Runs the current test function (and data row) again in a copy of this
+    // test program in a fresh folder, which is removed afterwards.
+    static SandboxRun rerunCurrent(int timeoutMs = 60000);
+
+    // A fresh folder holding a copy of the Lumivex program; its own temp
+    // folder (TMPDIR) keeps the single-instance lock apart from other tests.
+    ShellSandbox();
+    bool isValid() const;
+    QString path() const;
+    QString tempPath() const;
+    QString programPath() const;
+    // Runs the Lumivex copy; when stopWhen is given it is polled every 50 ms
+    // and the program is killed as soon as it holds (or at the deadline).
+    SandboxRun runProgram(const QStringList& args, int timeoutMs = 30000,
+                          const std::function<bool()>& stopWhen = {});
+    QString readLog() const;
+    // Writes integer options the way the program stores them.
+    void writeOptions(const QList<QPair<QString, int>>& options);
+
+    static QProcessEnvironment childEnvironment(const QString& tempPath);
+
+private:
+    QTemporaryDir dir;
+};
+
+// Makes the rest of a test function run in its own copy of the test program.
+#define SANDBOXED()                                                          \
+    if (!ShellSandbox::inside()) {                                           \
+        const SandboxRun sandboxRun = ShellSandbox::rerunCurrent();          \
+        QVERIFY2(sandboxRun.finished && sandboxRun.exitStatus == QProcess::NormalExit \
+                     && sandboxRun.exitCode == 0,                            \
+                 qPrintable(sandboxRun.output));                             \
+        return;                                                              \
+    }

@@ -1,0 +1,129 @@
+#include "globalproperties.h"
+#include "shellsandbox.h"
+#include "standardinfodb.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+// The standards database: created and seeded once, and the five queries.
+// Each case opens its own database beside its own copy of this program.
+class TestStandardInfoDB : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstOpenCreatesTableAndPreset();
+    void reopeningKeepsTheRows();
+    void queriesFollowTheirContracts();
+    void selectAllOnEmptyTableIsNull();
+};
+
+void TestStandardInfoDB::firstOpenCreatesTableAndPreset()
+{
+    SANDBOXED();
+    const QString file = QCoreApplication::applicationDirPath() + "/Databases/StandardInfo.db";
+    QVERIFY(!QFile::exists(file));
+    StandardInfoDB db;
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(db.database.connectionName(), QString("StandardInfo"));
+
+    QSqlQuery schema(db.database);
+    QVERIFY(schema.exec("SELECT sql FROM sqlite_master WHERE type = 'table'"));
+    QVERIFY(schema.next());
+    QCOMPARE(schema.value(0).toString(),
+             QString("CREATE TABLE Standard(uuid TEXT UNIQUE, standardName TEXT UNIQUE,standardType INTEGER, "
+                     "standardUnitType INTEGER, valueList TEXT, isPreset BOOL, isCurStandard BOOL)"));
+    QVERIFY(!schema.next());
+
+    std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
+    QVERIFY(all);
+    QCOMPARE(all->size(), 1);
+    const StandardInfo& preset = all->first();
+    QCOMPARE(preset.standardName, QString("Preset standard"));
+    QCOMPARE(preset.standardType, int(Protein));
+    QCOMPARE(preset.standardUnitType, int(KDa));
+    QCOMPARE(preset.valueList,
+             QString("1000.00,900.00,800.00,700.00,600.00,500.00,400.00,300.00,200.00,100.00"));
+    QVERIFY(preset.isPreset);
+    QVERIFY(preset.isCurStandard);
+    QVERIFY(!preset.uuid.isNull());
+
+    // Stored as the braced lower-case text form, flags as 0 and 1.
+    QSqlQuery raw(db.database);
+    QVERIFY(raw.exec("SELECT uuid, typeof(isPreset), isPreset FROM Standard"));
+    QVERIFY(raw.next());
+    QCOMPARE(raw.value(0).toString(), preset.uuid.toString());
+    QCOMPARE(raw.value(1).toString(), QString("integer"));
+    QCOMPARE(raw.value(2).toInt(), 1);
+}
+
+void TestStandardInfoDB::reopeningKeepsTheRows()
+{
+    SANDBOXED();
+    QUuid firstPreset;
+    {
+        StandardInfoDB db;
+        std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
+        firstPreset = all->first().uuid;
+        QVERIFY(db.insertStandard(StandardInfo("DNA ladder", DNA, kb, "10.00,5.00", false, false)));
+    }
+    StandardInfoDB again;
+    std::unique_ptr<QList<StandardInfo>> all(again.selectAllStandards());
+    QVERIFY(all);
+    QCOMPARE(all->size(), 2);
+    QCOMPARE(all->at(0).uuid, firstPreset); // insertion order, no second preset
+    QCOMPARE(all->at(1).standardName, QString("DNA ladder"));
+}
+
+void TestStandardInfoDB::queriesFollowTheirContracts()
+{
+    SANDBOXED();
+    StandardInfoDB db;
+    StandardInfo ladder("Protein ladder", Protein, KDa, "250.00,150.00,100.00", false, false);
+    QVERIFY(db.insertStandard(ladder));
+
+    std::unique_ptr<StandardInfo> read(db.selectStandard(ladder.uuid));
+    QVERIFY(read);
+    QCOMPARE(read->uuid, ladder.uuid);
+    QCOMPARE(read->standardName, ladder.standardName);
+    QCOMPARE(read->valueList, ladder.valueList);
+    QVERIFY(!read->isPreset);
+
+    // Names are unique, and so are uuids.
+    QVERIFY(!db.insertStandard(StandardInfo("Protein ladder", DNA, bp, "1.00", false, false)));
+    StandardInfo sameUuid = ladder;
+    sameUuid.standardName = "Other name";
+    QVERIFY(!db.insertStandard(sameUuid));
+
+    QVERIFY(!std::unique_ptr<StandardInfo>(db.selectStandard(QUuid::createUuid())));
+
+    StandardInfo stranger("Stranger", DNA, Mb, "3.00", false, false);
+    QVERIFY(db.updateStandard(stranger)); // no such row: succeeds, changes nothing
+    QVERIFY(!std::unique_ptr<StandardInfo>(db.selectStandard(stranger.uuid)));
+
+    ladder.standardName = "Renamed ladder";
+    ladder.isCurStandard = true;
+    QVERIFY(db.updateStandard(ladder));
+    read.reset(db.selectStandard(ladder.uuid));
+    QCOMPARE(read->standardName, QString("Renamed ladder"));
+    QVERIFY(read->isCurStandard);
+
+    QVERIFY(db.deleteStandard(ladder.uuid));
+    QVERIFY(!std::unique_ptr<StandardInfo>(db.selectStandard(ladder.uuid)));
+    std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
+    QCOMPARE(all->size(), 1);
+}
+
+void TestStandardInfoDB::selectAllOnEmptyTableIsNull()
+{
+    SANDBOXED();
+    StandardInfoDB db;
+    std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
+    for (const StandardInfo& info : *all)
+        QVERIFY(db.deleteStandard(info.uuid));
+    QVERIFY(!std::unique_ptr<QList<StandardInfo>>(db.selectAllStandards()));
+}
+
+QTEST_MAIN(TestStandardInfoDB)
+#include "tst_standardinfodb.moc"
