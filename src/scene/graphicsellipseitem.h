@@ -1,0 +1,17 @@
+#pragma once
+// A quantify item with an elliptic outline: the same band fields and
+// behaviour as the quantify rectangle.
+
+#include "graphicsquantifyrectitem.h"
+
+class GraphicsEllipseItem : public GraphicsQuantifyRectItem
+{
+    Q_OBJECT
+public:
+    explicit GraphicsEllipseItem(const QRect& rect);
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    QGraphicsItem* clone() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Concrete base of every shape except the lane group: a QObject graphics item
+// with the eight box handles that shows them while it is selected.
+
+#include <QObject>
+
+#include "abstractshapetype.h"
+#include "sceneitemtypes.h"
+
+class GraphicsItem : public QObject, public AbstractShapeType<QGraphicsItem>
+{
+    Q_OBJECT
+public:
+    enum { Type = ItemTypeGeneric };
+
+    explicit GraphicsItem(QGraphicsItem* parent = nullptr);
+
+    int type() const override { return Type; }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+};
