@@ -1,0 +1,173 @@
+#include "lumivex_imageframe.h"
+#include "ui_lumivex_imageframe.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QEvent>
+#include <QGraphicsRectItem>
+#include <QGraphicsTextItem>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUndoStack>
+#include <QUndoView>
+
+namespace {
+// A green band mark, kept out of the scene until a mark command places it.
+QGraphicsTextItem* newBandMark(const QString& text, qreal z, Qt::Alignment alignment)
+{
+    auto* mark = new QGraphicsTextItem(text);
+    mark->setZValue(z);
+    mark->setDefaultTextColor(Qt::green);
+    QTextOption option = mark->document()->defaultTextOption();
+    option.setAlignment(alignment);
+    mark->document()->setDefaultTextOption(option);
+    return mark;
+}
+} // namespace
+
+Lumivex_ImageFrame::Lumivex_ImageFrame(QWidget* parent)
+    : QFrame(parent)
+    , ui(new Ui::Lumivex_ImageFrame)
+    , mainCtrl(nullptr)
+{
+    ui->setupUi(this);
+    init();
+    connect(&timer, &QTimer::timeout, this, &Lumivex_ImageFrame::onTimerTick);
+    timer.start(300);
+}
+
+Lumivex_ImageFrame::~Lumivex_ImageFrame()
+{
+    timer.stop();
+    // Marks inside the scene go with it; outside it they are ours.
+    for (QGraphicsTextItem* mark : {rMarkItem, eMarkItem}) {
+        if (mark && !mark->scene())
+            delete mark;
+    }
+    delete undoView;
+    delete ui;
+}
+
+void Lumivex_ImageFrame::init()
+{
+    qDebug() << "Init Lumivex_ImageFrame.";
+
+    // Owned by the frame and, being created before the scene, destroyed
+    // before it, so no command outlives the items it refers to.
+    undoStack = new QUndoStack(this);
+
+    undoAction = undoStack->createUndoAction(this, tr("undo"));
+    undoAction->setShortcuts(QKeySequence::Undo);
+    addAction(undoAction);
+    redoAction = undoStack->createRedoAction(this, tr("redo"));
+    redoAction->setShortcuts(QKeySequence::Redo);
+    addAction(redoAction);
+
+    copyAction = new QAction(tr("copy"), this);
+    copyAction->setShortcuts(QKeySequence::Copy);
+    addAction(copyAction);
+    pasteAction = new QAction(tr("paste"), this);
+    pasteAction->setShortcuts(QKeySequence::Paste);
+    addAction(pasteAction);
+    cutAction = new QAction(tr("cut"), this);
+    cutAction->setShortcuts(QKeySequence::Cut);
+    addAction(cutAction);
+
+    bkRectItem = new QGraphicsRectItem();
+    bkRectItem->setPen(Qt::NoPen);
+    bkRectItem->setZValue(-1);
+
+    rMarkItem = newBandMark(QStringLiteral("R"), 10001, Qt::AlignCenter);
+    eMarkItem = newBandMark(QStringLiteral("E"), 10002, Qt::AlignLeft);
+
+    ui->label_X->setText(QStringLiteral("X:"));
+    ui->label_Y->setText(QStringLiteral("Y:"));
+}
+
+BandLineList* Lumivex_ImageFrame::newBandLineList()
+{
+    bandLinesStore.push_back(std::make_unique<BandLineList>());
+    return bandLinesStore.back().get();
+}
+
+void Lumivex_ImageFrame::onTimerTick()
+{
+    emit sig_UpdateUndoRedo(undoStack->canUndo(), undoStack->canRedo());
+}
+
+void Lumivex_ImageFrame::updateOperateInfo()
+{
+    QString hint;
+    switch (operateType) {
+    case OperateCrop:
+        hint = tr("Please click the image area and drag the left mouse button to get the area to crop.");
+        break;
+    case OperateLanesResize:
+        hint = tr("Please drag the control box to resize all lanes.");
+        break;
+    case OperateLaneAdd:
+        hint = tr("Please click the blank area to add a lane.");
+        break;
+    case OperateLaneResize:
+        hint = tr("Please select one lane, then drag the control box to resize the lane, right click to add control "
+                  "point, drag the control point to change lane shape.");
+        break;
+    case OperateBandAdd:
+        hint = tr("Please click the blank area in the lane to add a band.");
+        break;
+    case OperateBandDelete:
+        hint = tr("Please click the band to delete it.");
+        break;
+    case OperateBandEqual:
+        hint = tr("Please click the reference band for equal.");
+        break;
+    case OperateBandReference:
+        hint = tr("Please click the band to select/unselect the reference band.");
+        break;
+    case OperateStandardLane:
+        hint = tr("Please click the checkbox above the lane to select/unselect the standard lane.");
+        break;
+    default:
+        break;
+    }
+    emit sig_UpdateInfo(hint);
+    emit sig_UpdateType(operateType);
+}
+
+void Lumivex_ImageFrame::slot_Undo()
+{
+    // The standard-lane selection mode survives an undo; every other mode ends.
+    if (isMWCheckBoxHidden)
+        operateType = OperateIdle;
+    updateOperateInfo();
+    undoAction->trigger();
+}
+
+void Lumivex_ImageFrame::slot_Redo()
+{
+    if (isMWCheckBoxHidden)
+        operateType = OperateIdle;
+    updateOperateInfo();
+    redoAction->trigger();
+}
+
+void Lumivex_ImageFrame::createUndoView()
+{
+    undoView = new QUndoView(undoStack);
+    undoView->setWindowTitle(tr("Command List"));
+    undoView->move(0, 0);
+    undoView->show();
+    undoView->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void Lumivex_ImageFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        ui->label_X->setText(QStringLiteral("X:"));
+        ui->label_Y->setText(QStringLiteral("Y:"));
+        updateOperateInfo();
+    }
+    event->accept();
+}

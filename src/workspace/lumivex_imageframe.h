@@ -1,0 +1,194 @@
+#pragma once
+// The hub of the workspace: shows the picture under the annotation scene and
+// owns everything the analysis works on (images, scene, view, undo stack,
+// lanes, band lines, interaction mode, curve data, result dialogs).
+//
+// Member functions live in one file per family: lumivex_imageframe.cpp holds
+// construction, set-up, the timer, modes and undo; lumivex_imageframe_<concern>.cpp
+// the handlers of each concern. Keep this header grouped the same way: one
+// commented block per family, so each family's declarations merge on their own.
+
+#include "globalproperties.h"
+
+#include <QFrame>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <opencv2/core.hpp>
+
+#include <memory>
+#include <vector>
+
+class CI_MainControl;
+class CurveDialog;
+class DrawScene;
+class DrawView;
+class GraphicsArrowLineItem;
+class GraphicsBandLineItem;
+class GraphicsItemGroup;
+class GraphicsPixmapItem;
+class GraphicsQuantifyRectItem;
+class GraphicsRectItem;
+class GraphicsTextItem;
+class PeakDialog;
+class QAction;
+class QGraphicsItem;
+class QGraphicsRectItem;
+class QGraphicsTextItem;
+class QUndoStack;
+class QUndoView;
+
+namespace Ui {
+class Lumivex_ImageFrame;
+}
+
+// Band lines of one kind (upper limit, centre or lower limit), one inner list per lane.
+using BandLineList = QList<QList<GraphicsBandLineItem*>>;
+
+class Lumivex_ImageFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit Lumivex_ImageFrame(QWidget* parent = nullptr);
+    ~Lumivex_ImageFrame() override;
+
+    // ---- Set-up, timer, interaction mode, undo (lumivex_imageframe.cpp) ----
+    // Emits the hint text of operateType, then operateType itself; every
+    // handler that changes operateType calls it afterwards.
+    void updateOperateInfo();
+    void createUndoView();
+    void onTimerTick();
+    // A new, empty band-line list owned by bandLinesStore (freed by resetScene).
+    BandLineList* newBandLineList();
+
+    // ---- Image loading and display (lumivex_imageframe_loading.cpp) ----
+
+    // ---- Closing (lumivex_imageframe_close.cpp) ----
+
+signals:
+    void sig_EnableComboBoxOfFont(bool hasTextItem, bool hasArrowItem);
+    void sig_UpdateFontToUI(QFont font);
+    void sig_UpdateFontColorToUI(QColor color);
+    void sig_UpdateArrowlineColorToUI(QColor color);
+    void sig_UpdateWidthToUI(int width);
+    void sig_EnableFuncsAndHead(bool setAngleZero);
+    void sig_EnableButtons(bool b);
+    void sig_UpdateUndoRedo(bool canUndo, bool canRedo);
+    void sig_UpdateFormBtn(bool checked);
+    void sig_UpdateCurveBtn(bool checked);
+    void sig_UpdatePeakBtn(bool checked);
+    void sig_UpdateAngle(int angle);
+    void sig_UpdateTabFuncs(bool b);
+    void sig_UpdateLBButton(bool b);
+    void sig_UpdateBDButton(bool b);
+    void sig_UpdateInfo(QString text);
+    void sig_UpdateType(OperateType type);
+    void sig_sendCurImage(QImage image, int type);
+    void sig_sendMWInfo(QString standName, int laneIndex);
+    void sig_sendPeakImage(QImage image, int peakIndex);
+
+public slots:
+    // ---- Undo and redo from the toolbar (lumivex_imageframe.cpp) ----
+    void slot_Undo();
+    void slot_Redo();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void init();
+
+public:
+    // ---- Shared state: read and written directly by the handlers of every family ----
+    Ui::Lumivex_ImageFrame* ui;
+    CI_MainControl* mainCtrl;
+    DrawView* view = nullptr;             // in the form's mdiArea
+    DrawScene* scene = nullptr;           // child of the frame
+    QUndoStack* undoStack = nullptr;      // child of the frame; every edit is pushed here
+    QUndoView* undoView = nullptr;        // only made by createUndoView
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    QAction* copyAction = nullptr;
+    QAction* pasteAction = nullptr;
+    QAction* cutAction = nullptr;
+    GraphicsPixmapItem* pixmapItem = nullptr; // the picture; null until the first load
+    QGraphicsRectItem* bkRectItem = nullptr;  // backdrop behind the picture
+    int rotateAngle = 0;                      // rotation of pixmapItem in degrees
+    QTimer timer;                             // the 300 ms poll; crop stops it
+    int pasteCount = 0;
+    QString oldText;                          // text of a text item before editing
+    double fitScale = 0;                      // view scale that fits the image height
+    double laneThreshold = 0;                 // mean grey of the lane area of automatic detection
+    GraphicsItemGroup* laneGroup = nullptr;
+    bool isLanesGrouped = false;
+    bool isPeakShown = false;
+    OperateType operateType = OperateNoImage;
+
+    // Images: srcPixmap is the display as loaded, workMat the grey working
+    // image of the analysis (8 or 16 bit, bands bright on dark) and srcMat a
+    // separate copy of workMat as loaded, for the reset.
+    QPixmap srcPixmap;
+    QPixmap oldPixmap;   // display before the last image operation
+    cv::Mat srcMat;
+    cv::Mat workMat;
+    cv::Mat paramSrcMat; // grey copy of the display for the intensity dialog
+    cv::Mat paramDstMat; // its last result
+
+    QList<GraphicsTextItem*> copiedTextItems;
+    QList<GraphicsArrowLineItem*> copiedArrowItems;
+    QList<GraphicsQuantifyRectItem*> copiedRectItems;
+    QList<GraphicsTextItem*> selectedTextItems;
+    QList<GraphicsArrowLineItem*> selectedArrowItems;
+
+    // Band lines per lane, in left-to-right lane order; null without bands.
+    // The lists belong to bandLinesStore (get one with newBandLineList), the
+    // lines to the scene; resetScene frees both.
+    BandLineList* upperBandLinesList = nullptr;
+    BandLineList* bandLinesList = nullptr;
+    BandLineList* downBandLinesList = nullptr;
+    std::vector<std::unique_ptr<BandLineList>> bandLinesStore;
+    QList<GraphicsRectItem*> laneItemStore; // every lane item ever made; resetScene deletes them
+
+    QGraphicsTextItem* rMarkItem = nullptr; // "R": owned by the frame while outside the scene
+    QGraphicsTextItem* eMarkItem = nullptr; // "E": likewise
+    bool isMWCheckBoxHidden = true;
+    QList<int> standLaneNumberList; // standard lane indices, in the order they were marked
+
+    // Molecular-weight curve.
+    QList<double> mwLogList;
+    QList<double> mwRfList;
+    QList<double> mwSlopeList;
+    QList<double> mwInterceptList;
+    QList<double> mwR2List;
+    QPointer<CurveDialog> curveDialog; // made on demand; deletes itself when closed
+    QPointer<PeakDialog> peakDialog;   // likewise
+    int standardUnitType = 4;          // StandardUnitType of the current standard; 4: none
+    int lastClickX = 0;                // last click in the standard-lane mode
+    int lastClickY = 0;
+    int curveType = LogLinerFit;
+    double cbQuatity = 1.0;            // reference quantity of the lane tables
+
+    // Quantify rectangles and the manual-mode quantity curve.
+    int normalBandNo = 1;
+    int standardBandNo = 1;
+    int backgroundBandNo = 1;
+    QList<int> freeNormalNos;
+    QList<int> freeStandardNos;
+    QList<int> freeBackgroundNos;
+    QList<double> quantityLogList;
+    QList<double> quantityVolumeList;
+    double cbQuantity = 0;
+    int bckId = 0;                 // background: 0 automatic, 1 manual
+    QString unit;
+    bool isThroughOrigin = false;
+    double quantitySlope = 0;
+    double quantityIntercept = 0;
+    double quantityR2 = 0;
+
+    bool isFirstTickDone = false;  // the start-up import has run
+    int cursorX = 0;               // last cursor position in image pixels
+    int cursorY = 0;
+    QList<int> pseudoMaskList;     // one flag per pixel of the last pseudo-colour image
+};

@@ -1,0 +1,197 @@
+#include "imageconversion.h"
+#include "loadedpicture.h"
+#include "workspacefixtures.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+Q_DECLARE_METATYPE(cv::Mat)
+
+// Reading picture files into the display and working images, and the
+// QImage <-> cv::Mat conversions every image operation relies on.
+class TestLoadedPicture : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+private slots:
+    void loadsEveryAcceptedType_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<cv::Mat>("file");
+        QTest::addColumn<int>("displayValue"); // display pixel at (1, 1)
+        QTest::addColumn<int>("workType");
+        QTest::addColumn<int>("workValue");    // working pixel at (1, 1)
+
+        // All dark, so nothing is inverted and the values pass through.
+        QTest::newRow("8-bit grey") << "g8.png" << cv::Mat(120, 130, CV_8UC1, cv::Scalar(40)) << 40 << CV_8UC1 << 40;
+        // High byte of 0x2AFF is 0x2A = 42; rounding would give 43.
+        QTest::newRow("16-bit grey") << "g16.tif" << cv::Mat(120, 130, CV_16UC1, cv::Scalar(0x2AFF)) << 42
+                                     << CV_16UC1 << 0x2AFF;
+        // B 10, G 50, R 100: grey 0.114*10 + 0.587*50 + 0.299*100 = 60.4 -> 60.
+        QTest::newRow("colour") << "c.png" << cv::Mat(120, 130, CV_8UC3, cv::Scalar(10, 50, 100)) << 60 << CV_8UC1
+                                << 60;
+        QTest::newRow("colour with alpha") << "a.png" << cv::Mat(120, 130, CV_8UC4, cv::Scalar(10, 50, 100, 60))
+                                           << 60 << CV_8UC1 << 60;
+    }
+
+    void loadsEveryAcceptedType()
+    {
+        QFETCH(QString, name);
+        QFETCH(cv::Mat, file);
+        QFETCH(int, displayValue);
+        QFETCH(int, workType);
+        QFETCH(int, workValue);
+
+        const LoadedPicture picture = LoadedPicture::fromFile(writePicture(dir, name, file));
+        QCOMPARE(picture.status, LoadedPicture::Ok);
+        QCOMPARE(picture.display.type(), CV_8UC1);
+        QCOMPARE(picture.display.size(), file.size());
+        QCOMPARE(int(picture.display.at<uchar>(1, 1)), displayValue);
+        QVERIFY(!picture.inverted);
+        QCOMPARE(picture.work.type(), workType);
+        const int work = workType == CV_16UC1 ? picture.work.at<ushort>(1, 1) : picture.work.at<uchar>(1, 1);
+        QCOMPARE(work, workValue);
+    }
+
+    void invertsLightBackgroundOnlyAboveThreshold_data()
+    {
+        QTest::addColumn<cv::Mat>("file");
+        QTest::addColumn<bool>("inverted");
+        QTest::addColumn<double>("estimate");
+
+        // A uniform picture has no region above its mean: the estimate is the mean.
+        QTest::newRow("8-bit 127 stays") << cv::Mat(50, 50, CV_8UC1, cv::Scalar(127)) << false << 127.0;
+        QTest::newRow("8-bit 128 inverts") << cv::Mat(50, 50, CV_8UC1, cv::Scalar(128)) << true << 128.0;
+        QTest::newRow("16-bit high byte 127 stays") << cv::Mat(50, 50, CV_16UC1, cv::Scalar(127 * 256 + 255))
+                                                    << false << 127.0;
+        QTest::newRow("16-bit high byte 128 inverts") << cv::Mat(50, 50, CV_16UC1, cv::Scalar(128 * 256))
+                                                      << true << 128.0;
+
+        // Large bright region on black: the estimate is the region's brightness,
+        // not the global mean of 50.
+        cv::Mat region(400, 400, CV_8UC1, cv::Scalar(0));
+        region(cv::Rect(100, 100, 200, 200)).setTo(200);
+        QTest::newRow("large bright region") << region << true << 200.0;
+
+        // Small bright spots (under 10000 pixels each) do not count: global mean.
+        cv::Mat spots(400, 400, CV_8UC1, cv::Scalar(100));
+        spots(cv::Rect(10, 10, 50, 50)).setTo(250);
+        spots(cv::Rect(200, 200, 60, 60)).setTo(250);
+        QTest::newRow("small spots use the mean") << spots << false << cv::mean(spots)[0];
+    }
+
+    void invertsLightBackgroundOnlyAboveThreshold()
+    {
+        QFETCH(cv::Mat, file);
+        QFETCH(bool, inverted);
+        QFETCH(double, estimate);
+
+        const LoadedPicture picture = LoadedPicture::fromMat(file.clone());
+        QCOMPARE(picture.status, LoadedPicture::Ok);
+        QCOMPARE(picture.backgroundEstimate, estimate);
+        QCOMPARE(picture.inverted, inverted);
+
+        // The display shows the picture as it is; only the working image is the negative.
+        cv::Mat expectedDisplay = file.depth() == CV_16U ? cv::Mat() : file;
+        if (file.depth() == CV_16U)
+            file.convertTo(expectedDisplay, CV_8U, 1.0 / 256.0, -0.5);
+        QCOMPARE(cv::norm(picture.display, expectedDisplay, cv::NORM_INF), 0.0);
+        cv::Mat expectedWork = file.clone();
+        if (inverted)
+            cv::bitwise_not(file, expectedWork);
+        QCOMPARE(picture.work.type(), file.type());
+        QCOMPARE(cv::norm(picture.work, expectedWork, cv::NORM_INF), 0.0);
+    }
+
+    void invertsColourBeforeMakingItGrey()
+    {
+        cv::Mat light(60, 60, CV_8UC4, cv::Scalar(200, 210, 220, 255));
+        const LoadedPicture picture = LoadedPicture::fromMat(light.clone());
+        QVERIFY(picture.inverted);
+        cv::Mat negative, expected;
+        cv::bitwise_not(light, negative);
+        cv::cvtColor(negative, expected, cv::COLOR_BGRA2GRAY);
+        QCOMPARE(cv::norm(picture.work, expected, cv::NORM_INF), 0.0);
+    }
+
+    void refusesWhatItCannotUse_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("missing file") << dir.filePath("nothing-here.tif") << int(LoadedPicture::ReadFailed);
+        QFile notAPicture(dir.filePath("text.png"));
+        notAPicture.open(QIODevice::WriteOnly);
+        notAPicture.write("not a picture");
+        notAPicture.close();
+        QTest::newRow("not a picture") << notAPicture.fileName() << int(LoadedPicture::ReadFailed);
+        QTest::newRow("32-bit float") << writePicture(dir, "f32.tif", cv::Mat(20, 20, CV_32FC1, cv::Scalar(0.5)))
+                                      << int(LoadedPicture::UnsupportedType);
+        QTest::newRow("16-bit colour") << writePicture(dir, "c16.png", cv::Mat(20, 20, CV_16UC3, cv::Scalar(1, 2, 3)))
+                                       << int(LoadedPicture::UnsupportedType);
+    }
+
+    void refusesWhatItCannotUse()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        const LoadedPicture picture = LoadedPicture::fromFile(path);
+        QCOMPARE(int(picture.status), status);
+        QVERIFY(picture.display.empty());
+        QVERIFY(picture.work.empty());
+    }
+
+    void matToQImageCopiesEveryEightBitLayout()
+    {
+        const QImage grey = matToQImage(cv::Mat(3, 4, CV_8UC1, cv::Scalar(77)));
+        QCOMPARE(grey.format(), QImage::Format_RGB32);
+        QCOMPARE(grey.pixel(2, 1), qRgb(77, 77, 77));
+
+        cv::Mat bgr(3, 4, CV_8UC3, cv::Scalar(1, 2, 3));
+        const QImage colour = matToQImage(bgr);
+        bgr.setTo(0); // the image must not share the matrix's pixels
+        QCOMPARE(colour.pixel(0, 0), qRgb(3, 2, 1));
+
+        QCOMPARE(matToQImage(cv::Mat(3, 4, CV_8UC4, cv::Scalar(1, 2, 3, 255))).pixel(3, 2), qRgb(3, 2, 1));
+        QVERIFY(matToQImage(cv::Mat(3, 4, CV_16UC1)).isNull());
+        QVERIFY(matToQImage(cv::Mat()).isNull());
+    }
+
+    void qImageToMatTakesAnyFormat_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("RGB32") << int(QImage::Format_RGB32);
+        QTest::newRow("ARGB32 with alpha") << int(QImage::Format_ARGB32);
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8);
+        QTest::newRow("RGB888") << int(QImage::Format_RGB888);
+    }
+
+    void qImageToMatTakesAnyFormat()
+    {
+        QFETCH(int, format);
+        QImage image(5, 4, QImage::Format_RGB32);
+        image.fill(qRgb(30, 60, 90));
+        image = image.convertToFormat(QImage::Format(format));
+        if (format == QImage::Format_ARGB32)
+            image.setPixel(0, 0, qRgba(30, 60, 90, 10));
+
+        const cv::Mat mat = qImageToMat(image);
+        QCOMPARE(mat.type(), CV_8UC3);
+        QCOMPARE(mat.cols, 5);
+        QCOMPARE(mat.rows, 4);
+        const cv::Vec3b expected = format == QImage::Format_Grayscale8 ? cv::Vec3b(qGray(30, 60, 90), qGray(30, 60, 90), qGray(30, 60, 90))
+                                                                        : cv::Vec3b(90, 60, 30);
+        QCOMPARE(mat.at<cv::Vec3b>(0, 0), expected);
+        QCOMPARE(mat.at<cv::Vec3b>(3, 4), expected);
+        QVERIFY(qImageToMat(QImage()).empty());
+    }
+};
+
+
+QTEST_MAIN(TestLoadedPicture)
+#include "tst_loadedpicture.moc"
