@@ -1,6 +1,8 @@
 #include "lumivex_imageframe.h"
 #include "ui_lumivex_imageframe.h"
 
+#include "ci_maincontrol.h"
+
 #include <QAction>
 #include <QDebug>
 #include <QEvent>
@@ -29,7 +31,7 @@ QGraphicsTextItem* newBandMark(const QString& text, qreal z, Qt::Alignment align
 Lumivex_ImageFrame::Lumivex_ImageFrame(QWidget* parent)
     : QFrame(parent)
     , ui(new Ui::Lumivex_ImageFrame)
-    , mainCtrl(nullptr)
+    , mainCtrl(CI_MainControl::instance())
 {
     ui->setupUi(this);
     init();
