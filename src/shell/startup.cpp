@@ -1,0 +1,174 @@
+#include "startup.h"
+
+#include "ci_maincontrol.h"
+#include "systemlock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+
+#include <ctime>
+#include <fcntl.h>
+#include <limits.h>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+namespace {
+const char* tagOf(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg: return "[Debug]";
+    case QtWarningMsg: return "[Warning]";
+    case QtCriticalMsg: return "[Critical]";
+    case QtFatalMsg: return "[Fatal]";
+    case QtInfoMsg: return "[Info]";
+    }
+    return "";
+}
+
+// The executable's folder, found without Qt: the handler may run before the
+// application object exists, and must not call anything that logs.
+std::string logFilePath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    std::string exe = length > 0 ? std::string(buffer, size_t(length)) : std::string();
+    const size_t slash = exe.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+    return folder + "/lvSystemLog.txt";
+}
+
+void writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written <= 0)
+            return; // a log that cannot be written loses the line silently
+        data += written;
+        size -= size_t(written);
+    }
+}
+} // namespace
+
+void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    Q_UNUSED(context);
+    // A message raised while a line is being written on this thread would
+    // deadlock on the lock below; it is dropped instead.
+    thread_local bool writing = false;
+    if (writing)
+        return;
+    writing = true;
+
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    static const std::string path = logFilePath();
+
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local);
+
+    std::string line = tagOf(type);
+    line += stamp;
+    line += "    ";
+    line += msg.toUtf8().toStdString();
+    line += '\n';
+
+    // One write per line, straight to the kernel: nothing is left in a
+    // buffer when a fatal message aborts right after.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        writeAll(fd, line.data(), line.size());
+        ::close(fd);
+    }
+    writing = false;
+}
+
+QString singleInstanceLockPath()
+{
+    return QDir::tempPath() + QStringLiteral("/forLVCheckOnly.lock");
+}
+
+bool checkOnlyInstance()
+{
+    // Held until the process ends; the kernel releases it then, however it ends.
+    static SystemLock* instanceLock = new SystemLock(singleInstanceLockPath());
+    // A lock that cannot be made at all does not keep the program from running.
+    return instanceLock->tryLock() != SystemLock::Busy;
+}
+
+bool prepareApplication(QApplication& app, int argc, char** argv)
+{
+    app.setOrganizationName(QStringLiteral("corvane"));
+    app.setOrganizationDomain(QStringLiteral("corvane.com"));
+    app.setApplicationName(QStringLiteral("Lumivex"));
+
+    if (!checkOnlyInstance()) {
+        qDebug("program already start.");
+        return false;
+    }
+
+    CI_MainControl* context = CI_MainControl::instance();
+    // argv, not app.arguments(): the application object has already taken its
+    // own options out of it, and the path is UTF-8 whatever the locale.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromUtf8(argv[i]);
+    applyCommandLine(context, arguments);
+    applyLanguage(context);
+    applyThemeStyleSheet(context);
+    applyApplicationFont();
+    return true;
+}
+
+void applyCommandLine(CI_MainControl* context, const QStringList& arguments)
+{
+    const QString picPath = arguments.value(1);
+    context->setPicPath(picPath);
+    if (!picPath.isEmpty())
+        context->setImageType(arguments.value(2).toInt());
+}
+
+void applyLanguage(CI_MainControl* context)
+{
+    switch (context->getLanguageID()) {
+    case 0: context->installTranslators(); break;
+    case 1: context->removeTranslators(); break;
+    default: qFatal("Unknow LanguageID.");
+    }
+}
+
+void applyThemeStyleSheet(CI_MainControl* context)
+{
+    context->userOpts.readOption(ThemeID);
+    QString name;
+    if (context->userOpts.themeID == 0)
+        name = QStringLiteral(":/StyleSheet/blue.css");
+    else if (context->userOpts.themeID == 1)
+        name = QStringLiteral(":/StyleSheet/green.css");
+    QByteArray bytes;
+    if (!name.isEmpty()) {
+        QFile file(name);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    qApp->setStyleSheet(QString::fromLatin1(bytes));
+}
+
+void applyApplicationFont()
+{
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/AlibabaPuHuiTi-2-65-Medium.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    // Without a family the framework's default font stays.
+    if (families.isEmpty())
+        return;
+    QApplication::setFont(QFont(families.first(), 9));
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The program's start-up steps, from the system log to the application font;
+// main() runs them in order and then shows the main window.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class CI_MainControl;
+class QApplication;
+
+// Appends every message of the process as one line to lvSystemLog.txt beside
+// the executable. Safe before the application object exists.
+void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
+
+// True when no other instance runs; this process then holds the lock until it ends.
+bool checkOnlyInstance();
+QString singleInstanceLockPath();
+
+// Everything between creating the application object and creating the main
+// window. False when another instance runs: the caller returns -1.
+bool prepareApplication(QApplication& app, int argc, char** argv);
+
+// The steps of prepareApplication after the context exists.
+void applyCommandLine(CI_MainControl* context, const QStringList& arguments);
+void applyLanguage(CI_MainControl* context);
+void applyThemeStyleSheet(CI_MainControl* context);
+void applyApplicationFont();

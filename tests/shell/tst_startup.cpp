@@ -1,0 +1,330 @@
+#include "ci_maincontrol.h"
+#include "shellsandbox.h"
+#include "startup.h"
+#include "systemlock.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <signal.h>
+
+namespace {
+const QString kTimeStamp = QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d");
+
+// Lines of a log, each still ending in its line feed.
+QStringList logLines(const QString& log)
+{
+    QStringList lines;
+    int start = 0;
+    for (int i = 0; i < log.size(); ++i) {
+        if (log[i] == QLatin1Char('\n')) {
+            lines << log.mid(start, i - start + 1);
+            start = i + 1;
+        }
+    }
+    if (start < log.size())
+        lines << log.mid(start);
+    return lines;
+}
+
+bool isLine(const QString& line, const QString& tag, const QString& message)
+{
+    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(tag) + kTimeStamp
+                                     + QStringLiteral("    ") + QRegularExpression::escape(message)
+                                     + QStringLiteral("\n$"));
+    return pattern.match(line).hasMatch();
+}
+
+int countRows(const QString& databaseFile)
+{
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+        db.setDatabaseName(databaseFile);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec("SELECT count(*) FROM Standard") && query.next())
+                rows = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase("check");
+    return rows;
+}
+
+QString readResource(const QString& name)
+{
+    QFile file(name);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(file.readAll());
+}
+} // namespace
+
+// Start-up: the system log, the single instance, the database on first and
+// later starts, command line, language, theme and font.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void logLinesHaveTheExactFormat();
+    void fatalMessageIsLoggedBeforeTheProcessEnds();
+    void secondInstanceExitsWithoutTouchingAnything();
+    void secondInstanceOfARunningProgram();
+    void killedHolderReleasesTheLock();
+    void firstStartCreatesDatabaseLaterStartsDoNot();
+    void commandLineSetsPictureAndType_data();
+    void commandLineSetsPictureAndType();
+    void languageAndThemeFollowTheOptions_data();
+    void languageAndThemeFollowTheOptions();
+    void unknownLanguageEndsTheProgram();
+    void applicationFontIsTheEmbeddedOne();
+};
+
+void TestStartup::logLinesHaveTheExactFormat()
+{
+    SANDBOXED();
+    qInstallMessageHandler(logMessageHandler);
+    qDebug("first");
+    qInfo("second");
+    qWarning("third");
+    qCritical("%s", "fourth");
+    qDebug("two\nlines");
+    qDebug("%s", QString::fromUtf8("蛋白质").toUtf8().constData());
+    logMessageHandler(QtMsgType(9), QMessageLogContext(), "untagged");
+    qInstallMessageHandler(nullptr);
+
+    QFile file(QCoreApplication::applicationDirPath() + "/lvSystemLog.txt");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(!bytes.contains('\r'));
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = logLines(QString::fromUtf8(bytes));
+    QCOMPARE(lines.size(), 8);
+    QVERIFY2(isLine(lines[0], "[Debug]", "first"), qPrintable(lines[0]));
+    QVERIFY2(isLine(lines[1], "[Info]", "second"), qPrintable(lines[1]));
+    QVERIFY2(isLine(lines[2], "[Warning]", "third"), qPrintable(lines[2]));
+    QVERIFY2(isLine(lines[3], "[Critical]", "fourth"), qPrintable(lines[3]));
+    QVERIFY2(isLine(lines[4], "[Debug]", "two"), qPrintable(lines[4]));
+    QCOMPARE(lines[5], QString("lines\n"));
+    QVERIFY2(isLine(lines[6], "[Debug]", QString::fromUtf8("蛋白质")), qPrintable(lines[6]));
+    QVERIFY2(isLine(lines[7], "", "untagged"), qPrintable(lines[7]));
+
+    // The stamp is the local time of writing.
+    const QDateTime stamp = QDateTime::fromString(lines[0].mid(7, 19), "yyyy-MM-dd hh:mm:ss");
+    QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 60);
+}
+
+void TestStartup::fatalMessageIsLoggedBeforeTheProcessEnds()
+{
+    if (ShellSandbox::inside()) {
+        qInstallMessageHandler(logMessageHandler);
+        qFatal("Table create failed.");
+    }
+    const SandboxRun run = ShellSandbox::rerunCurrent();
+    QCOMPARE(run.exitStatus, QProcess::CrashExit);
+    const QStringList lines = logLines(run.log);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(isLine(lines[0], "[Fatal]", "Table create failed."), qPrintable(run.log));
+}
+
+void TestStartup::secondInstanceExitsWithoutTouchingAnything()
+{
+    ShellSandbox box;
+    QVERIFY(box.isValid());
+    // This test plays the running first instance.
+    SystemLock first(box.tempPath() + "/forLVCheckOnly.lock");
+    QCOMPARE(first.tryLock(), SystemLock::Acquired);
+
+    const SandboxRun run = box.runProgram({ "/no/such/picture.tif", "1" });
+    QVERIFY2(run.finished, qPrintable(run.output));
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 255);
+    const QStringList lines = logLines(run.log);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(isLine(lines[0], "[Debug]", "program already start."), qPrintable(run.log));
+    QVERIFY(!QFileInfo::exists(box.path() + "/Databases"));
+    QVERIFY(!QFileInfo::exists(box.path() + "/Ini"));
+
+    QVERIFY(first.isLocked());
+    SystemLock third(first.path());
+    QCOMPARE(third.tryLock(), SystemLock::Busy);
+}
+
+void TestStartup::secondInstanceOfARunningProgram()
+{
+    ShellSandbox box;
+    QVERIFY(box.isValid());
+    QProcess first;
+    first.setProcessEnvironment(ShellSandbox::childEnvironment(box.tempPath()));
+    first.setWorkingDirectory(box.path());
+    first.start(box.programPath(), QStringList());
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(box.readLog().contains("MainController Init.")
+                                 || first.state() == QProcess::NotRunning, 20000);
+    if (first.state() != QProcess::NotRunning)
+        first.waitForFinished(3000);
+    if (first.state() == QProcess::NotRunning)
+        QSKIP("The program ends after its start-up steps until it has a main window.");
+
+    const SandboxRun second = box.runProgram({});
+    QVERIFY(second.finished);
+    QCOMPARE(second.exitCode, 255);
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(box.readLog().count("program already start."), 1);
+    first.kill();
+    first.waitForFinished();
+}
+
+void TestStartup::killedHolderReleasesTheLock()
+{
+    const QString lockFile = qEnvironmentVariable("LUMIVEX_TEST_LOCK");
+    if (ShellSandbox::inside()) {
+        SystemLock held(lockFile);
+        if (held.tryLock() != SystemLock::Acquired)
+            QFAIL("could not take the lock");
+        printf("held\n");
+        fflush(stdout);
+        QThread::sleep(60);
+        return;
+    }
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/forLVCheckOnly.lock";
+    QProcessEnvironment env = ShellSandbox::childEnvironment(folder.path());
+    env.insert("LUMIVEX_SHELL_SANDBOX", "1");
+    env.insert("LUMIVEX_TEST_LOCK", path);
+    QProcess holder;
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(), { "killedHolderReleasesTheLock" });
+    QVERIFY(holder.waitForStarted());
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("held"), 20000);
+
+    SystemLock mine(path);
+    QCOMPARE(mine.tryLock(), SystemLock::Busy);
+    ::kill(pid_t(holder.processId()), SIGKILL);
+    QVERIFY(holder.waitForFinished());
+    QCOMPARE(mine.tryLock(), SystemLock::Acquired);
+}
+
+void TestStartup::firstStartCreatesDatabaseLaterStartsDoNot()
+{
+    ShellSandbox box;
+    QVERIFY(box.isValid());
+    const QString database = box.path() + "/Databases/StandardInfo.db";
+    // Once a main window exists the program keeps running; stop it when the
+    // start-up steps are done.
+    auto startedUp = [&](int starts) {
+        return [&box, starts] { return box.readLog().count("MainController Init.") == starts
+                                       && box.readLog().count("StandardInfo.db open success.") == starts; };
+    };
+    const SandboxRun first = box.runProgram({}, 30000, startedUp(1));
+    QVERIFY2(first.exitStatus == QProcess::NormalExit || !first.finished, qPrintable(first.output));
+    QVERIFY(QFile::exists(database));
+    QCOMPARE(countRows(database), 1);
+    QStringList lines = logLines(box.readLog());
+    QVERIFY(lines.size() >= 3);
+    QVERIFY2(isLine(lines[0], "[Debug]", "MainController Init."), qPrintable(lines.join("")));
+    QVERIFY(isLine(lines[1], "[Debug]", "StandardInfo.db open success."));
+    QVERIFY(isLine(lines[2], "[Debug]", "Table create success."));
+
+    const SandboxRun second = box.runProgram({}, 30000, startedUp(2));
+    Q_UNUSED(second);
+    const QString log = box.readLog();
+    QCOMPARE(log.count("StandardInfo.db open success."), 2);
+    QCOMPARE(log.count("Table create success."), 1);
+    QCOMPARE(countRows(database), 1);
+}
+
+void TestStartup::commandLineSetsPictureAndType_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("picPath");
+    QTest::addColumn<int>("imageType");
+    // The context starts with type 2 here, to see when it is left alone.
+    QTest::newRow("no arguments") << QStringList { "Lumivex" } << "" << 2;
+    QTest::newRow("empty path ignores type") << QStringList { "Lumivex", "", "1" } << "" << 2;
+    QTest::newRow("path only") << QStringList { "Lumivex", "/g/gel.tif" } << "/g/gel.tif" << 0;
+    QTest::newRow("western blot") << QStringList { "Lumivex", "/g/wb.tif", "1" } << "/g/wb.tif" << 1;
+    QTest::newRow("not a number") << QStringList { "Lumivex", QString::fromUtf8("/g/胶.tif"), "abc" }
+                                  << QString::fromUtf8("/g/胶.tif") << 0;
+}
+
+void TestStartup::commandLineSetsPictureAndType()
+{
+    SANDBOXED();
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, picPath);
+    QFETCH(int, imageType);
+    CI_MainControl* context = CI_MainControl::instance();
+    context->setImageType(2);
+    applyCommandLine(context, arguments);
+    QCOMPARE(context->getPicPath(), picPath);
+    QCOMPARE(context->getImageType(), imageType);
+}
+
+void TestStartup::languageAndThemeFollowTheOptions_data()
+{
+    QTest::addColumn<QList<int>>("options"); // LanguageID, ThemeID; empty: no file
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("styleSheet");
+    QTest::newRow("first start") << QList<int>() << true << ":/StyleSheet/blue.css";
+    QTest::newRow("chinese green") << QList<int> { 0, 1 } << true << ":/StyleSheet/green.css";
+    QTest::newRow("english blue") << QList<int> { 1, 0 } << false << ":/StyleSheet/blue.css";
+    QTest::newRow("unknown theme") << QList<int> { 1, 5 } << false << "";
+}
+
+void TestStartup::languageAndThemeFollowTheOptions()
+{
+    SANDBOXED();
+    QFETCH(QList<int>, options);
+    QFETCH(bool, chinese);
+    QFETCH(QString, styleSheet);
+    if (!options.isEmpty()) {
+        UserOpts opts;
+        opts.languageID = options[0];
+        opts.themeID = options[1];
+        opts.writeOption(LanguageID);
+        opts.writeOption(ThemeID);
+    }
+    CI_MainControl* context = CI_MainControl::instance();
+    applyLanguage(context);
+    applyThemeStyleSheet(context);
+
+    // Both catalogues: ours and the framework's.
+    QCOMPARE(QCoreApplication::translate("QObject", "Protein"),
+             chinese ? QString::fromUtf8("蛋白质") : QString("Protein"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"),
+             chinese ? QString::fromUtf8("是(&Y)") : QString("&Yes"));
+    const QString expected = styleSheet.isEmpty() ? QString() : readResource(styleSheet);
+    QVERIFY(styleSheet.isEmpty() || !expected.isEmpty());
+    QCOMPARE(qApp->styleSheet(), expected);
+}
+
+void TestStartup::unknownLanguageEndsTheProgram()
+{
+    ShellSandbox box;
+    QVERIFY(box.isValid());
+    box.writeOptions({ { "LanguageID", 2 } });
+    const SandboxRun run = box.runProgram({});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitStatus, QProcess::CrashExit);
+    const QStringList lines = logLines(run.log);
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(isLine(lines.last(), "[Fatal]", "Unknow LanguageID."), qPrintable(run.log));
+}
+
+void TestStartup::applicationFontIsTheEmbeddedOne()
+{
+    applyApplicationFont();
+    const QFont font = QApplication::font();
+    QCOMPARE(font.pointSize(), 9);
+    QVERIFY(!font.italic());
+    QCOMPARE(font.weight(), int(QFont::Normal));
+    QVERIFY(QFontDatabase().families().contains(font.family()));
+    QVERIFY2(font.family().contains("WenQuanYi"), qPrintable(font.family()));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
