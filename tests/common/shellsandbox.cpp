@@ -42,8 +42,11 @@ SandboxRun runChild(const QString& program, const QStringList& args, const QStri
             run.finished = true;
             break;
         }
-        if (stopWhen && stopWhen())
+        if (stopWhen && stopWhen()) {
+            // A moment more to finish what follows the awaited step.
+            run.finished = process.waitForFinished(1000);
             break;
+        }
     }
     if (!run.finished) {
         process.kill();

@@ -39,7 +39,7 @@ public:
     QString tempPath() const;
     QString programPath() const;
     // Runs the Lumivex copy; when stopWhen is given it is polled every 50 ms
-    // and the program is killed as soon as it holds (or at the deadline).
+    // and the program is killed a second after it holds (or at the deadline).
     SandboxRun runProgram(const QStringList& args, int timeoutMs = 30000,
                           const std::function<bool()>& stopWhen = {});
     QString readLog() const;

@@ -215,9 +215,9 @@ void TestStartup::firstStartCreatesDatabaseLaterStartsDoNot()
     const QString database = box.path() + "/Databases/StandardInfo.db";
     // Once a main window exists the program keeps running; stop it when the
     // start-up steps are done.
-    auto startedUp = [&](int starts) {
-        return [&box, starts] { return box.readLog().count("MainController Init.") == starts
-                                       && box.readLog().count("StandardInfo.db open success.") == starts; };
+    auto startedUp = [&box](int starts) {
+        return [&box, starts] { return box.readLog().count("StandardInfo.db open success.") == starts
+                                       && box.readLog().contains("Table create success."); };
     };
     const SandboxRun first = box.runProgram({}, 30000, startedUp(1));
     QVERIFY2(first.exitStatus == QProcess::NormalExit || !first.finished, qPrintable(first.output));
