@@ -1,0 +1,279 @@
+#include "formframe.h"
+#include "ui_formframe.h"
+
+#include "mytablewidget.h"
+#include "prompter.h"
+#include "resultexport.h"
+#include "resulttable.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QStandardPaths>
+#include <QUrl>
+
+FormFrame::FormFrame(QWidget* parent)
+    : QFrame(parent)
+    , ui(new Ui::FormFrame)
+{
+    ui->setupUi(this);
+    init();
+}
+
+FormFrame::~FormFrame()
+{
+    delete ui;
+}
+
+void FormFrame::init()
+{
+    showLBFormNoData(true);
+    showMFormNoData(true);
+    updateExportButtons();
+    ui->pushButton_CSV->setToolTip(tr("Export to CSV file"));
+    ui->pushButton_Xlsx->setToolTip(tr("Export to Excel"));
+    ui->pushButton_PDF->setToolTip(tr("Export to Pdf"));
+
+    QTableWidget* table = ui->tableWidget_MForm;
+    table->verticalHeader()->setHidden(true);
+    table->horizontalHeader()->setMinimumHeight(30);
+    table->horizontalHeader()->setMaximumHeight(30);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setRowCount(0);
+    table->setColumnCount(9);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setManualTitles();
+    const int widths[] = { 80, 50, 80, 110, 90, 100, 80, 80, 100 };
+    for (int c = 0; c < 9; ++c)
+        table->setColumnWidth(c, widths[c]);
+}
+
+QStringList FormFrame::laneTitles() const
+{
+    return { tr("Lane"), tr("Number"), tr("Mol. weight"), tr("Raw vol."), tr("%Raw vol."), tr("Rf"), tr("Quantity") };
+}
+
+QStringList FormFrame::manualTitles() const
+{
+    return { tr("Number"), tr("Mark"), tr("Type"), tr("Total"), tr("Signal"),
+             tr("Area"), tr("Bkgnd"), tr("Abs Quant"), tr("Rel Quant") };
+}
+
+void FormFrame::setManualTitles()
+{
+    ui->tableWidget_MForm->setHorizontalHeaderLabels(manualTitles());
+}
+
+void FormFrame::setMWCurveData(QList<double> slopes, QList<double> intercepts, bool hasCurve, QList<int> standLanes,
+                               QList<double> rfList, int curveType)
+{
+    m_mwSlopeList = slopes;
+    m_mwInterceptList = intercepts;
+    m_hasMWCurve = hasCurve;
+    m_standLaneList = standLanes;
+    m_mwRfList = rfList;
+    m_curveType = curveType;
+}
+
+void FormFrame::setQuantityCurveFit(double slope, double intercept, bool hasCurve)
+{
+    m_quantitySlope = slope;
+    m_quantityIntercept = intercept;
+    m_hasQuantityCurve = hasCurve;
+}
+
+void FormFrame::layoutLaneTables(const QList<int>& bandCounts, bool hasData)
+{
+    m_listItems.clear();
+    m_laneTables.clear();
+    ui->listWidget_LBForm->clear();
+    if (!hasData) {
+        showLBFormNoData(true);
+        m_isLBFormEmpty = true;
+        return;
+    }
+    showLBFormNoData(false);
+    m_isLBFormEmpty = false;
+
+    for (int i = 0; i < bandCounts.size(); ++i) {
+        // The label rides in a zero-high item: it takes no room in the list.
+        auto* labelItem = new QListWidgetItem(ui->listWidget_LBForm);
+        m_listItems.append(labelItem);
+        labelItem->setSizeHint(QSize(labelItem->sizeHint().width(), 0));
+        auto* tableItem = new QListWidgetItem(ui->listWidget_LBForm);
+        m_listItems.append(tableItem);
+        tableItem->setSizeHint(QSize(tableItem->sizeHint().width(), 30 * (bandCounts.at(i) + (i == 0 ? 1 : 0))));
+
+        auto* label = new QLabel(tr("Lane") + QString::number(i + 1), ui->listWidget_LBForm);
+        auto* table = new MyTableWidget(ui->listWidget_LBForm);
+        if (i > 0)
+            table->horizontalHeader()->hide();
+        table->laneIndex = i;
+        m_laneTables.append(table);
+        ui->listWidget_LBForm->setItemWidget(labelItem, label);
+        ui->listWidget_LBForm->setItemWidget(tableItem, table);
+    }
+}
+
+void FormFrame::showManualRows(const QList<ManualFormRow>& rows)
+{
+    QTableWidget* table = ui->tableWidget_MForm;
+    table->clearContents();
+    table->setRowCount(0);
+    m_isMFormEmpty = rows.isEmpty();
+    showMFormNoData(m_isMFormEmpty);
+    for (const ManualFormRow& row : rows)
+        appendResultRow(table, row.cells);
+}
+
+void FormFrame::showLBFormNoData(bool noData)
+{
+    ui->listWidget_LBForm->setVisible(!noData);
+    ui->label_NoLBData->setVisible(noData);
+}
+
+void FormFrame::showMFormNoData(bool noData)
+{
+    ui->tableWidget_MForm->setVisible(!noData);
+    ui->label_NoMData->setVisible(noData);
+}
+
+void FormFrame::updateExportButtons()
+{
+    ui->pushButton_CSV->hide();
+    ui->pushButton_Xlsx->hide();
+    ui->pushButton_PDF->hide();
+    const int tab = ui->tabWidget_Form->currentIndex();
+    if ((tab == 0 && !m_isLBFormEmpty) || (tab == 1 && !m_isMFormEmpty)) {
+        ui->pushButton_CSV->show();
+        ui->pushButton_Xlsx->show();
+        ui->pushButton_PDF->show();
+    }
+}
+
+void FormFrame::resetReportData()
+{
+    m_sceneImage = QImage();
+    m_mwCurveImage = QImage();
+    m_manualCurveImage = QImage();
+    m_standName.clear();
+    m_standIndex = -1;
+}
+
+void FormFrame::slot_recviceCurImage(QImage image, int type)
+{
+    if (type == 0)
+        m_sceneImage = image;
+    else if (type == 1)
+        m_mwCurveImage = image;
+    else if (type == 2)
+        m_manualCurveImage = image;
+}
+
+void FormFrame::slot_recviceMWInfo(QString standName, int standIndex)
+{
+    m_standName = standName;
+    m_standIndex = standIndex;
+    qDebug() << "m_standName: " << m_standName << "  " << m_standIndex;
+}
+
+void FormFrame::slot_recvicePeakImage(QImage image, int peakIndex)
+{
+    m_peakImage = image;
+    m_peakIndex = peakIndex;
+}
+
+void FormFrame::on_pushButton_Close_clicked()
+{
+    emit sig_FrameClose();
+}
+
+void FormFrame::on_tabWidget_Form_currentChanged(int)
+{
+    updateExportButtons();
+}
+
+bool FormFrame::currentTable(QStringList* titles, QList<QStringList>* rows) const
+{
+    const int tab = ui->tabWidget_Form->currentIndex();
+    if (tab == 0) {
+        if (m_laneTables.isEmpty())
+            return false;
+        *titles = laneTitles();
+        for (const MyTableWidget* table : m_laneTables) {
+            for (int r = 0; r < table->rowCount(); ++r)
+                rows->append(tableRowTexts(table, r, table->columnCount()));
+        }
+        return true;
+    }
+    if (tab == 1) {
+        *titles = manualTitles();
+        const QTableWidget* table = ui->tableWidget_MForm;
+        for (int r = 0; r < table->rowCount(); ++r)
+            rows->append(tableRowTexts(table, r, table->columnCount()));
+        return true;
+    }
+    return false;
+}
+
+QString FormFrame::askExportPath(const QString& caption, const QString& filter) const
+{
+    const QStringList desktops = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
+    return Prompter::instance().saveFile(nullptr, caption, desktops.value(0), filter);
+}
+
+void FormFrame::offerToOpen(const QString& path, const QString& text)
+{
+    if (Prompter::instance().askYesNo(this, tr("Tips"), text, QMessageBox::Information))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool FormFrame::writeCsvFile(const QString& path, const QString& content)
+{
+    return writeCsvText(path, content);
+}
+
+void FormFrame::on_pushButton_CSV_clicked()
+{
+    if (ui->tabWidget_Form->currentIndex() == 0 && m_laneTables.isEmpty())
+        return;
+    const QString path = askExportPath(tr("Save CSV"), tr("*.csv"));
+    if (path.isEmpty())
+        return;
+    QStringList titles;
+    QList<QStringList> rows;
+    if (!currentTable(&titles, &rows) || !writeCsvFile(path, csvText(titles, rows)))
+        return;
+    offerToOpen(path, tr("Export to csv success.Do you want to open it?"));
+}
+
+void FormFrame::on_pushButton_Xlsx_clicked()
+{
+    if (ui->tabWidget_Form->currentIndex() == 0 && m_laneTables.isEmpty())
+        return;
+    const QString path = askExportPath(tr("Save Xlsx"), tr("*.xlsx"));
+    if (path.isEmpty())
+        return;
+    QStringList titles;
+    QList<QStringList> rows;
+    if (!currentTable(&titles, &rows))
+        return;
+    if (!writeXlsxTable(path, titles, rows))
+        return;
+    offerToOpen(path, tr("Export to xlsx success.Do you want to open it?"));
+}
+
+void FormFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        for (int i = 0; 2 * i < m_listItems.size(); ++i) {
+            if (auto* label = qobject_cast<QLabel*>(ui->listWidget_LBForm->itemWidget(m_listItems.at(2 * i))))
+                label->setText(tr("Lane") + QString::number(i + 1));
+        }
+        setManualTitles();
+    }
+    QFrame::changeEvent(event);
+}

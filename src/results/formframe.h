@@ -1,0 +1,100 @@
+#pragma once
+// The result panel below the image: a lane table per lane on one tab, the
+// quantify rectangles on the other, and the CSV and Excel exports of the
+// current tab. Keeps what the image frame sends it for the PDF report.
+
+#include "laneresults.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QList>
+
+namespace Ui {
+class FormFrame;
+}
+class MyTableWidget;
+class QListWidgetItem;
+
+class FormFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit FormFrame(QWidget* parent = nullptr);
+    ~FormFrame() override;
+
+    // Curve data handed over by every recomputation, before the forms are filled.
+    void setMWCurveData(QList<double> slopes, QList<double> intercepts, bool hasCurve, QList<int> standLanes,
+                        QList<double> rfList, int curveType);
+    void setQuantityCurveFit(double slope, double intercept, bool hasCurve);
+
+    // Empties the lane list and puts one label and one empty lane table per
+    // lane in it, each table item as high as its bands (plus the header for
+    // the first); an empty list shows "No Display Data".
+    void layoutLaneTables(const QList<int>& bandCounts, bool hasData);
+    // Refills the Manual Form with the given rows; no rows shows "No Display Data".
+    void showManualRows(const QList<ManualFormRow>& rows);
+
+    void updateExportButtons();
+    void resetReportData();
+    void showLBFormNoData(bool noData);
+    void showMFormNoData(bool noData);
+
+    const QList<MyTableWidget*>& laneTables() const { return m_laneTables; }
+
+    // Writes the CSV text in the GB18030 codec; false when it was not written.
+    static bool writeCsvFile(const QString& path, const QString& content);
+
+signals:
+    void sig_FrameClose();
+    void sig_GetCurImage(int type);
+    void sig_GetMWInfo();
+    void sig_GetPeakImage(int laneIndex);
+    void sig_finishPeakImage();
+
+public slots:
+    void slot_recviceCurImage(QImage image, int type);
+    void slot_recviceMWInfo(QString standName, int standIndex);
+    void slot_recvicePeakImage(QImage image, int peakIndex);
+
+private slots:
+    void on_pushButton_Close_clicked();
+    void on_tabWidget_Form_currentChanged(int index);
+    void on_pushButton_CSV_clicked();
+    void on_pushButton_Xlsx_clicked();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void init();
+    void setManualTitles();
+    QStringList laneTitles() const;
+    QStringList manualTitles() const;
+    // Titles and cell texts of the current tab; false when it has nothing to export.
+    bool currentTable(QStringList* titles, QList<QStringList>* rows) const;
+    QString askExportPath(const QString& caption, const QString& filter) const;
+    void offerToOpen(const QString& path, const QString& text);
+
+    Ui::FormFrame* ui;
+    QList<QListWidgetItem*> m_listItems;
+    QList<MyTableWidget*> m_laneTables;
+    QList<double> m_mwSlopeList;
+    QList<double> m_mwInterceptList;
+    bool m_hasMWCurve = false;
+    double m_quantitySlope = 0;
+    double m_quantityIntercept = 0;
+    bool m_hasQuantityCurve = false;
+    QList<int> m_standLaneList;
+    QList<double> m_mwRfList;
+    int m_curveType = 0;
+    bool m_isLBFormEmpty = true;
+    bool m_isMFormEmpty = true;
+    QImage m_sceneImage;
+    QString m_standName;
+    int m_standIndex = -1;
+    QImage m_mwCurveImage;
+    QImage m_manualCurveImage;
+    QImage m_peakImage;
+    int m_peakIndex = -1;
+};

@@ -1,0 +1,89 @@
+#include "resultexport.h"
+
+#include "xlsxworkbook.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTextStream>
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString csvText(const QStringList& titles, const QList<QStringList>& rows)
+{
+    QString text;
+    auto appendLine = [&text](const QStringList& fields) {
+        for (const QString& field : fields)
+            text += csvField(field) + QLatin1Char(',');
+        text += QLatin1Char('\n');
+    };
+    appendLine(titles);
+    for (const QStringList& row : rows)
+        appendLine(row);
+    return text;
+}
+
+bool writeCsvText(const QString& path, const QString& content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        qWarning() << "openFile failed";
+        return false;
+    }
+    QTextStream stream(&file);
+    stream.setCodec("GB18030");
+    stream << content;
+    stream.flush();
+    const bool streamOk = stream.status() == QTextStream::Ok;
+    const bool flushed = file.flush();
+    file.close();
+    if (!streamOk || !flushed || file.error() != QFileDevice::NoError) {
+        qWarning() << path << "write failed:" << file.errorString();
+        return false;
+    }
+    qDebug() << path << " saved success!";
+    return true;
+}
+
+namespace {
+
+QString cellReference(int column, int row)
+{
+    return QString(QChar('A' + column)) + QString::number(row);
+}
+
+} // namespace
+
+bool writeXlsxTable(const QString& path, const QStringList& titles, const QList<QStringList>& rows)
+{
+    XlsxFormat titleFormat;
+    titleFormat.fontSize = 12;
+    titleFormat.bold = true;
+    titleFormat.alignment = XlsxFormat::AlignHCenter;
+    titleFormat.thinBorder = true;
+    titleFormat.patternBackground = QColor(Qt::lightGray);
+
+    XlsxFormat dataFormat;
+    dataFormat.fontSize = 11;
+    dataFormat.alignment = XlsxFormat::AlignLeft;
+    dataFormat.thinBorder = true;
+
+    XlsxWorkbook book;
+    book.setColumnWidth(1, titles.size(), 15.0);
+    for (int c = 0; c < titles.size(); ++c)
+        book.write(cellReference(c, 1), titles.at(c), titleFormat);
+    int r = 2;
+    for (const QStringList& row : rows) {
+        for (int c = 0; c < row.size() && c < titles.size(); ++c)
+            book.write(cellReference(c, r), row.at(c), dataFormat);
+        ++r;
+    }
+    return book.saveAs(path);
+}

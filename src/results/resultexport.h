@@ -1,0 +1,24 @@
+#pragma once
+// CSV text and Excel workbook of a result table, from the titles and the
+// cell texts as the tables show them.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A field as it goes into the CSV text: unchanged, unless it holds a comma, a
+// double quote or a line break; then it is quoted with its quotes doubled, so
+// the file reads back into the same cells.
+QString csvField(const QString& text);
+
+// The title line, then one line per row; every field is followed by a comma.
+QString csvText(const QStringList& titles, const QList<QStringList>& rows);
+
+// Writes text to path in the GB18030 codec; false (logged) when the file could
+// not be opened or written completely.
+bool writeCsvText(const QString& path, const QString& content);
+
+// The titles in row 1 (bold, centred, bordered, light grey), the rows below
+// as bordered, left-aligned text cells; every used column 15 wide. False
+// when the workbook could not be saved.
+bool writeXlsxTable(const QString& path, const QStringList& titles, const QList<QStringList>& rows);

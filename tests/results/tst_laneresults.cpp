@@ -1,0 +1,326 @@
+#include "globalproperties.h"
+#include "laneresults.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+// The numbers behind the lane tables, the Manual Form and the two curves.
+class TestLaneResults : public QObject
+{
+    Q_OBJECT
+
+private:
+    static LaneTableInput twoBandLane()
+    {
+        LaneTableInput in;
+        in.laneIndex = 2;
+        in.volumes = { 300, 900 };
+        in.centreYs = { 10, 310 };
+        in.laneTop = 10;
+        in.laneBottom = 310;
+        return in;
+    }
+
+private slots:
+    void laneEdgesFollowTheContour()
+    {
+        // A leaning lane: left edge from x 10 at y 0 to x 20 at y 100.
+        const QPolygonF leaning({ { 10, 0 }, { 19, 0 }, { 20, 100 }, { 29, 100 } });
+        QCOMPARE(laneLeftAt(leaning, 50), 15.0);
+        QCOMPARE(laneLeftAt(leaning, 101), 0.0);
+        const QPolygonF upright({ { 10, 5 }, { 19, 5 }, { 10, 14 }, { 19, 14 } });
+        QCOMPARE(bandRegion(upright, 10, 7, 12), QPolygonF({ { 10, 8 }, { 19, 8 }, { 10, 11 }, { 19, 11 } }));
+        // A limit line outside the lane's levels puts both corners at x 0.
+        QCOMPARE(bandRegion(upright, 10, 2, 12), QPolygonF({ { 0, 3 }, { 0, 3 }, { 10, 11 }, { 19, 11 } }));
+    }
+
+    void cutOutVolumeByDepth()
+    {
+        QCOMPARE(cutOutVolume(cv::Mat(3, 4, CV_16UC1, cv::Scalar(25))), qint64(300));
+        QCOMPARE(cutOutVolume(cv::Mat(3, 4, CV_16UC1, cv::Scalar(60000))), qint64(720000));
+        QCOMPARE(cutOutVolume(cv::Mat(2, 5, CV_8UC1, cv::Scalar(7))), qint64(70));
+        QCOMPARE(cutOutVolume(cv::Mat(2, 5, CV_8UC3, cv::Scalar(7, 7, 7))), qint64(0));
+        QCOMPARE(cutOutVolume(cv::Mat()), qint64(0));
+    }
+
+    void laneRowsWithoutCurve()
+    {
+        const QList<QList<ResultCell>> rows = laneTableRows(twoBandLane());
+        QCOMPARE(rows.size(), 2);
+        QStringList first, second;
+        for (const ResultCell& c : rows[0])
+            first << c.text;
+        for (const ResultCell& c : rows[1])
+            second << c.text;
+        QCOMPARE(first, QStringList({ "Lane 3", "1", "Inapplicable", "300", "25.00", "0.0000", "Inapplicable" }));
+        QCOMPARE(second, QStringList({ "Lane 3", "2", "Inapplicable", "900", "75.00", "1.0000", "Inapplicable" }));
+        QCOMPARE(rows[0][2].color, QColor(Qt::black));
+        QVERIFY(!rows[0][6].color.isValid());
+    }
+
+    void laneRowsInapplicableCases()
+    {
+        LaneTableInput in = twoBandLane();
+        in.volumes = { 0, 0 };
+        in.laneBottom = in.laneTop;
+        in.hasCurve = true;
+        in.slopes = { -1.0 };
+        in.intercepts = { 2.0 };
+        const QList<QList<ResultCell>> rows = laneTableRows(in);
+        QCOMPARE(rows[0][4].text, QString("Inapplicable"));
+        QCOMPARE(rows[0][5].text, QString("Inapplicable"));
+        QCOMPARE(rows[0][2].text, QString("Inapplicable"));
+    }
+
+    void molecularWeightByFit_data()
+    {
+        QTest::addColumn<int>("curveType");
+        QTest::addColumn<double>("rf");
+        QTest::addColumn<int>("segment");
+        QTest::newRow("linear") << int(LogLinerFit) << 0.5 << 0;
+        QTest::newRow("before first point") << int(LogPiecewiseLiner) << 0.1 << 0;
+        QTest::newRow("on a middle point") << int(LogPiecewiseLiner) << 0.5 << 1;
+        QTest::newRow("on the last point") << int(LogPiecewiseLiner) << 0.8 << 1;
+        QTest::newRow("past the last point") << int(LogPiecewiseLiner) << 0.9 << 1;
+        QTest::newRow("inside first") << int(LogPiecewiseLiner) << 0.3 << 0;
+    }
+
+    void molecularWeightByFit()
+    {
+        QFETCH(int, curveType);
+        QFETCH(double, rf);
+        QFETCH(int, segment);
+        const QList<double> slopes = { -1.0, -1.5 };
+        const QList<double> intercepts = { 2.2, 2.4 };
+        const QList<double> breakpoints = { 0.2, 0.5, 0.8 };
+        QCOMPARE(piecewiseSegment(rf, breakpoints, 2), curveType == LogPiecewiseLiner ? segment : piecewiseSegment(rf, breakpoints, 2));
+        const std::optional<double> mw = molecularWeight(rf, slopes, intercepts, breakpoints, curveType);
+        QVERIFY(mw.has_value());
+        QCOMPARE(*mw, std::pow(10.0, intercepts[segment] + rf * slopes[segment]));
+
+        LaneTableInput in;
+        in.volumes = { 5 };
+        in.centreYs = { 10 + rf * 100 };
+        in.laneTop = 10;
+        in.laneBottom = 110;
+        in.hasCurve = true;
+        in.slopes = slopes;
+        in.intercepts = intercepts;
+        in.breakpoints = breakpoints;
+        in.curveType = curveType;
+        const ResultCell cell = laneTableRows(in)[0][2];
+        QCOMPARE(cell.text, QString::number(*mw, 'f', 2));
+        QCOMPARE(cell.color, QColor(Qt::black));
+    }
+
+    void standardLaneShowsItsValues()
+    {
+        LaneTableInput in;
+        in.volumes = { 1, 1, 1, 1, 1 };
+        in.centreYs = { 20, 40, 60, 80, 100 };
+        in.laneTop = 0;
+        in.laneBottom = 200;
+        in.standardValues = QStringList({ "180.00", "130.00", "100.00", "70.00" });
+        in.isStandardLane = true;
+        in.hasCurve = true;
+        in.slopes = { -2.0 };
+        in.intercepts = { 2.5 };
+        QList<QList<ResultCell>> rows = laneTableRows(in);
+        QCOMPARE(rows[0][2].text, QString("180.00"));
+        QCOMPARE(rows[3][2].text, QString("70.00"));
+        QCOMPARE(rows[0][2].color, QColor(Qt::red));
+        QCOMPARE(rows[4][2].text, QString::number(std::pow(10.0, 2.5 - 2.0 * 0.5), 'f', 2));
+        QCOMPARE(rows[4][2].color, QColor(Qt::black));
+        in.isLastStandardLane = true;
+        rows = laneTableRows(in);
+        QCOMPARE(rows[1][2].color, QColor(Qt::blue));
+    }
+
+    void quantityByReferenceBand()
+    {
+        LaneTableInput in = twoBandLane();
+        in.refVolume = 300;
+        in.refQuantity = 4.0;
+        const QList<QList<ResultCell>> rows = laneTableRows(in);
+        QCOMPARE(rows[0][6].text, QString("4.00"));
+        QCOMPARE(rows[0][6].color, QColor(Qt::blue));
+        QCOMPARE(rows[1][6].text, QString("12.00"));
+        QVERIFY(!rows[1][6].color.isValid());
+    }
+
+    void measureRectangle()
+    {
+        // A 10 x 10 rectangle at (2, 3): interior 8 x 8, its ring 28 pixels of 5,
+        // the 36 inside them 20.
+        cv::Mat image(20, 20, CV_8UC1, cv::Scalar(0));
+        image(cv::Rect(3, 4, 8, 8)).setTo(5);
+        image(cv::Rect(4, 5, 6, 6)).setTo(20);
+        QuantifyMeasure m = measureQuantifyRect(image, 2, 3, 10, 10);
+        QVERIFY(m.measured);
+        QCOMPARE(m.area, 64.0);
+        QCOMPARE(m.total, qint64(28 * 5 + 36 * 20));
+        QCOMPARE(m.borderMean, qint64(5));
+        QCOMPARE(m.ownBackground, qint64(320));
+
+        cv::Mat wide;
+        image.convertTo(wide, CV_16UC1, 1000);
+        m = measureQuantifyRect(wide, 2, 3, 10, 10);
+        QCOMPARE(m.total, qint64(28 * 5000 + 36 * 20000));
+
+        // A fractional width leaves the far column out of the border.
+        m = measureQuantifyRect(image, 2, 3, 10.5, 10);
+        QCOMPARE(m.area, 72.0);
+        QCOMPARE(m.total, qint64(860));
+        QCOMPARE(m.borderMean, qint64((40 + 40 + 6 * 5) / 24));
+
+        // No interior: not measured, no division by zero.
+        QVERIFY(!measureQuantifyRect(image, 2, 3, 2, 10).measured);
+        QVERIFY(!measureQuantifyRect(image, 2, 3, 10, 1.5).measured);
+        // Past the image: only the pixels inside are read.
+        m = measureQuantifyRect(image, 15, 15, 10, 10);
+        QVERIFY(m.measured);
+        QCOMPARE(m.area, 16.0);
+    }
+
+    void manualRowsAutomaticBackground()
+    {
+        cv::Mat image(30, 30, CV_8UC1, cv::Scalar(10));
+        QuantifyRectInput plain;
+        plain.measure = measureQuantifyRect(image, 0, 0, 12, 12);
+        QuantifyRectInput standard;
+        standard.bandType = Standard;
+        standard.quantity = 3;
+        standard.isReference = true;
+        image(cv::Rect(15, 15, 12, 12)).setTo(30);
+        image(cv::Rect(17, 17, 8, 8)).setTo(130);
+        standard.measure = measureQuantifyRect(image, 15, 15, 12, 12);
+        const QList<ManualFormRow> rows = manualFormRows({ plain, standard }, 2.0, 0, 0.5, 0.25, true);
+        QStringList texts;
+        for (const ResultCell& c : rows[0].cells)
+            texts << c.text;
+        QCOMPARE(texts, QStringList({ "1", "N1", "Normal", "1000.00", "0.00", "100.00", "10.00",
+                                      QString::number(std::pow(10.0, 0.25), 'f', 2), "0.00" }));
+        QVERIFY(rows[0].setsQuantity);
+        QCOMPARE(rows[0].quantity, std::pow(10.0, 0.25));
+        // The standard: ring 36 pixels of 30, 64 inside of 130; signal 64 * 100.
+        QCOMPARE(rows[1].cells[1].text, QString("Std1"));
+        QCOMPARE(rows[1].cells[4].text, QString("6400.00"));
+        QCOMPARE(rows[1].cells[6].text, QString("30.00"));
+        QCOMPARE(rows[1].cells[7].text, QString("3.00"));
+        QCOMPARE(rows[1].cells[7].color, QColor(Qt::blue));
+        QVERIFY(!rows[1].setsQuantity);
+        QCOMPARE(rows[1].cells[8].text, QString("2.00"));
+        QCOMPARE(rows[1].cells[8].color, QColor(Qt::blue));
+    }
+
+    void manualRowsBackgroundRectangles()
+    {
+        cv::Mat image(40, 60, CV_8UC1, cv::Scalar(20));
+        image(cv::Rect(20, 0, 20, 40)).setTo(30);
+        image(cv::Rect(40, 0, 20, 40)).setTo(100);
+        QuantifyRectInput bck1, bck2, normal, tiny;
+        bck1.bandType = bck2.bandType = Background;
+        bck2.bandNumber = 2;
+        bck1.measure = measureQuantifyRect(image, 0, 0, 12, 12);
+        bck2.measure = measureQuantifyRect(image, 22, 0, 12, 12);
+        normal.customMark = "A,\"1\"";
+        normal.isReference = true;
+        normal.measure = measureQuantifyRect(image, 42, 0, 12, 12);
+        tiny.bandType = Background;
+        tiny.bandNumber = 3;
+        tiny.measure = measureQuantifyRect(image, 0, 20, 2, 2);
+        const QList<ManualFormRow> rows = manualFormRows({ bck1, bck2, normal, tiny }, 1.0, 1, 0, 0, false);
+        QCOMPARE(rows.size(), 4);
+        // o = 25: the unmeasured Background rectangle takes no part in it.
+        QCOMPARE(rows[0].cells[6].text, QString("25.00"));
+        QCOMPARE(rows[0].cells[4].text, QString("0.00"));   // 2000 - 2500 clamps at 0
+        QCOMPARE(rows[1].cells[4].text, QString("500.00"));
+        QCOMPARE(rows[2].cells[1].text, QString("A,\"1\""));
+        QCOMPARE(rows[2].cells[4].text, QString("7500.00"));
+        QCOMPARE(rows[2].cells[7].text, QString("Inapplicable"));
+        QCOMPARE(rows[2].quantity, 0.0);
+        QCOMPARE(rows[2].cells[8].text, QString("1.00"));
+        QCOMPARE(rows[1].cells[8].text, QString::number(500.0 / 7500.0, 'f', 2));
+        for (int c : { 3, 4, 6, 7, 8 })
+            QCOMPARE(rows[3].cells[c].text, QString("Inapplicable"));
+        QCOMPARE(rows[3].cells[5].text, QString("0.00"));
+    }
+
+    void quantityCurvePointsByBackground()
+    {
+        QuantifyRectInput standard;
+        standard.bandType = Standard;
+        standard.quantity = 100;
+        standard.measure.measured = true;
+        standard.measure.total = 640;
+        standard.measure.area = 64;
+        standard.measure.borderMean = 9;
+        standard.measure.ownBackground = 576;
+        QuantityCurvePoints p = quantityCurvePoints({ standard }, 0);
+        QCOMPARE(p.logList, QList<double>({ 2.0 }));
+        QCOMPARE(p.volumeList, QList<double>({ 0.064 }));
+
+        QuantifyRectInput b20, b30;
+        b20.bandType = b30.bandType = Background;
+        b20.measure.measured = b30.measure.measured = true;
+        b20.measure.mean = 20;
+        b30.measure.mean = 30;
+        standard.measure.total = 10000;
+        standard.measure.area = 100;
+        QuantifyRectInput zero = standard;
+        zero.quantity = 0;
+        p = quantityCurvePoints({ b20, standard, zero, b30 }, 1);
+        QCOMPARE(p.volumeList, QList<double>({ 7.5 }));
+        QCOMPARE(p.logList.size(), 1);
+        p = quantityCurvePoints({ standard }, 1);
+        QCOMPARE(p.volumeList, QList<double>({ 10.0 }));
+        p = quantityCurvePoints({ standard, standard }, 2);
+        QVERIFY(p.logList.isEmpty() && p.volumeList.isEmpty());
+    }
+
+    void mwPointsPairBandsWithValues()
+    {
+        MWCurvePoints p = mwCurvePoints({ "100", "-5", "x", "50" }, { 160, 170, 180, 190, 200 }, 10, 310);
+        QCOMPARE(p.rfList, QList<double>({ 0.5, 0.6 }));
+        QCOMPARE(p.logList, QList<double>({ 2.0, std::log10(50.0) }));
+        QCOMPARE(p.usedBands, QList<int>({ 0, 3 }));
+        QList<double> twelve;
+        for (int i = 0; i < 12; ++i)
+            twelve << 20.0 + i;
+        QStringList ten;
+        for (int i = 0; i < 10; ++i)
+            ten << QString::number(200 - i * 10);
+        QCOMPARE(mwCurvePoints(ten, twelve, 10, 310).rfList.size(), 10);
+        QCOMPARE(mwCurvePoints(ten, twelve.mid(0, 5), 10, 310).rfList.size(), 5);
+        QCOMPARE(mwCurvePoints(ten, twelve, 10, 309).rfList.first(), 10.0 / 299.0);
+        QVERIFY(mwCurvePoints(ten, twelve, 10, 10).rfList.isEmpty());
+    }
+
+    void quantifyMarks()
+    {
+        QCOMPARE(quantifyMark(Normal, 3, QString()), QString("N3"));
+        QCOMPARE(quantifyMark(Standard, 1, QString()), QString("Std1"));
+        QCOMPARE(quantifyMark(Background, 2, QString()), QString("Bck2"));
+        QCOMPARE(quantifyMark(Background, 2, "A"), QString("A"));
+    }
+
+    void unknownBandTypeIsFatal()
+    {
+        if (qEnvironmentVariableIsSet("LANERESULTS_FATAL_CHILD")) {
+            quantifyMark(7, 1, QString());
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LANERESULTS_FATAL_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), { "unknownBandTypeIsFatal" });
+        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
+        QVERIFY((child.readAllStandardOutput() + child.readAllStandardError()).contains("Unknow BandType."));
+    }
+};
+
+QTEST_MAIN(TestLaneResults)
+#include "tst_laneresults.moc"
