@@ -101,10 +101,12 @@ void FormFrame::layoutLaneTables(const QList<int>& bandCounts, bool hasData)
         // The label rides in a zero-high item: it takes no room in the list.
         auto* labelItem = new QListWidgetItem(ui->listWidget_LBForm);
         m_listItems.append(labelItem);
-        labelItem->setSizeHint(QSize(labelItem->sizeHint().width(), 0));
+        // A new item has no width hint, and an invalid size would clear the
+        // hint; width 0 lets the list stretch the item across its viewport.
+        labelItem->setSizeHint(QSize(qMax(0, labelItem->sizeHint().width()), 0));
         auto* tableItem = new QListWidgetItem(ui->listWidget_LBForm);
         m_listItems.append(tableItem);
-        tableItem->setSizeHint(QSize(tableItem->sizeHint().width(), 30 * (bandCounts.at(i) + (i == 0 ? 1 : 0))));
+        tableItem->setSizeHint(QSize(qMax(0, tableItem->sizeHint().width()), 30 * (bandCounts.at(i) + (i == 0 ? 1 : 0))));
 
         auto* label = new QLabel(tr("Lane") + QString::number(i + 1), ui->listWidget_LBForm);
         auto* table = new MyTableWidget(ui->listWidget_LBForm);

@@ -1,0 +1,367 @@
+#include "formframe.h"
+#include "mytablewidget.h"
+#include "mytablewidgetwidthcopy.h"
+#include "resultexport.h"
+#include "scriptedprompter.h"
+
+#include <QClipboard>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+// Reads a workbook back with Python's zip reader: every cell of the first
+// sheet with its kind, text and style, the column widths and the styles.
+const char* const readXlsxScript = R"PY(
+import json, re, sys, zipfile
+import xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+z = zipfile.ZipFile(sys.argv[1])
+shared = [''.join(t.text or '' for t in si.iter('{%s}t' % ns['m']))
+          for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', ns)] \
+    if 'xl/sharedStrings.xml' in z.namelist() else []
+sheet = ET.fromstring(z.read('xl/worksheets/sheet1.xml'))
+cells = {}
+for c in sheet.iter('{%s}c' % ns['m']):
+    v = c.find('m:v', ns)
+    kind = c.get('t', 'n')
+    text = shared[int(v.text)] if kind == 's' and v is not None else (v.text if v is not None else None)
+    cells[c.get('r')] = {'t': kind, 'text': text, 's': int(c.get('s', '0'))}
+cols = [{'min': int(c.get('min')), 'max': int(c.get('max')), 'width': float(c.get('width'))}
+        for c in sheet.iter('{%s}col' % ns['m'])]
+st = ET.fromstring(z.read('xl/styles.xml'))
+fonts = [{'sz': float(f.find('m:sz', ns).get('val')), 'b': f.find('m:b', ns) is not None}
+         for f in st.find('m:fonts', ns)]
+fills = []
+for f in st.find('m:fills', ns):
+    p = f.find('m:patternFill', ns)
+    fg = p.find('m:fgColor', ns) if p is not None else None
+    fills.append({'pattern': p.get('patternType') if p is not None else None,
+                  'fg': fg.get('rgb') if fg is not None else None})
+borders = [{side: (b.find('m:' + side, ns).get('style') if b.find('m:' + side, ns) is not None else None)
+            for side in ('left', 'right', 'top', 'bottom')} for b in st.find('m:borders', ns)]
+xfs = []
+for x in st.find('m:cellXfs', ns):
+    a = x.find('m:alignment', ns)
+    xfs.append({'font': fonts[int(x.get('fontId', '0'))], 'fill': fills[int(x.get('fillId', '0'))],
+                'border': borders[int(x.get('borderId', '0'))],
+                'align': a.get('horizontal') if a is not None else None})
+print(json.dumps({'cells': cells, 'cols': cols, 'xfs': xfs}))
+)PY";
+
+QJsonObject readXlsx(const QString& path)
+{
+    QProcess python;
+    python.start("python3", { "-c", readXlsxScript, path });
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        qWarning() << python.readAllStandardError();
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<ResultCell> textCells(const QStringList& texts)
+{
+    QList<ResultCell> cells;
+    for (const QString& t : texts)
+        cells.append({ t, QColor() });
+    return cells;
+}
+
+ManualFormRow manualRow(const QStringList& texts)
+{
+    ManualFormRow row;
+    row.cells = textCells(texts);
+    return row;
+}
+
+} // namespace
+
+// The result forms: lane list layout, export buttons, CSV and Excel files,
+// and copying table cells.
+class TestFormFrame : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    ScriptedPrompter* m_prompter = nullptr;
+
+    // Two lanes of 3 and 2 bands with ordinary values.
+    void fillTwoLanes(FormFrame& form)
+    {
+        form.layoutLaneTables({ 3, 2 }, true);
+        for (int lane = 0; lane < 2; ++lane) {
+            LaneTableInput in;
+            in.laneIndex = lane;
+            in.volumes = lane == 0 ? QList<qint64>{ 100, 200, 100 } : QList<qint64>{ 50, 150 };
+            in.centreYs = lane == 0 ? QList<double>{ 10, 20, 30 } : QList<double>{ 15, 25 };
+            in.laneTop = 0;
+            in.laneBottom = 40;
+            in.refVolume = 100;
+            form.laneTables().at(lane)->appendLaneRows(laneTableRows(in));
+        }
+    }
+
+    static QString expectedLaneCsv()
+    {
+        return "Lane,Number,Mol. weight,Raw vol.,%Raw vol.,Rf,Quantity,\n"
+               "Lane 1,1,Inapplicable,100,25.00,0.2500,1.00,\n"
+               "Lane 1,2,Inapplicable,200,50.00,0.5000,2.00,\n"
+               "Lane 1,3,Inapplicable,100,25.00,0.7500,1.00,\n"
+               "Lane 2,1,Inapplicable,50,25.00,0.3750,0.50,\n"
+               "Lane 2,2,Inapplicable,150,75.00,0.6250,1.50,\n";
+    }
+
+    static void click(FormFrame& form, const char* button)
+    {
+        QVERIFY(QMetaObject::invokeMethod(&form, button));
+    }
+
+private slots:
+    void init()
+    {
+        m_prompter = ScriptedPrompter::install();
+    }
+
+    void laneListLayoutAndButtons()
+    {
+        FormFrame form;
+        auto* list = form.findChild<QListWidget*>("listWidget_LBForm");
+        auto* csv = form.findChild<QPushButton*>("pushButton_CSV");
+        auto* tabs = form.findChild<QTabWidget*>("tabWidget_Form");
+        QVERIFY(csv->isHidden());
+        fillTwoLanes(form);
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->item(0)->sizeHint().height(), 0);
+        QCOMPARE(list->item(1)->sizeHint().height(), 120);
+        QCOMPARE(list->item(3)->sizeHint().height(), 60);
+        QVERIFY(!form.laneTables().at(0)->horizontalHeader()->isHidden());
+        QVERIFY(form.laneTables().at(1)->horizontalHeader()->isHidden());
+        QCOMPARE(form.laneTables().at(0)->rowHeight(0), 30);
+        form.updateExportButtons();
+        QVERIFY(!csv->isHidden());
+        tabs->setCurrentIndex(1);
+        QVERIFY(csv->isHidden());
+        form.showManualRows({ manualRow({ "1", "N1", "Normal" }) });
+        form.updateExportButtons();
+        QVERIFY(!csv->isHidden());
+        tabs->setCurrentIndex(0);
+        form.layoutLaneTables({}, false);
+        form.updateExportButtons();
+        QVERIFY(csv->isHidden());
+        QVERIFY(!list->isVisibleTo(&form));
+    }
+
+    void csvOfTheLaneTab()
+    {
+        FormFrame form;
+        fillTwoLanes(form);
+        const QString path = m_dir.filePath("lanes.csv");
+        m_prompter->files.enqueue(path);
+        m_prompter->files.enqueue(path);
+        click(form, "on_pushButton_CSV_clicked");
+        click(form, "on_pushButton_CSV_clicked"); // the same name again replaces the file
+        QCOMPARE(fileBytes(path), expectedLaneCsv().toLatin1());
+        QCOMPARE(m_prompter->asked.size(), 4);
+        QCOMPARE(m_prompter->asked[0].kind, QString("save"));
+        QCOMPARE(m_prompter->asked[0].title, QString("Save CSV"));
+        QCOMPARE(m_prompter->asked[0].text, QString("*.csv"));
+        QCOMPARE(m_prompter->asked[1].kind, QString("ask"));
+        QCOMPARE(m_prompter->asked[1].title, QString("Tips"));
+        QCOMPARE(m_prompter->asked[1].text, QString("Export to csv success.Do you want to open it?"));
+    }
+
+    void csvOfTheManualTab()
+    {
+        FormFrame form;
+        form.findChild<QTabWidget*>("tabWidget_Form")->setCurrentIndex(1);
+        const QString empty = m_dir.filePath("empty.csv");
+        m_prompter->files.enqueue(empty);
+        click(form, "on_pushButton_CSV_clicked");
+        QCOMPARE(fileBytes(empty), QByteArray("Number,Mark,Type,Total,Signal,Area,Bkgnd,Abs Quant,Rel Quant,\n"));
+
+        // GB18030 bytes, and a free-text mark with a comma, quotes and a line
+        // break quoted so it stays one field.
+        form.showManualRows({ manualRow({ "1", QString::fromUtf8("中"), "Normal", "1.00", "1.00", "1.00", "0.00",
+                                          "Inapplicable", "Inapplicable" }),
+                              manualRow({ "2", "a,\"b\"\nc", "Standard", "2.00", "2.00", "1.00", "0.00", "3.00",
+                                          "Inapplicable" }) });
+        const QString path = m_dir.filePath("manual.csv");
+        m_prompter->files.enqueue(path);
+        click(form, "on_pushButton_CSV_clicked");
+        QCOMPARE(fileBytes(path), QByteArray("Number,Mark,Type,Total,Signal,Area,Bkgnd,Abs Quant,Rel Quant,\n"
+                                             "1,\xD6\xD0,Normal,1.00,1.00,1.00,0.00,Inapplicable,Inapplicable,\n"
+                                             "2,\"a,\"\"b\"\"\nc\",Standard,2.00,2.00,1.00,0.00,3.00,Inapplicable,\n"));
+    }
+
+    void csvFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << "Lane 1" << "Lane 1";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("comma") << "a,b" << "\"a,b\"";
+        QTest::newRow("quote") << "say \"x\"" << "\"say \"\"x\"\"\"";
+        QTest::newRow("line feed") << "a\nb" << "\"a\nb\"";
+        QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+    }
+
+    void csvFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(csvField(text), field);
+    }
+
+    void exportFailures()
+    {
+        FormFrame form;
+        // No lane table: nothing is asked.
+        click(form, "on_pushButton_CSV_clicked");
+        click(form, "on_pushButton_Xlsx_clicked");
+        QVERIFY(m_prompter->asked.isEmpty());
+
+        fillTwoLanes(form);
+        // A cancelled dialog writes nothing and asks nothing more.
+        click(form, "on_pushButton_CSV_clicked");
+        QCOMPARE(m_prompter->asked.size(), 1);
+
+        const QString unwritable = m_dir.filePath("missing/folder/out");
+        m_prompter->files.enqueue(unwritable + ".csv");
+        m_prompter->files.enqueue(unwritable + ".xlsx");
+        QTest::ignoreMessage(QtWarningMsg, "openFile failed");
+        click(form, "on_pushButton_CSV_clicked");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not saved"));
+        click(form, "on_pushButton_Xlsx_clicked");
+        QCOMPARE(m_prompter->asked.size(), 3);
+        QCOMPARE(m_prompter->asked.last().kind, QString("save"));
+        QVERIFY(!QFile::exists(unwritable + ".xlsx"));
+        QVERIFY(!QFile::exists(unwritable + ".csv"));
+
+        if (QFile::exists("/dev/full")) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("write failed"));
+            QVERIFY(!FormFrame::writeCsvFile("/dev/full", QString(70000, 'x')));
+        }
+    }
+
+    void workbookOfTheLaneTab()
+    {
+        FormFrame form;
+        fillTwoLanes(form);
+        const QString path = m_dir.filePath("lanes.xlsx");
+        m_prompter->files.enqueue(path);
+        click(form, "on_pushButton_Xlsx_clicked");
+        QCOMPARE(m_prompter->asked.size(), 2);
+        QCOMPARE(m_prompter->asked[0].title, QString("Save Xlsx"));
+        QCOMPARE(m_prompter->asked[0].text, QString("*.xlsx"));
+        QCOMPARE(m_prompter->asked[1].text, QString("Export to xlsx success.Do you want to open it?"));
+
+        const QJsonObject book = readXlsx(path);
+        QVERIFY(!book.isEmpty());
+        const QJsonObject cells = book["cells"].toObject();
+        QCOMPARE(cells.size(), 7 * 6);
+        const QStringList lines = expectedLaneCsv().split('\n', Qt::SkipEmptyParts);
+        for (int r = 0; r < lines.size(); ++r) {
+            const QStringList fields = lines[r].split(',');
+            for (int c = 0; c < 7; ++c) {
+                const QJsonObject cell = cells[QString(QChar('A' + c)) + QString::number(r + 1)].toObject();
+                QCOMPARE(cell["t"].toString(), QString("s"));
+                QCOMPARE(cell["text"].toString(), fields[c]);
+            }
+        }
+        const QJsonArray xfs = book["xfs"].toArray();
+        const QJsonObject title = xfs[cells["A1"].toObject()["s"].toInt()].toObject();
+        QCOMPARE(title["font"].toObject()["sz"].toDouble(), 12.0);
+        QVERIFY(title["font"].toObject()["b"].toBool());
+        QCOMPARE(title["align"].toString(), QString("center"));
+        QCOMPARE(title["fill"].toObject()["pattern"].toString(), QString("solid"));
+        QCOMPARE(title["fill"].toObject()["fg"].toString(), QString("FFC0C0C0"));
+        const QJsonObject data = xfs[cells["G6"].toObject()["s"].toInt()].toObject();
+        QCOMPARE(data["font"].toObject()["sz"].toDouble(), 11.0);
+        QVERIFY(!data["font"].toObject()["b"].toBool());
+        QCOMPARE(data["align"].toString(), QString("left"));
+        QVERIFY(data["fill"].toObject()["pattern"].toString() != "solid");
+        for (const QJsonObject& style : { title, data }) {
+            for (const char* side : { "left", "right", "top", "bottom" })
+                QCOMPARE(style["border"].toObject()[side].toString(), QString("thin"));
+        }
+        const QJsonArray cols = book["cols"].toArray();
+        QCOMPARE(cols.size(), 1);
+        QCOMPARE(cols[0].toObject()["min"].toInt(), 1);
+        QCOMPARE(cols[0].toObject()["max"].toInt(), 7);
+        QCOMPARE(cols[0].toObject()["width"].toDouble(), 15.0);
+    }
+
+    void workbookOfTheManualTab()
+    {
+        FormFrame form;
+        form.findChild<QTabWidget*>("tabWidget_Form")->setCurrentIndex(1);
+        form.showManualRows({ manualRow({ "1", "=1+1", "Normal", "10", "", "1.00", "0.00", "Inapplicable",
+                                          QString::fromUtf8("中") }) });
+        const QString path = m_dir.filePath("manual.xlsx");
+        m_prompter->files.enqueue(path);
+        click(form, "on_pushButton_Xlsx_clicked");
+        const QJsonObject book = readXlsx(path);
+        const QJsonObject cells = book["cells"].toObject();
+        QCOMPARE(cells["I1"].toObject()["text"].toString(), QString("Rel Quant"));
+        // Numbers and formulas stay text.
+        QCOMPARE(cells["B2"].toObject()["t"].toString(), QString("s"));
+        QCOMPARE(cells["B2"].toObject()["text"].toString(), QString("=1+1"));
+        QCOMPARE(cells["D2"].toObject()["t"].toString(), QString("s"));
+        QCOMPARE(cells["I2"].toObject()["text"].toString(), QString::fromUtf8("中"));
+        QVERIFY(!cells.contains("A3"));
+        const QJsonObject col = book["cols"].toArray()[0].toObject();
+        QCOMPARE(col["max"].toInt(), 9);
+        QCOMPARE(col["width"].toDouble(), 15.0);
+    }
+
+    void copyAsTabSeparatedText()
+    {
+        MyTableWidgetWidthCopy table;
+        table.setRowCount(2);
+        table.setColumnCount(3);
+        const char* texts[2][3] = { { "a", "b", "x" }, { "c", "d", "y" } };
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c)
+                table.setItem(r, c, new QTableWidgetItem(texts[r][c]));
+        table.setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);
+        QTest::keySequence(&table, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("a\tb\t\nc\td\t"));
+
+        MyTableWidget lane;
+        lane.appendLaneRows({ textCells({ "Lane 1", "1", "Inapplicable", "100", "100.00", "0.5000", "Inapplicable" }) });
+        lane.setRangeSelected(QTableWidgetSelectionRange(0, 3, 0, 3), true);
+        QTest::ignoreMessage(QtDebugMsg, "触发复制");
+        QVERIFY(QMetaObject::invokeMethod(&lane, "copySelectedCells"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("100\t"));
+    }
+
+    void reportAnswersAreKept()
+    {
+        FormFrame form;
+        QImage image(4, 4, QImage::Format_RGB32);
+        form.slot_recviceCurImage(image, 1);
+        form.slot_recviceCurImage(image, 7);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("m_standName:"));
+        form.slot_recviceMWInfo("Preset standard", 2);
+        QSignalSpy closed(&form, &FormFrame::sig_FrameClose);
+        QTest::mouseClick(form.findChild<QPushButton*>("pushButton_Close"), Qt::LeftButton);
+        QCOMPARE(closed.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestFormFrame)
+#include "tst_formframe.moc"
