@@ -1,5 +1,7 @@
 #include "bandprofileanalyzer.h"
 
+#include "ci_maincontrol.h"
+
 #include <opencv2/core.hpp>
 
 namespace {
@@ -42,9 +44,19 @@ QVector<Triple> pairBands(const QVector<QPointF>& peaks, const QVector<QPointF>&
 
 } // namespace
 
-BandProfileAnalyzer::BandProfileAnalyzer(int sensitivity)
-    : sensitivity(sensitivity)
+BandProfileAnalyzer::BandProfileAnalyzer()
+    : mainCtrl(CI_MainControl::instance())
 {
+}
+
+BandProfileAnalyzer::BandProfileAnalyzer(int sensitivity)
+    : fixedSensitivity(sensitivity)
+{
+}
+
+int BandProfileAnalyzer::currentSensitivity() const
+{
+    return mainCtrl ? mainCtrl->userOpts.detectSensitivity : fixedSensitivity;
 }
 
 void BandProfileAnalyzer::findBands(const cv::Mat& laneImage, QList<int>& upperLimits, QList<int>& centres,
@@ -72,7 +84,7 @@ void BandProfileAnalyzer::findBands(const cv::Mat& laneImage, QList<int>& upperL
 
 void BandProfileAnalyzer::extractBands(const Points& profile, Points& peaks, Points& starts, Points& ends) const
 {
-    if (sensitivity == 0) {
+    if (currentSensitivity() == 0) {
         findPeaks(profile, peaks, starts, ends, StrictHeight);
         return;
     }

@@ -8,10 +8,14 @@
 #include <QPointF>
 #include <QVector>
 
+class CI_MainControl;
+
 class BandProfileAnalyzer
 {
 public:
-    // sensitivity 0 is low; any other value is high (two passes merged).
+    // Reads the detection sensitivity of the user options at every run.
+    BandProfileAnalyzer();
+    // A fixed sensitivity: 0 is low; any other value is high (two passes merged).
     explicit BandProfileAnalyzer(int sensitivity);
 
     // Appends one entry per band, top down, to each list. laneImage is an
@@ -26,5 +30,8 @@ private:
     static void trimRisingRun(Points& run);
     static void trimFallingRun(Points& run);
 
-    int sensitivity;
+    int currentSensitivity() const;
+
+    CI_MainControl* mainCtrl = nullptr;
+    int fixedSensitivity = 0;
 };

@@ -1,0 +1,208 @@
+#include "autoanalysis.h"
+#include "synthgel.h"
+
+#include <QtTest>
+
+// The whole automatic road on synthetic gels: lanes, then the bands of every lane.
+class TestAutoAnalysis : public QObject
+{
+    Q_OBJECT
+
+    // Five 80-pixel lanes with 60-pixel gaps; each band sits half a row below
+    // a whole row, so the median leaves a two-row top whose first row is the peak.
+    static synth::GelSpec fiveLanes(int depth, double noise)
+    {
+        synth::GelSpec spec;
+        spec.rows = 600;
+        spec.cols = 800;
+        spec.depth = depth;
+        spec.background = 0.04;
+        spec.smear = 0.1;
+        spec.laneTop = 80;
+        spec.laneBottom = 519;
+        spec.noise = noise;
+        spec.seed = 5;
+        spec.lanes = synth::evenLanes(5, 80, 80, 60);
+        const int rows[5][4] = {{130, 210, 300, 420}, {150, 250, 330, 460}, {120, 200, 280, 360},
+                                {170, 260, 390, 470}, {140, 230, 320, 440}};
+        for (int i = 0; i < 5; ++i)
+            for (int b = 0; b < 4; ++b)
+                spec.lanes[size_t(i)].bands.push_back({rows[i][b] + 0.5, 4.0, 0.3 + 0.1 * b});
+        return spec;
+    }
+
+    struct Road
+    {
+        AutoLanes lanes;
+        QList<QRect> rects;
+        QList<LaneBands> bands;
+    };
+
+    static Road runRoad(const cv::Mat& image)
+    {
+        Road road;
+        road.lanes = findLanesAutomatically(image);
+        const cv::Mat smoothed = smoothedAnalysisImage(image);
+        for (const LaneSpan& span : road.lanes.spans) {
+            const QRect rect = ::laneRectangle(span, road.lanes.range, road.lanes.width, image.rows);
+            road.rects.append(rect);
+            road.bands.append(findLaneBands(smoothed, rectangleContour(rect), BandProfileAnalyzer(0)));
+        }
+        return road;
+    }
+
+    static QVector<int> centreRows(const Road& road, int lane)
+    {
+        QVector<int> rows;
+        for (int c : road.bands[lane].centre)
+            rows.append(road.rects[lane].top() + c);
+        return rows;
+    }
+
+private slots:
+    void exactLanesAndBands()
+    {
+        const synth::GelSpec spec = fiveLanes(CV_8U, 0);
+        const Road road = runRoad(synth::renderGel(spec));
+
+        QCOMPARE(road.lanes.spans.size(), size_t(5));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(road.lanes.spans[size_t(i)], LaneSpan(80 + 140 * i, 160 + 140 * i));
+        QCOMPARE(road.lanes.width, 80);
+        QCOMPARE(road.lanes.range, LaneRange(80, 520));
+
+        for (int i = 0; i < 5; ++i) {
+            QVector<int> expected;
+            for (const synth::Band& band : spec.lanes[size_t(i)].bands)
+                expected.append(int(band.row));
+            QCOMPARE(centreRows(road, i), expected);
+            // Every band lies between its limits, and the limits do not overlap.
+            const LaneBands& b = road.bands[i];
+            for (int k = 0; k < b.centre.size(); ++k) {
+                QVERIFY(b.upper[k] < b.centre[k] && b.centre[k] < b.lower[k]);
+                if (k > 0)
+                    QVERIFY(b.lower[k - 1] < b.upper[k]);
+            }
+        }
+    }
+
+    void noisyGelKeepsCountsAndCentres_data()
+    {
+        QTest::addColumn<int>("seed");
+        QTest::newRow("seed 1") << 1;
+        QTest::newRow("seed 2") << 2;
+        QTest::newRow("seed 3") << 3;
+    }
+
+    void noisyGelKeepsCountsAndCentres()
+    {
+        QFETCH(int, seed);
+        synth::GelSpec spec = fiveLanes(CV_16U, 0.01);
+        spec.seed = unsigned(seed);
+        const Road road = runRoad(synth::renderGel(spec));
+
+        QCOMPARE(road.lanes.spans.size(), size_t(5));
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(std::abs(road.lanes.spans[size_t(i)].first - (80 + 140 * i)) <= 1);
+            const QVector<int> found = centreRows(road, i);
+            QCOMPARE(found.size(), int(spec.lanes[size_t(i)].bands.size()));
+            for (int k = 0; k < found.size(); ++k)
+                QVERIFY2(std::abs(found[k] - spec.lanes[size_t(i)].bands[size_t(k)].row) <= 2,
+                         qPrintable(QString("lane %1 band %2 at %3").arg(i).arg(k).arg(found[k])));
+        }
+    }
+
+    // A 16-bit picture whose values are the 8-bit ones times 255 gives the same lanes and bands.
+    void sixteenBitMatchesEightBit()
+    {
+        const cv::Mat eight = synth::renderGel(fiveLanes(CV_8U, 0.01));
+        cv::Mat sixteen;
+        eight.convertTo(sixteen, CV_16U, 255);
+        const Road a = runRoad(eight);
+        const Road b = runRoad(sixteen);
+        QCOMPARE(b.lanes.spans, a.lanes.spans);
+        QCOMPARE(b.lanes.range, a.lanes.range);
+        QCOMPARE(b.lanes.laneThreshold, a.lanes.laneThreshold);
+        for (int i = 0; i < a.bands.size(); ++i) {
+            QCOMPARE(b.bands[i].upper, a.bands[i].upper);
+            QCOMPARE(b.bands[i].centre, a.bands[i].centre);
+            QCOMPARE(b.bands[i].lower, a.bands[i].lower);
+        }
+    }
+
+    void sixteenBitScaling()
+    {
+        // Columns of 127, 128, 100 * 255 and 65535: a median of 3 leaves
+        // vertical stripes three columns wide as they are.
+        cv::Mat work(6, 12, CV_16UC1);
+        const ushort values[4] = {127, 128, 100 * 255, 65535};
+        for (int c = 0; c < 4; ++c)
+            work.colRange(3 * c, 3 * c + 3).setTo(values[c]);
+        const cv::Mat smoothed = smoothedAnalysisImage(work);
+        QCOMPARE(smoothed.type(), CV_8UC1);
+        const uchar expected[4] = {0, 1, 100, 255};
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(smoothed.at<uchar>(3, 3 * c + 1), expected[c]);
+    }
+
+    void regionMean_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<double>("expected");
+        // A 500 x 300 block touching the top-left corner, first row and column
+        // dimmer. The contour starts at -1, so the region starts at row and
+        // column 1; the even 50 x 50 element with its default anchor grows the
+        // block by two columns and rows to the right and bottom (closing and
+        // opening one each), so the region is 501 x 301 with two dark edges.
+        QTest::newRow("wide region from 1") << true << 200.0 * 499 * 299 / (501 * 301);
+        QTest::newRow("narrow block: whole image") << false << -1.0;
+    }
+
+    void regionMean()
+    {
+        QFETCH(bool, wide);
+        QFETCH(double, expected);
+        cv::Mat image = cv::Mat::zeros(400, 700, CV_8UC1);
+        const cv::Rect block(0, 0, wide ? 500 : 300, 300);
+        image(block).setTo(200);
+        image(cv::Rect(0, 0, block.width, 1)).setTo(100);
+        image(cv::Rect(0, 0, 1, block.height)).setTo(100);
+        if (expected < 0)
+            expected = cv::mean(image)[0];
+        QCOMPARE(laneRegionMean(image), expected);
+    }
+
+    void laneRectangle_data()
+    {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("bottom");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("top 20 starts at 10") << 20 << 300 << 500 << QRect(QPoint(40, 10), QPoint(90, 310));
+        QTest::newRow("top 21 starts at 11") << 21 << 300 << 500 << QRect(QPoint(40, 11), QPoint(90, 310));
+        QTest::newRow("bottom 480 ends at 490") << 100 << 480 << 500 << QRect(QPoint(40, 90), QPoint(90, 490));
+        QTest::newRow("bottom 481 ends at 490") << 100 << 481 << 500 << QRect(QPoint(40, 90), QPoint(90, 490));
+    }
+
+    void laneRectangle()
+    {
+        QFETCH(int, top);
+        QFETCH(int, bottom);
+        QFETCH(int, height);
+        QFETCH(QRect, expected);
+        // The span's end is not used: every lane is width + 1 columns wide.
+        QCOMPARE(::laneRectangle(LaneSpan(40, 77), LaneRange(top, bottom), 50, height), expected);
+    }
+
+    void manualPlacement()
+    {
+        const AutoLanes lanes = manualLanes(3, 1000, 600);
+        QCOMPARE(lanes.width, 212);
+        QCOMPARE(lanes.spans, LaneSpans({{100, 312}, {366, 578}, {632, 844}}));
+        QCOMPARE(lanes.range, LaneRange(120, 480));
+        QCOMPARE(::laneRectangle(lanes.spans[0], lanes.range, lanes.width, 600), QRect(QPoint(100, 110), QPoint(312, 490)));
+    }
+};
+
+QTEST_MAIN(TestAutoAnalysis)
+#include "tst_autoanalysis.moc"
