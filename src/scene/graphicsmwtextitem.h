@@ -1,0 +1,18 @@
+#pragma once
+// A molecular-weight label beside the standard lane; told apart from
+// annotation texts by its type number only.
+
+#include <QGraphicsTextItem>
+
+#include "sceneitemtypes.h"
+
+class GraphicsMWTextItem : public QGraphicsTextItem
+{
+    Q_OBJECT
+public:
+    enum { Type = ItemTypeMWText };
+
+    explicit GraphicsMWTextItem(QGraphicsItem* parent = nullptr) : QGraphicsTextItem(parent) {}
+
+    int type() const override { return Type; }
+};
