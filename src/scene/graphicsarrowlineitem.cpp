@@ -14,19 +14,11 @@ GraphicsArrowLineItem::GraphicsArrowLineItem(QGraphicsItem* parent)
     setZValue(ArrowZValue);
 }
 
-void GraphicsArrowLineItem::appendPointHandle(const QPointF& itemPoint)
-{
-    auto* handle = new SizeHandleRect(this, handles.count() + 9, true, true);
-    handle->setState(2);
-    handle->setPos(itemPoint);
-    handles.append(handle);
-}
-
 void GraphicsArrowLineItem::addPoint(const QPointF& scenePos)
 {
     prepareGeometryChange();
     points.append(mapFromScene(scenePos));
-    appendPointHandle(points.last());
+    appendPointHandle(handles.count() + 9, true, points.last());
 }
 
 QPolygonF GraphicsArrowLineItem::arrowHead() const
@@ -119,7 +111,7 @@ QGraphicsItem* GraphicsArrowLineItem::clone() const
     copy->initialPoints = points;
     copy->arrowBrush = arrowBrush;
     for (const QPointF& point : points)
-        copy->appendPointHandle(point);
+        copy->appendPointHandle(copy->handles.count() + 9, true, point);
     return copy;
 }
 

@@ -41,5 +41,4 @@ public:
 
 private:
     void pointsChanged();
-    void appendPointHandle(const QPointF& itemPoint);
 };

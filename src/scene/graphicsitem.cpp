@@ -10,6 +10,15 @@ GraphicsItem::GraphicsItem(QGraphicsItem* parent)
     setAcceptHoverEvents(true);
 }
 
+SizeHandleRect* GraphicsItem::appendPointHandle(int id, bool wide, const QPointF& itemPoint, int state)
+{
+    auto* handle = new SizeHandleRect(this, id, true, wide);
+    handle->setState(state);
+    handle->setPos(itemPoint);
+    handles.append(handle);
+    return handle;
+}
+
 QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == QGraphicsItem::ItemSelectedHasChanged) {

@@ -18,5 +18,7 @@ public:
     int type() const override { return Type; }
 
 protected:
+    // Appends a control-point handle placed at itemPoint, in the given state.
+    SizeHandleRect* appendPointHandle(int id, bool wide, const QPointF& itemPoint, int state = 2);
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 };

@@ -25,19 +25,11 @@ QPainterPath GraphicsPolygonItem::shape() const
     return shapeFromPath(path, pen, false);
 }
 
-void GraphicsPolygonItem::appendPointHandle(const QPointF& itemPoint)
-{
-    auto* handle = new SizeHandleRect(this, handles.count() + 1, true, false);
-    handle->setState(2);
-    handle->setPos(itemPoint);
-    handles.append(handle);
-}
-
 void GraphicsPolygonItem::addPoint(const QPointF& scenePos)
 {
     prepareGeometryChange();
     points.append(mapFromScene(scenePos));
-    appendPointHandle(points.last());
+    appendPointHandle(handles.count() + 1, false, points.last());
 }
 
 void GraphicsPolygonItem::finishPoints(const QPointF&)
@@ -112,7 +104,7 @@ void GraphicsPolygonItem::finishClone(GraphicsPolygonItem* copy) const
 {
     copy->points = points;
     for (const QPointF& point : points)
-        copy->appendPointHandle(point);
+        copy->appendPointHandle(copy->handles.count() + 1, false, point);
     copyShapeStateTo(copy);
     copy->commitGeometry();
 }

@@ -31,7 +31,6 @@ public:
     QPolygonF initialPoints;
 
 protected:
-    void appendPointHandle(const QPointF& itemPoint);
     // Box handles on the bounding rectangle, point handles on their points.
     void placeAllHandles();
     // Points, handles, place and look of this item onto a fresh copy, then commits it.

@@ -29,9 +29,7 @@ GraphicsRectItem::GraphicsRectItem(const QRect& rect, bool hasContour, QGraphics
 void GraphicsRectItem::appendContourPoint(const QPointF& itemPoint, int handleState)
 {
     contourPoints.append(itemPoint);
-    auto* handle = new SizeHandleRect(this, contourPoints.size() + 8, true, false);
-    handle->setState(handleState);
-    handles.append(handle);
+    appendPointHandle(contourPoints.size() + 8, false, itemPoint, handleState);
 }
 
 void GraphicsRectItem::contourChanged()

@@ -28,6 +28,24 @@ void sendMouse(QGraphicsScene& scene, QEvent::Type type, const QPointF& scenePos
     QApplication::sendEvent(&scene, &event);
 }
 
+// A scene that counts as active, so its items can take the keyboard focus.
+struct ActiveScene
+{
+    ActiveScene()
+    {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&scene, &activate);
+    }
+    GraphicsTextItem* addText(const QString& plainText)
+    {
+        auto* text = new GraphicsTextItem;
+        text->setPlainText(plainText);
+        scene.addItem(text);
+        return text;
+    }
+    QGraphicsScene scene;
+};
+
 GraphicsArrowLineItem* makeArrow(QGraphicsScene& scene, const QPointF& from, const QPointF& to, int penWidth)
 {
     auto* arrow = new GraphicsArrowLineItem;
@@ -59,20 +77,16 @@ private slots:
 
     void textMoveSignals()
     {
-        QGraphicsScene scene;
-        QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(&scene, &activate);
-        auto* text = new GraphicsTextItem;
-        text->setPlainText("abc");
-        scene.addItem(text);
+        ActiveScene scene;
+        GraphicsTextItem* text = scene.addText("abc");
         QSignalSpy moving(text, &GraphicsTextItem::itemMoving);
         QSignalSpy moved(text, &GraphicsTextItem::itemMoved);
         const QPointF inside = text->mapToScene(text->boundingRect().center());
 
-        sendMouse(scene, QEvent::GraphicsSceneMousePress, inside);
+        sendMouse(scene.scene, QEvent::GraphicsSceneMousePress, inside);
         QCOMPARE(moving.count(), 1);
         QVERIFY(text->isPressed);
-        sendMouse(scene, QEvent::GraphicsSceneMouseRelease, inside);
+        sendMouse(scene.scene, QEvent::GraphicsSceneMouseRelease, inside);
         QCOMPARE(moved.count(), 1);
         QVERIFY(!text->isPressed);
 
@@ -80,34 +94,30 @@ private slots:
         text->setTextInteractionFlags(Qt::TextEditorInteraction);
         text->setFocus();
         QVERIFY(text->hasFocus());
-        sendMouse(scene, QEvent::GraphicsSceneMousePress, inside);
-        sendMouse(scene, QEvent::GraphicsSceneMouseRelease, inside);
+        sendMouse(scene.scene, QEvent::GraphicsSceneMousePress, inside);
+        sendMouse(scene.scene, QEvent::GraphicsSceneMouseRelease, inside);
         QCOMPARE(moving.count(), 1);
         QCOMPARE(moved.count(), 1);
     }
 
     void textEditing()
     {
-        QGraphicsScene scene;
-        QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(&scene, &activate);
-        auto* text = new GraphicsTextItem;
-        text->setPlainText("abc");
-        scene.addItem(text);
+        ActiveScene scene;
+        GraphicsTextItem* text = scene.addText("abc");
         QSignalSpy oldText(text, &GraphicsTextItem::sendOldText);
         QSignalSpy changed(text, &GraphicsTextItem::textChanged);
 
         const QPointF inside = text->mapToScene(text->boundingRect().center());
-        sendMouse(scene, QEvent::GraphicsSceneMouseDoubleClick, inside);
+        sendMouse(scene.scene, QEvent::GraphicsSceneMouseDoubleClick, inside);
         QCOMPARE(oldText.count(), 1);
         QCOMPARE(oldText.first().first().toString(), QString("abc"));
         QVERIFY(text->textInteractionFlags() & Qt::TextEditable);
         QVERIFY(text->hasFocus());
 
         QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
-        QApplication::sendEvent(&scene, &end);
+        QApplication::sendEvent(&scene.scene, &end);
         QKeyEvent d(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, "d");
-        QApplication::sendEvent(&scene, &d);
+        QApplication::sendEvent(&scene.scene, &d);
         text->clearFocus();
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().first().toString(), QString("abcd"));
