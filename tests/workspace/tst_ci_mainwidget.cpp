@@ -3,6 +3,7 @@
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 // The main window: its title, its smallest size, and a close without an image.
@@ -23,6 +24,21 @@ private slots:
         window.showNormal();
         window.resize(800, 500);
         QVERIFY(window.width() >= 1280 && window.height() >= 728);
+    }
+
+    void languageChangeRetitles()
+    {
+        SANDBOXED();
+        CI_MainWidget window;
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/EN_CN.qm"));
+        QCoreApplication::installTranslator(&chinese);
+        const QString translated = QCoreApplication::translate("CI_MainWidget", "Lumivex ");
+        QVERIFY(translated != "Lumivex ");
+        // The framework posts the language change to every window.
+        QTRY_COMPARE(window.windowTitle(), translated + VERSION_TEXT);
+        QCoreApplication::removeTranslator(&chinese);
+        QTRY_COMPARE(window.windowTitle(), QString("Lumivex v1.1.2.0702"));
     }
 
     void closingWithoutImageAsksNothing()

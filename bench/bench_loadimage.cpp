@@ -1,0 +1,51 @@
+// Times loading the benchmark's 4000 x 5000 16-bit gel: reading the file,
+// the display and working images, and the display's QImage and pixmap.
+
+#include "imageconversion.h"
+#include "loadedpicture.h"
+#include "synthgel.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <opencv2/imgcodecs.hpp>
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bench_gel_16bit.tif");
+    if (!cv::imwrite(QFile::encodeName(path).toStdString(), synth::renderGel(synth::benchmarkGel()))) {
+        out << "could not write " << path << "\n";
+        return 1;
+    }
+
+    const int runs = 5;
+    qint64 readMs = 0, convertMs = 0, pixmapMs = 0, cloneMs = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        LoadedPicture picture = LoadedPicture::fromFile(path);
+        readMs += clock.restart();
+        QImage shown = matToQImage(picture.display);
+        convertMs += clock.restart();
+        QPixmap pixmap = QPixmap::fromImage(std::move(shown));
+        pixmapMs += clock.restart();
+        cv::Mat kept = picture.work.clone();
+        cloneMs += clock.restart();
+        if (pixmap.isNull() || kept.empty())
+            return 1;
+    }
+    out << "4000 x 5000 16-bit TIFF, mean of " << runs << " runs (ms):\n"
+        << "  read, check, display, polarity, working image: " << readMs / runs << "\n"
+        << "  display to RGB32 image: " << convertMs / runs << "\n"
+        << "  image to pixmap: " << pixmapMs / runs << "\n"
+        << "  separate copy of the working image: " << cloneMs / runs << "\n";
+    return 0;
+}
