@@ -1,6 +1,7 @@
 #pragma once
 // A quantify item with an elliptic outline: the same band fields and
-// behaviour as the quantify rectangle.
+// behaviour as the quantify rectangle. It shares the rectangle's type number,
+// so tell the two apart with dynamic_cast, not qgraphicsitem_cast.
 
 #include "graphicsquantifyrectitem.h"
 

@@ -237,6 +237,9 @@ private slots:
         QGraphicsScene scene;
         GraphicsRectItem* lane = makeLane(scene);
         lane->addContourPoint(QPointF(0, 70));
+        QTest::ignoreMessage(QtDebugMsg, "removePoint");
+        QTest::ignoreMessage(QtDebugMsg, "Y值已存在，删除");
+        QTest::ignoreMessage(QtDebugMsg, "Y值已存在，删除");
         lane->removeContourPoint(QPointF(0, 20));
         QCOMPARE(lane->contourPoints,
                  (poly({QPointF(10, 119), QPointF(29, 119), QPointF(10, 70), QPointF(29, 70)})));
