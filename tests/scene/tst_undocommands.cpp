@@ -1,0 +1,639 @@
+#include <QGraphicsRectItem>
+#include <QGraphicsTextItem>
+#include <QProcess>
+#include <QtTest>
+#include <cmath>
+#include <functional>
+
+#include "bandcommands.h"
+#include "bandmarkcommands.h"
+#include "commandbench.h"
+#include "globalproperties.h"
+#include "graphicsbandlineitem.h"
+#include "graphicsitemgroup.h"
+#include "graphicspixmapitem.h"
+#include "graphicsquantifyrectitem.h"
+#include "graphicsrectitem.h"
+#include "lanecommands.h"
+#include "picturecommands.h"
+#include "scenesnapshot.h"
+#include "shapecommands.h"
+
+// One undoable edit: arrange builds the scene, act makes what the tool or
+// handler makes before the push and answers the command to push.
+struct RoundTrip
+{
+    std::function<void(CommandBench&)> arrange;
+    std::function<QUndoCommand*(CommandBench&)> act;
+    // The redo text after an undo, when it differs from the push's.
+    QString laterRedoText;
+};
+Q_DECLARE_METATYPE(RoundTrip)
+
+namespace {
+
+GraphicsQuantifyRectItem* rectNamed(CommandBench& bench, const QString& name)
+{
+    return static_cast<GraphicsQuantifyRectItem*>(bench.itemNamed(name));
+}
+
+GraphicsBandLineItem* centreLine(CommandBench& bench, int lane, int band)
+{
+    return (*bench.bandLinesList)[lane][band];
+}
+
+// Lanes side by side, each with bands whose centres are listed per lane, and
+// every drag limit linked as band detection leaves them.
+void lanesWithBands(CommandBench& bench, const QList<QList<int>>& centres, int up = 8, int down = 10)
+{
+    bench.addLanes(centres.size());
+    for (int lane = 0; lane < centres.size(); ++lane)
+        for (int y : centres.at(lane))
+            bench.addBand(lane, y, up, down);
+    bench.linkAllLimits();
+}
+
+void markBand(CommandBench& bench, QGraphicsTextItem* mark, int lane, int band, bool reference)
+{
+    GraphicsBandLineItem* line = centreLine(bench, lane, band);
+    (reference ? line->hasRMark : line->hasEMark) = true;
+    placeMarkAbove(&bench.scene, mark, line, 16, true);
+}
+
+QList<QGraphicsItem*> asItems(const QList<GraphicsRectItem*>& lanes)
+{
+    QList<QGraphicsItem*> items;
+    for (GraphicsRectItem* lane : lanes)
+        items << lane;
+    return items;
+}
+
+QStringList none()
+{
+    return QStringList();
+}
+
+} // namespace
+
+class TestUndoCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+};
+
+void TestUndoCommands::roundTrip_data()
+{
+    QTest::addColumn<RoundTrip>("trip");
+    QTest::addColumn<QString>("redoText");
+    QTest::addColumn<QString>("undoText");
+    QTest::addColumn<QStringList>("pushSignals");
+    QTest::addColumn<QStringList>("undoSignals");
+    QTest::addColumn<QStringList>("redoSignals");
+
+    // ---------------------------------------------------------------- shapes
+    QTest::newRow("ResizeShapeCommand")
+        << RoundTrip{[](CommandBench& b) { b.addQuantifyRect(QRect(100, 100, 40, 20), Normal, 1, "N1"); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         GraphicsQuantifyRectItem* rect = rectNamed(b, "N1");
+                         rect->stretch(5, 2, 1.5, rect->oppositeHandlePos(5));
+                         rect->commitGeometry();
+                         return new ResizeShapeCommand(rect, 5, QPointF(2, 1.5));
+                     }}
+        << "Redo Resize     2.00,    1.50 ,handle:5" << "Undo Resize     0.50,    0.67 ,handle:5" << none()
+        << none() << none();
+
+    QTest::newRow("ControlShapeCommand")
+        << RoundTrip{[](CommandBench& b) { b.addLanes(1); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         auto* lane = static_cast<GraphicsRectItem*>(b.itemNamed("L0"));
+                         lane->moveControlPoint(9, QPointF(26, 20));
+                         return new ControlShapeCommand(lane, 9, QPointF(26, 20), QPointF(20, 20));
+                     }}
+        << "Redo Control 26,20" << "Undo Control 20,20" << none() << none() << none();
+
+    QTest::newRow("MoveShapeCommand selection")
+        << RoundTrip{[](CommandBench& b) {
+                         b.addQuantifyRect(QRect(100, 100, 40, 20), Normal, 1, "N1")->setSelected(true);
+                         b.addQuantifyRect(QRect(200, 100, 40, 20), Normal, 2, "N2")->setSelected(true);
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         for (QGraphicsItem* item : b.scene.selectedItems())
+                             item->moveBy(15, -5);
+                         return new MoveShapeCommand(&b.scene, QPointF(15, -5));
+                     }}
+        << "Redo Move 15,-5" << "Undo Move -15,5" << none() << none() << none();
+
+    QTest::newRow("MoveShapeCommand band line")
+        << RoundTrip{[](CommandBench& b) { lanesWithBands(b, {{60, 120}}); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         GraphicsBandLineItem* line = centreLine(b, 0, 0);
+                         line->moveBy(0, 4);
+                         b.shiftBandLimits(line, QPointF(0, 4));
+                         return new MoveShapeCommand(line, {line}, QPointF(0, 4));
+                     }}
+        << "Redo Move 0,4" << "Undo Move 0,-4" << none() << QStringList{"sig_UpdateBandsLimit(B0.0.c,0,-4)"}
+        << QStringList{"sig_UpdateBandsLimit(B0.0.c,0,4)"};
+
+    QTest::newRow("AddShapeCommand quantify rectangle")
+        << RoundTrip{[](CommandBench& b) {
+                         auto* rect = b.adopt(new GraphicsQuantifyRectItem(QRect(300, 300, 40, 30), false), "N1");
+                         rect->bandNumber = b.normalBandNo;
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         GraphicsQuantifyRectItem* rect = rectNamed(b, "N1");
+                         b.scene.addItem(rect);
+                         rect->commitGeometry();
+                         auto* command = new AddShapeCommand(rect, &b.scene);
+                         command->bandNoCounter = &b.normalBandNo;
+                         return command;
+                     }}
+        << "Redo Add Item at (320, 315)" << "Undo Add Item at (320, 315)" << none() << none() << none();
+
+    QTest::newRow("AddShapeCommand lane with standard lanes")
+        << RoundTrip{[](CommandBench& b) {
+                         b.addLanes(2);
+                         b.adopt(new GraphicsRectItem(QRect(200, 20, 30, 200), true), "L2");
+                         b.standLaneNumberList = {0};
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         QGraphicsItem* lane = b.itemNamed("L2");
+                         b.scene.addItem(lane);
+                         auto* command = new AddShapeCommand(lane, &b.scene);
+                         command->setStandLaneLists(true, {0}, {0, 2});
+                         return command;
+                     }}
+        << "Redo Add Item at (0, 0)" << "Undo Add Item at (0, 0)"
+        << QStringList{"sig_UpdateStandLaneNumberList(0,2)"} << QStringList{"sig_UpdateStandLaneNumberList(0)"}
+        << QStringList{"sig_UpdateStandLaneNumberList(0,2)"};
+
+    QTest::newRow("RemoveShapeCommand renumbers per type")
+        << RoundTrip{[](CommandBench& b) {
+                         for (int n = 1; n <= 6; ++n)
+                             b.addQuantifyRect(QRect(50 * n, 100, 40, 20), Normal, n, QString("N%1").arg(n));
+                         for (int n = 1; n <= 3; ++n)
+                             b.addQuantifyRect(QRect(50 * n, 200, 40, 20), Standard, n, QString("S%1").arg(n));
+                         b.addQuantifyRect(QRect(50, 300, 40, 20), Background, 1, "K1");
+                         b.normalBandNo = 7;
+                         b.standardBandNo = 4;
+                         b.backgroundBandNo = 2;
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         auto* command = new RemoveShapeCommand(
+                             &b.scene, {b.itemNamed("N2"), b.itemNamed("S2"), b.itemNamed("N5")}, QString());
+                         command->setFreeNumbers({2, 5}, {2}, {}, &b.normalBandNo, &b.standardBandNo,
+                                                 &b.backgroundBandNo);
+                         return command;
+                     }}
+        << "Redo Delete 3" << "Undo Delete 3" << QStringList{"sig_UpdateLineList(-1,-1,-1)"}
+        << QStringList{"sig_UpdateLineList(-1,-1,-1)"} << QStringList{"sig_UpdateLineList(-1,-1,-1)"};
+
+    QTest::newRow("RemoveShapeCommand everything with line lists and marks")
+        << RoundTrip{[](CommandBench& b) {
+                         lanesWithBands(b, {{60, 120}, {80}});
+                         markBand(b, b.rMarkItem, 0, 1, true);
+                         markBand(b, b.eMarkItem, 1, 0, false);
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         QList<QGraphicsItem*> items;
+                         for (QGraphicsItem* item : b.scene.items())
+                             items << item;
+                         items.erase(std::remove_if(items.begin(), items.end(),
+                                                    [](QGraphicsItem* item) { return item->parentItem(); }),
+                                     items.end());
+                         auto* command = new RemoveShapeCommand(&b.scene, items, QString());
+                         command->setLineLists(b.upperBandLinesList, b.bandLinesList, b.downBandLinesList);
+                         return command;
+                     }}
+        << "Redo Delete 13" << "Undo Delete 13" << QStringList{"sig_UpdateLineList(-1,-1,-1)"}
+        << QStringList{"sig_UpdateLineList(0,1,2)"} << QStringList{"sig_UpdateLineList(-1,-1,-1)"};
+
+    QTest::newRow("PasteShapeCommand")
+        << RoundTrip{[](CommandBench& b) {
+                         b.addQuantifyRect(QRect(50, 100, 40, 20), Normal, 1, "N1");
+                         b.addQuantifyRect(QRect(100, 100, 40, 20), Standard, 1, "S1");
+                         b.normalBandNo = 2;
+                         b.standardBandNo = 2;
+                         for (const QString& name : {QString("N1"), QString("S1")}) {
+                             auto* copy = static_cast<GraphicsQuantifyRectItem*>(rectNamed(b, name)->clone());
+                             copy->bandType = rectNamed(b, name)->bandType;
+                             b.adopt(copy, "copy" + name);
+                         }
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         QList<GraphicsQuantifyRectItem*> copies;
+                         for (const QString& name : {QString("copyN1"), QString("copyS1")}) {
+                             GraphicsQuantifyRectItem* copy = rectNamed(b, name);
+                             b.scene.addItem(copy);
+                             copy->moveBy(20, 20);
+                             copy->setSelected(true);
+                             copies << copy;
+                         }
+                         auto* command = new PasteShapeCommand(&b.scene);
+                         command->setQuantifyRects(copies, &b.normalBandNo, &b.standardBandNo, &b.backgroundBandNo);
+                         return command;
+                     }}
+        << "Redo Paste 2" << "Undo Paste 2" << none() << none() << none();
+
+    QTest::newRow("GroupShapeCommand")
+        << RoundTrip{[](CommandBench& b) {
+                         for (GraphicsRectItem* lane : b.addLanes(3))
+                             lane->setSelected(true);
+                         b.adopt(new GraphicsItemGroup(), "G");
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         auto* group = static_cast<GraphicsItemGroup*>(b.itemNamed("G"));
+                         for (GraphicsRectItem* lane : b.lanesInOrder()) {
+                             lane->setSelected(false);
+                             group->addToGroup(lane);
+                         }
+                         b.scene.addItem(group);
+                         group->commitGeometry();
+                         b.laneGroup = group;
+                         return new GroupShapeCommand(group, &b.scene, &b.isLanesGrouped);
+                     }}
+        << "Redo Group 11" << "Undo Group 11" << none() << none() << QStringList{"sig_UpdateGroup(G)"};
+
+    QTest::newRow("UnGroupShapeCommand")
+        << RoundTrip{[](CommandBench& b) {
+                         b.laneGroup = b.groupLanes(b.addLanes(3));
+                         b.laneGroup->setSelected(true);
+                         b.isLanesGrouped = true;
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         return new UnGroupShapeCommand(b.laneGroup, &b.scene, &b.isLanesGrouped);
+                     }}
+        << "Redo UnGroup 11" << "Undo UnGroup 11" << none() << QStringList{"sig_UpdateGroup(G)"} << none();
+
+    QTest::newRow("AddPointCommand")
+        << RoundTrip{[](CommandBench& b) { b.addLanes(1); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         auto* lane = static_cast<GraphicsRectItem*>(b.itemNamed("L0"));
+                         lane->addContourPoint(QPointF(25, 120));
+                         return new AddPointCommand(lane, QPointF(25, 120));
+                     }}
+        << "redo AddPointCommand" << "undo AddPointCommand" << none() << none() << none();
+
+    QTest::newRow("SameCommand")
+        << RoundTrip{[](CommandBench& b) { b.addQuantifyRect(QRect(100, 100, 40, 20), Normal, 1, "N1"); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         GraphicsQuantifyRectItem* rect = rectNamed(b, "N1");
+                         rect->width = 60;
+                         rect->commitGeometry();
+                         rect->height = 30;
+                         rect->commitGeometry();
+                         return new SameCommand(rect, 40, 20, 60, 30);
+                     }}
+        << "Redo SameCommand" << "Undo SameCommand" << none() << none() << none();
+
+    // ---------------------------------------------------------------- lanes
+    QTest::newRow("AddLanesCommand")
+        << RoundTrip{[](CommandBench& b) {
+                         b.standLaneNumberList = {1};
+                         b.adopt(new GraphicsItemGroup(), "G");
+                         for (int i = 0; i < 3; ++i)
+                             b.adopt(new GraphicsRectItem(QRect(20 + 50 * i, 20, 30, 200), true), QString("L%1").arg(i));
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         auto* group = static_cast<GraphicsItemGroup*>(b.itemNamed("G"));
+                         for (int i = 0; i < 3; ++i)
+                             group->addToGroup(b.itemNamed(QString("L%1").arg(i)));
+                         b.scene.addItem(group);
+                         group->commitGeometry();
+                         b.laneGroup = group;
+                         return new AddLanesCommand(&b.scene, group, &b.isLanesGrouped, b.standLaneNumberList);
+                     }}
+        << "Redo AddLanes 3" << "Undo AddLanes 3" << QStringList{"sig_UpdateStandLaneNumberList()"}
+        << QStringList{"sig_UpdateStandLaneNumberList(1)"}
+        << QStringList{"sig_UpdateGroup(G)", "sig_UpdateStandLaneNumberList()"};
+
+    QTest::newRow("RemoveLanesCommand grouped")
+        << RoundTrip{[](CommandBench& b) {
+                         b.laneGroup = b.groupLanes(b.addLanes(3));
+                         b.isLanesGrouped = true;
+                         b.standLaneNumberList = {0, 2};
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         b.scene.removeItem(b.laneGroup);
+                         return new RemoveLanesCommand(&b.scene, b.laneGroup, &b.isLanesGrouped,
+                                                       b.standLaneNumberList);
+                     }}
+        << "Redo RemoveLanes 11" << "Undo RemoveLanes 11" << QStringList{"sig_UpdateStandLaneNumberList()"}
+        << QStringList{"sig_UpdateGroup(G)", "sig_UpdateStandLaneNumberList(0,2)"}
+        << QStringList{"sig_UpdateStandLaneNumberList()"};
+
+    QTest::newRow("RemoveLanesCommand ungrouped")
+        << RoundTrip{[](CommandBench& b) {
+                         b.addLanes(3);
+                         b.adopt(new GraphicsItemGroup(), "T");
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         auto* carrier = static_cast<GraphicsItemGroup*>(b.itemNamed("T"));
+                         b.scene.addItem(carrier);
+                         for (GraphicsRectItem* lane : b.lanesInOrder())
+                             carrier->addToGroup(lane);
+                         b.scene.removeItem(carrier);
+                         return new RemoveLanesCommand(&b.scene, carrier, &b.isLanesGrouped, b.standLaneNumberList);
+                     },
+                     // The lanes came back top-level: only the handles stay in the carrier.
+                     "Redo RemoveLanes 8"}
+        << "Redo RemoveLanes 11" << "Undo RemoveLanes 8" << QStringList{"sig_UpdateStandLaneNumberList()"}
+        << QStringList{"sig_UpdateStandLaneNumberList()"} << QStringList{"sig_UpdateStandLaneNumberList()"};
+
+    QTest::newRow("RemovePartLanesCommand")
+        << RoundTrip{[](CommandBench& b) {
+                         lanesWithBands(b, {{60}, {70, 130}, {80}, {90, 150}, {100}});
+                         markBand(b, b.rMarkItem, 3, 1, true);
+                         markBand(b, b.eMarkItem, 0, 0, false);
+                         b.standLaneNumberList = {1, 4};
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         const QList<GraphicsRectItem*> lanes = b.lanesInOrder();
+                         return new RemovePartLanesCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList,
+                                                           b.bandLinesList, b.downBandLinesList, {1, 3},
+                                                           {lanes.at(1), lanes.at(3)}, true, {1, 4}, {2});
+                     }}
+        << "Redo RemovePartLanes" << "Undo RemovePartLanes" << QStringList{"sig_UpdateStandLaneNumberList(2)"}
+        << QStringList{"sig_UpdateStandLaneNumberList(1,4)"} << QStringList{"sig_UpdateStandLaneNumberList(2)"};
+
+    QTest::newRow("ResizeLaneCommand resize")
+        << RoundTrip{[](CommandBench& b) {
+                         lanesWithBands(b, {{60}, {70, 130}, {80}});
+                         markBand(b, b.rMarkItem, 1, 0, true);
+                         b.standLaneNumberList = {2};
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         return new ResizeLaneCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList,
+                                                      b.bandLinesList, b.downBandLinesList, {1}, {1}, {2}, {2},
+                                                      b.lanesInOrder().at(1), QPointF());
+                     }}
+        << "Redo ResizeLane" << "Undo ResizeLane" << QStringList{"sig_UpdateStandLaneNumberList(2)"}
+        << QStringList{"sig_UpdateStandLaneNumberList(2)"} << QStringList{"sig_UpdateStandLaneNumberList(2)"};
+
+    QTest::newRow("ResizeLaneCommand move past two lanes")
+        << RoundTrip{[](CommandBench& b) {
+                         lanesWithBands(b, {{60}, {70}, {80, 140}, {90}});
+                         markBand(b, b.eMarkItem, 0, 0, false);
+                         b.standLaneNumberList = {0};
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         GraphicsRectItem* lane = b.lanesInOrder().at(0);
+                         lane->moveBy(130, 0);
+                         return new ResizeLaneCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList,
+                                                      b.bandLinesList, b.downBandLinesList, {0}, {2}, {0}, {2}, lane,
+                                                      QPointF(130, 0));
+                     }}
+        << "Redo ResizeLane" << "Undo ResizeLane" << QStringList{"sig_UpdateStandLaneNumberList(2)"}
+        << QStringList{"sig_UpdateStandLaneNumberList(0)"} << QStringList{"sig_UpdateStandLaneNumberList(2)"};
+
+    QTest::newRow("ResizeLaneCommand selection without band lists")
+        << RoundTrip{[](CommandBench& b) {
+                         for (GraphicsRectItem* lane : b.addLanes(3))
+                             lane->setSelected(lane->data(0) != "L1");
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         for (QGraphicsItem* item : b.scene.selectedItems())
+                             item->moveBy(0, 12);
+                         return new ResizeLaneCommand(&b.scene, b.rMarkItem, b.eMarkItem, nullptr, nullptr, nullptr,
+                                                      {0, 1}, {0, 2}, {}, {}, nullptr, QPointF(0, 12));
+                     }}
+        << "Redo ResizeLane" << "Undo ResizeLane" << QStringList{"sig_UpdateStandLaneNumberList()"}
+        << QStringList{"sig_UpdateStandLaneNumberList()"} << QStringList{"sig_UpdateStandLaneNumberList()"};
+
+    QTest::newRow("MWSelectCommand")
+        << RoundTrip{[](CommandBench& b) { b.standLaneNumberList = {0}; },
+                     [](CommandBench&) -> QUndoCommand* { return new MWSelectCommand({0}, {0, 3}); }}
+        << "Redo MWSelectCommand" << "Undo MWSelectCommand" << QStringList{"sig_UpdateStandLaneNumberList(0,3)"}
+        << QStringList{"sig_UpdateStandLaneNumberList(0)"} << QStringList{"sig_UpdateStandLaneNumberList(0,3)"};
+
+    // ---------------------------------------------------------------- bands
+    QTest::newRow("AddBandsCommand")
+        << RoundTrip{[](CommandBench& b) {
+                         b.addLanes(2);
+                         b.detectBands({{60, 120}, {80}});
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         return new AddBandsCommand(&b.scene, b.storedList(0), b.storedList(1), b.storedList(2));
+                     }}
+        << "Redo AddBands" << "Undo AddBands" << QStringList{"sig_UpdateLineList(0,1,2)"}
+        << QStringList{"sig_UpdateLineList(-1,-1,-1)"} << QStringList{"sig_UpdateLineList(0,1,2)"};
+
+    QTest::newRow("RemoveBandsCommand with both marks")
+        << RoundTrip{[](CommandBench& b) {
+                         lanesWithBands(b, {{60, 120}, {80}});
+                         markBand(b, b.rMarkItem, 0, 1, true);
+                         markBand(b, b.eMarkItem, 1, 0, false);
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         return new RemoveBandsCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList,
+                                                       b.bandLinesList, b.downBandLinesList);
+                     }}
+        << "Redo RemoveBands" << "Undo RemoveBands" << QStringList{"sig_UpdateLineList(-1,-1,-1)"}
+        << QStringList{"sig_UpdateLineList(0,1,2)"} << QStringList{"sig_UpdateLineList(-1,-1,-1)"};
+
+    const auto addBandRow = [](int centreY) {
+        return RoundTrip{[centreY](CommandBench& b) {
+                             lanesWithBands(b, {{60, 140}, {90}});
+                             for (GraphicsBandLineItem* line : b.makeBandLines(0, centreY, 8, 8, "new"))
+                                 Q_UNUSED(line);
+                         },
+                         [](CommandBench& b) -> QUndoCommand* {
+                             return new AddBandCommand(
+                                 &b.scene, b.upperBandLinesList, b.bandLinesList, b.downBandLinesList,
+                                 static_cast<GraphicsBandLineItem*>(b.itemNamed("newu")),
+                                 static_cast<GraphicsBandLineItem*>(b.itemNamed("newc")),
+                                 static_cast<GraphicsBandLineItem*>(b.itemNamed("newd")), 0, b.laneTop(0),
+                                 b.laneBottom(0));
+                         }};
+    };
+    QTest::newRow("AddBandCommand between two") << addBandRow(100) << "Redo AddBand" << "Undo AddBand" << none()
+                                                << none() << none();
+    QTest::newRow("AddBandCommand above all") << addBandRow(35) << "Redo AddBand" << "Undo AddBand" << none()
+                                              << none() << none();
+    QTest::newRow("AddBandCommand below all") << addBandRow(190) << "Redo AddBand" << "Undo AddBand" << none()
+                                              << none() << none();
+
+    const auto removeBandRow = [](int band) {
+        return RoundTrip{[](CommandBench& b) {
+                             lanesWithBands(b, {{50, 100, 150}, {90}});
+                             markBand(b, b.rMarkItem, 0, 1, true);
+                             markBand(b, b.eMarkItem, 0, 2, false);
+                         },
+                         [band](CommandBench& b) -> QUndoCommand* {
+                             return new RemoveBandCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList,
+                                                          b.bandLinesList, b.downBandLinesList, 0, band, b.laneTop(0),
+                                                          b.laneBottom(0));
+                         }};
+    };
+    QTest::newRow("RemoveBandCommand first") << removeBandRow(0) << "Redo RemoveBand" << "Undo RemoveBand" << none()
+                                             << none() << none();
+    QTest::newRow("RemoveBandCommand middle with R") << removeBandRow(1) << "Redo RemoveBand" << "Undo RemoveBand"
+                                                     << none() << none() << none();
+    QTest::newRow("RemoveBandCommand last with E") << removeBandRow(2) << "Redo RemoveBand" << "Undo RemoveBand"
+                                                   << none() << none() << none();
+    QTest::newRow("RemoveBandCommand only band")
+        << RoundTrip{[](CommandBench& b) { lanesWithBands(b, {{50, 100}, {90}}); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         return new RemoveBandCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList,
+                                                      b.bandLinesList, b.downBandLinesList, 1, 0, b.laneTop(1),
+                                                      b.laneBottom(1));
+                     }}
+        << "Redo RemoveBand" << "Undo RemoveBand" << none() << none() << none();
+
+    // ---------------------------------------------------------------- marks and properties
+    const auto rMarkRow = [](int oldLane, int oldBand, int newLane, int newBand) {
+        return RoundTrip{[=](CommandBench& b) {
+                             lanesWithBands(b, {{60, 120}, {80}});
+                             if (oldLane != -1) {
+                                 centreLine(b, oldLane, oldBand)->hasRMark = true;
+                                 placeMarkAbove(&b.scene, b.rMarkItem, centreLine(b, oldLane, oldBand), 16, true);
+                             }
+                         },
+                         [=](CommandBench& b) -> QUndoCommand* {
+                             return new UpdateBandRMarkCommand(&b.scene, b.rMarkItem, b.bandLinesList, oldLane,
+                                                               oldBand, newLane, newBand);
+                         }};
+    };
+    // Both directions read "Redo": the analysis relies on that text.
+    QTest::newRow("UpdateBandRMarkCommand first mark") << rMarkRow(-1, -1, 0, 1) << "Redo UpdateBandRMark"
+                                                       << "Redo UpdateBandRMark" << none() << none() << none();
+    QTest::newRow("UpdateBandRMarkCommand move") << rMarkRow(0, 1, 1, 0) << "Redo UpdateBandRMark"
+                                                 << "Redo UpdateBandRMark" << none() << none() << none();
+    QTest::newRow("UpdateBandRMarkCommand toggle off") << rMarkRow(0, 0, 0, 0) << "Redo UpdateBandRMark"
+                                                       << "Redo UpdateBandRMark" << none() << none() << none();
+    QTest::newRow("UpdateBandRMarkCommand to no band") << rMarkRow(0, 0, -1, -1) << "Redo UpdateBandRMark"
+                                                       << "Redo UpdateBandRMark" << none() << none() << none();
+
+    QTest::newRow("UpdateBandEMarkCommand")
+        << RoundTrip{[](CommandBench& b) {
+                         lanesWithBands(b, {{60, 120}, {80}}, 6, 6);
+                         markBand(b, b.eMarkItem, 1, 0, false);
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         auto* command = new UpdateBandEMarkCommand(&b.scene, b.eMarkItem, b.upperBandLinesList,
+                                                                    b.bandLinesList, b.downBandLinesList, 10, 12, 1,
+                                                                    0, 0, 1);
+                         b.connectCommand(command);
+                         command->updateNeighbourLimits();
+                         return command;
+                     }}
+        << "Redo UpdateBandEMark" << "Undo UpdateBandEMark" << none()
+        << QStringList{"sig_UpdateBandsLimit(B0.0.u,0,4)", "sig_UpdateBandsLimit(B0.0.d,0,-6)",
+                       "sig_UpdateBandsLimit(B0.1.u,0,4)", "sig_UpdateBandsLimit(B0.1.d,0,-6)",
+                       "sig_UpdateBandsLimit(B1.0.u,0,4)", "sig_UpdateBandsLimit(B1.0.d,0,-6)"}
+        << QStringList{"sig_UpdateBandsLimit(B0.0.u,0,-4)", "sig_UpdateBandsLimit(B0.0.d,0,6)",
+                       "sig_UpdateBandsLimit(B0.1.u,0,-4)", "sig_UpdateBandsLimit(B0.1.d,0,6)",
+                       "sig_UpdateBandsLimit(B1.0.u,0,-4)", "sig_UpdateBandsLimit(B1.0.d,0,6)"};
+
+    QTest::newRow("EditBandPropertityCommand type change")
+        << RoundTrip{[](CommandBench& b) {
+                         for (int n = 1; n <= 3; ++n)
+                             b.addQuantifyRect(QRect(50 * n, 100, 40, 20), Standard, n, QString("S%1").arg(n));
+                         b.addQuantifyRect(QRect(50, 200, 40, 20), Background, 1, "K1");
+                         b.standardBandNo = 4;
+                         b.backgroundBandNo = 2;
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         return new EditBandPropertityCommand(&b.scene, rectNamed(b, "S2"), 2, Standard, 0.0,
+                                                              QString(), false, Background, 1.5, "bg", false,
+                                                              &b.normalBandNo, &b.standardBandNo, &b.backgroundBandNo);
+                     }}
+        << "Redo EditBandPropertityCommand" << "Undo EditBandPropertityCommand" << none() << none() << none();
+
+    QTest::newRow("EditBandPropertityCommand reference")
+        << RoundTrip{[](CommandBench& b) {
+                         b.addQuantifyRect(QRect(50, 100, 40, 20), Normal, 1, "N1")->isReference = true;
+                         b.addQuantifyRect(QRect(100, 100, 40, 20), Normal, 2, "N2");
+                         b.normalBandNo = 3;
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         return new EditBandPropertityCommand(&b.scene, rectNamed(b, "N2"), 2, Normal, 0.0, QString(),
+                                                              false, Normal, 4.0, "ref", true, &b.normalBandNo,
+                                                              &b.standardBandNo, &b.backgroundBandNo);
+                     }}
+        << "Redo EditBandPropertityCommand" << "Undo EditBandPropertityCommand" << none() << none() << none();
+
+    // ---------------------------------------------------------------- picture
+    QTest::newRow("RotateShapeCommand")
+        << RoundTrip{[](CommandBench& b) { b.addPicture(200, 100); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         b.picture->setRotation(45);
+                         return new RotateShapeCommand(b.picture, b.backdrop, 0);
+                     }}
+        << "Redo Rotate 45" << "Undo Rotate 45" << QStringList{"sig_UpdateAngle(45)"}
+        << QStringList{"sig_UpdateAngle(0)"} << QStringList{"sig_UpdateAngle(45)"};
+
+    QTest::newRow("FlipShapeCommand")
+        << RoundTrip{[](CommandBench& b) { b.addPicture(200, 100); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         const QPixmap old = b.picture->pixmap();
+                         b.picture->setPixmap(QPixmap::fromImage(old.toImage().mirrored(true, false)));
+                         return new FlipShapeCommand(b.picture, old, 0);
+                     }}
+        << "Redo flip." << "Undo flip." << QStringList{"sig_UpdateAngle(0,1)"} << QStringList{"sig_UpdateAngle(0,0)"}
+        << QStringList{"sig_UpdateAngle(0,1)"};
+
+    QTest::newRow("PixmapChangeCommond crop")
+        << RoundTrip{[](CommandBench& b) { b.addPicture(200, 100); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         const QPixmap old = b.picture->pixmap();
+                         const QPoint oldOrigin = b.picture->transformOriginPoint().toPoint();
+                         b.picture->setPixmap(old.copy(10, 10, 120, 60));
+                         b.picture->setTransformOriginPoint(60, 30);
+                         b.scene.setSceneRect(0, 0, 120, 60);
+                         b.backdrop->setRect(0, 0, 120, 60);
+                         return new PixmapChangeCommond(b.picture, b.backdrop, old, 0, oldOrigin);
+                     }}
+        << "Redo pixmap change" << "Undo pixmap change" << QStringList{"sig_UpdateAngle(0,1)"}
+        << QStringList{"sig_UpdateAngle(0,0)"} << QStringList{"sig_UpdateAngle(0,1)"};
+
+    QTest::newRow("AdjustCommand")
+        << RoundTrip{[](CommandBench& b) { b.addPicture(200, 100); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         const QPixmap old = b.picture->pixmap();
+                         QPixmap brighter(old.size());
+                         brighter.fill(Qt::white);
+                         b.picture->setPixmap(brighter);
+                         return new AdjustCommand(b.picture, old);
+                     }}
+        << "Redo adjust" << "Undo adjust" << QStringList{"sig_UpdateBkBrush()"} << QStringList{"sig_UpdateBkBrush()"}
+        << QStringList{"sig_UpdateBkBrush()"};
+}
+
+void TestUndoCommands::roundTrip()
+{
+    QFETCH(RoundTrip, trip);
+    QFETCH(QString, redoText);
+    QFETCH(QString, undoText);
+    QFETCH(QStringList, pushSignals);
+    QFETCH(QStringList, undoSignals);
+    QFETCH(QStringList, redoSignals);
+
+    CommandBench bench;
+    trip.arrange(bench);
+    const QStringList before = sceneSnapshot(bench);
+    QUndoCommand* command = trip.act(bench);
+    bench.takeSignals(); // what the tool or handler did before the push
+    bench.push(command);
+    const QStringList pushed = sceneSnapshot(bench);
+    QVERIFY(pushed != before);
+    QCOMPARE(bench.stack.count(), 1);
+    QCOMPARE(command->text(), redoText);
+    QCOMPARE(bench.takeSignals(), pushSignals);
+
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        bench.stack.undo();
+        QCOMPARE(sceneSnapshot(bench), before);
+        QCOMPARE(command->text(), undoText);
+        QCOMPARE(bench.takeSignals(), undoSignals);
+        bench.stack.redo();
+        QCOMPARE(sceneSnapshot(bench), pushed);
+        QCOMPARE(command->text(), trip.laterRedoText.isEmpty() ? redoText : trip.laterRedoText);
+        QCOMPARE(bench.takeSignals(), redoSignals);
+        QCOMPARE(bench.stack.count(), 1);
+    }
+}
+
+QTEST_MAIN(TestUndoCommands)
+#include "tst_undocommands.moc"
