@@ -12,9 +12,7 @@ QPolygonF poly(std::initializer_list<QPointF> points)
 {
     return QPolygonF(QVector<QPointF>(points));
 }
-}
 
-namespace {
 // The lane (10, 20)-(29, 119): 20 wide, 100 high, at the scene origin.
 GraphicsRectItem* makeLane(QGraphicsScene& scene)
 {
