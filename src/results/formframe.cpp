@@ -4,6 +4,9 @@
 #include "mytablewidget.h"
 #include "prompter.h"
 #include "resultexport.h"
+#include "graphicsbandlineitem.h"
+#include "graphicsquantifyrectitem.h"
+#include "resultitems.h"
 #include "resulttable.h"
 
 #include <QDebug>
@@ -84,6 +87,66 @@ void FormFrame::setQuantityCurveFit(double slope, double intercept, bool hasCurv
     m_hasQuantityCurve = hasCurve;
 }
 
+void FormFrame::fillLaneAndBandForm(cv::Mat image, QList<QGraphicsItem*> lanes, QList<QGraphicsItem*> bandLines,
+                                    QList<QList<GraphicsBandLineItem*>>* upper,
+                                    QList<QList<GraphicsBandLineItem*>>* centre,
+                                    QList<QList<GraphicsBandLineItem*>>* lower, double refQuantity)
+{
+    const QList<QList<GraphicsBandLineItem*>> none;
+    // Lanes added after the last band detection have no band lists: they
+    // count as lanes without bands.
+    const QList<QList<GraphicsBandLineItem*>>& ups = upper ? *upper : none;
+    const QList<QList<GraphicsBandLineItem*>>& centres = centre ? *centre : none;
+    const QList<QList<GraphicsBandLineItem*>>& lows = lower ? *lower : none;
+    const bool hasBands = !bandLines.isEmpty();
+
+    QList<int> bandCounts;
+    for (int i = 0; i < lanes.size(); ++i)
+        bandCounts.append(hasBands ? ups.value(i).size() : 0);
+    layoutLaneTables(bandCounts, !lanes.isEmpty() || hasBands);
+    if (!hasBands)
+        return;
+
+    qint64 refVolume = 0;
+    bool refFound = false;
+    for (int i = 0; i < lanes.size() && i < centres.size() && !refFound; ++i) {
+        const QList<GraphicsBandLineItem*>& lane = centres.at(i);
+        for (int j = 0; j < lane.size() && !refFound; ++j) {
+            if (!lane.at(j)->hasRMark)
+                continue;
+            refFound = true;
+            if (j < ups.value(i).size() && j < lows.value(i).size())
+                refVolume = bandVolumes(image, laneGeometry(lanes.at(i)), ups.at(i).mid(j, 1), lows.at(i).mid(j, 1))
+                                .value(0);
+        }
+    }
+
+    for (int i = 0; i < ups.size() && i < m_laneTables.size(); ++i) {
+        const bool isStandardLane = m_standLaneList.contains(i);
+        const bool isLastStandardLane = !m_standLaneList.isEmpty() && m_standLaneList.last() == i;
+        MyTableWidget* table = m_laneTables.at(i);
+        table->laneIndex = i;
+        table->fillLaneTable(image, lanes.at(i), ups.at(i), centres.value(i), lows.value(i), refVolume,
+                             m_mwSlopeList, m_mwInterceptList, m_hasMWCurve, isStandardLane, isLastStandardLane,
+                             refQuantity, m_mwRfList, m_curveType);
+    }
+}
+
+void FormFrame::fillManualForm(QGraphicsItem* imageItem, cv::Mat image, QList<QGraphicsItem*> rects,
+                               double cbQuantity, int bckId, QString unit)
+{
+    Q_UNUSED(unit)
+    QList<GraphicsQuantifyRectItem*> listed;
+    const QList<QuantifyRectInput> inputs = quantifyInputs(imageItem, image, rects, &listed);
+    const QList<ManualFormRow> rows =
+        manualFormRows(inputs, cbQuantity, bckId, m_quantitySlope, m_quantityIntercept, m_hasQuantityCurve);
+    showManualRows(rows, !rects.isEmpty());
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).setsQuantity)
+            listed.at(i)->quantity = rows.at(i).quantity;
+    }
+}
+
 void FormFrame::layoutLaneTables(const QList<int>& bandCounts, bool hasData)
 {
     m_listItems.clear();
@@ -119,12 +182,12 @@ void FormFrame::layoutLaneTables(const QList<int>& bandCounts, bool hasData)
     }
 }
 
-void FormFrame::showManualRows(const QList<ManualFormRow>& rows)
+void FormFrame::showManualRows(const QList<ManualFormRow>& rows, bool hasData)
 {
     QTableWidget* table = ui->tableWidget_MForm;
     table->clearContents();
     table->setRowCount(0);
-    m_isMFormEmpty = rows.isEmpty();
+    m_isMFormEmpty = !hasData;
     showMFormNoData(m_isMFormEmpty);
     for (const ManualFormRow& row : rows)
         appendResultRow(table, row.cells);

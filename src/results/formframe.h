@@ -9,6 +9,11 @@
 #include <QImage>
 #include <QList>
 
+#include <opencv2/core.hpp>
+
+class GraphicsBandLineItem;
+class QGraphicsItem;
+
 namespace Ui {
 class FormFrame;
 }
@@ -28,12 +33,22 @@ public:
                         QList<double> rfList, int curveType);
     void setQuantityCurveFit(double slope, double intercept, bool hasCurve);
 
+    // Rebuilds the lane tables: lanes sorted left to right, bandLines every
+    // band line of the scene, upper/centre/lower one inner list per lane.
+    void fillLaneAndBandForm(cv::Mat image, QList<QGraphicsItem*> lanes, QList<QGraphicsItem*> bandLines,
+                             QList<QList<GraphicsBandLineItem*>>* upper, QList<QList<GraphicsBandLineItem*>>* centre,
+                             QList<QList<GraphicsBandLineItem*>>* lower, double refQuantity);
+    // Refills the Manual Form from the quantify rectangles (sorted left to
+    // right) that lie on the image, and stores each computed quantity back.
+    void fillManualForm(QGraphicsItem* imageItem, cv::Mat image, QList<QGraphicsItem*> rects, double cbQuantity,
+                        int bckId, QString unit);
+
     // Empties the lane list and puts one label and one empty lane table per
     // lane in it, each table item as high as its bands (plus the header for
     // the first); an empty list shows "No Display Data".
     void layoutLaneTables(const QList<int>& bandCounts, bool hasData);
-    // Refills the Manual Form with the given rows; no rows shows "No Display Data".
-    void showManualRows(const QList<ManualFormRow>& rows);
+    // Refills the Manual Form with the given rows; without data it shows "No Display Data".
+    void showManualRows(const QList<ManualFormRow>& rows, bool hasData);
 
     void updateExportButtons();
     void resetReportData();

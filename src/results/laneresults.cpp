@@ -1,9 +1,12 @@
 #include "laneresults.h"
 
 #include "globalproperties.h"
+#include "lanecutout.h"
+#include "shapegeometry.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,17 +36,19 @@ double laneLeftAt(const QPolygonF& sortedContour, double y)
         const QPointF& b = sortedContour.at(2 * k + 2);
         if (!(a.y() <= y && y <= b.y()))
             continue;
-        // The left edge between two levels is the straight line through their
-        // left points; a vertical edge keeps the points' x.
-        if (std::abs(a.x() - b.x()) < 1e-9)
+        const StraightLine edge = lineThroughPoints(a.x(), a.y(), b.x(), b.y());
+        // Two levels at one height make a flat "edge": keep its first x.
+        if (!edge.isVertical() && edge.slope == 0.0)
             return a.x();
-        const double slope = (b.y() - a.y()) / (b.x() - a.x());
-        if (slope == 0.0)
-            return a.x();
-        const double intercept = a.y() - a.x() * slope;
-        return (y - intercept) / slope;
+        return edge.xAt(y);
     }
     return 0.0;
+}
+
+QPolygonF sortedContour(QPolygonF sceneContour)
+{
+    std::sort(sceneContour.begin(), sceneContour.end(), comparePointsByY);
+    return sceneContour;
 }
 
 QPolygonF bandRegion(const QPolygonF& sortedContour, double spanWidth, double upperY, double lowerY)
@@ -81,6 +86,12 @@ qint64 cutOutVolume(const cv::Mat& cutOut)
     if (cutOut.type() == CV_8UC1)
         return static_cast<qint64>(cv::sum(cutOut)[0]);
     return 0;
+}
+
+qint64 bandRawVolume(const cv::Mat& image, const QPolygonF& sortedContour, double spanWidth, double upperY,
+                     double lowerY)
+{
+    return cutOutVolume(cutOutPolygon(image, bandRegion(sortedContour, spanWidth, upperY, lowerY)));
 }
 
 std::optional<double> relativeMobility(double bandY, int laneTop, int laneBottom)

@@ -27,6 +27,10 @@ struct ResultCell
 // (2k left, 2k+1 right). Outside the levels, or with fewer than two, it is 0.
 double laneLeftAt(const QPolygonF& sortedContour, double y);
 
+// A lane's contour points, given in scene coordinates, in the order the edges
+// are read from: sorted by comparePointsByY.
+QPolygonF sortedContour(QPolygonF sceneContour);
+
 // The region of one band: one row below its upper limit line to one row above
 // its lower limit line, between the lane's edges (spanWidth is the lane's width
 // times its horizontal stretch).
@@ -35,6 +39,10 @@ QPolygonF bandRegion(const QPolygonF& sortedContour, double spanWidth, double up
 // Raw volume of a cut-out: 16-bit grey sums row by row, each row sum truncated
 // into the total; 8-bit grey the whole sum truncated; any other kind gives 0.
 qint64 cutOutVolume(const cv::Mat& cutOut);
+
+// Raw volume of one band of a lane: the sum of the image under its region.
+qint64 bandRawVolume(const cv::Mat& image, const QPolygonF& sortedContour, double spanWidth, double upperY,
+                     double lowerY);
 
 // Rf of a band between the lane's top and bottom rows; none for a lane whose
 // top and bottom coincide.

@@ -155,7 +155,7 @@ private slots:
         QVERIFY(!csv->isHidden());
         tabs->setCurrentIndex(1);
         QVERIFY(csv->isHidden());
-        form.showManualRows({ manualRow({ "1", "N1", "Normal" }) });
+        form.showManualRows({ manualRow({ "1", "N1", "Normal" }) }, true);
         form.updateExportButtons();
         QVERIFY(!csv->isHidden());
         tabs->setCurrentIndex(0);
@@ -198,7 +198,8 @@ private slots:
         form.showManualRows({ manualRow({ "1", QString::fromUtf8("中"), "Normal", "1.00", "1.00", "1.00", "0.00",
                                           "Inapplicable", "Inapplicable" }),
                               manualRow({ "2", "a,\"b\"\nc", "Standard", "2.00", "2.00", "1.00", "0.00", "3.00",
-                                          "Inapplicable" }) });
+                                          "Inapplicable" }) },
+                            true);
         const QString path = m_dir.filePath("manual.csv");
         m_prompter->files.enqueue(path);
         click(form, "on_pushButton_CSV_clicked");
@@ -310,7 +311,8 @@ private slots:
         FormFrame form;
         form.findChild<QTabWidget*>("tabWidget_Form")->setCurrentIndex(1);
         form.showManualRows({ manualRow({ "1", "=1+1", "Normal", "10", "", "1.00", "0.00", "Inapplicable",
-                                          QString::fromUtf8("中") }) });
+                                          QString::fromUtf8("中") }) },
+                            true);
         const QString path = m_dir.filePath("manual.xlsx");
         m_prompter->files.enqueue(path);
         click(form, "on_pushButton_Xlsx_clicked");
