@@ -6,30 +6,43 @@
 
 #include <cstdlib>
 
-cv::Mat smoothedAnalysisImage(const cv::Mat& workMat)
+// Smooths into dst; scratch takes the 8-bit copy of a 16-bit image, so that
+// callers can reuse both buffers.
+static void smoothInto(const cv::Mat& workMat, cv::Mat& dst, cv::Mat& scratch)
 {
     CV_Assert(workMat.type() == CV_8UC1 || workMat.type() == CV_16UC1);
-    cv::Mat base;
-    if (workMat.type() == CV_16UC1)
-        workMat.convertTo(base, CV_8U, 1.0 / 255.0);
-    else
-        base = workMat;
-    cv::Mat smoothed;
-    cv::medianBlur(base, smoothed, 3);
+    if (workMat.type() == CV_16UC1) {
+        workMat.convertTo(scratch, CV_8U, 1.0 / 255.0);
+        cv::medianBlur(scratch, dst, 3);
+    } else {
+        cv::medianBlur(workMat, dst, 3);
+    }
+}
+
+cv::Mat smoothedAnalysisImage(const cv::Mat& workMat)
+{
+    cv::Mat smoothed, scratch;
+    smoothInto(workMat, smoothed, scratch);
     return smoothed;
 }
 
-double laneRegionMean(const cv::Mat& smoothed)
+double laneRegionMean(const cv::Mat& smoothed, cv::Mat* scratch)
 {
+    cv::Mat ownMask;
+    cv::Mat& mask = scratch ? *scratch : ownMask;
     const double m = cv::mean(smoothed)[0];
-    cv::Mat mask;
     cv::threshold(smoothed, mask, m, 255, cv::THRESH_BINARY);
     const cv::Mat element = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(50, 50));
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, element);
     cv::morphologyEx(mask, mask, cv::MORPH_OPEN, element);
 
+    // Everything outside the mask's occupied box is 0 and adds no contour, so
+    // tracing the box alone gives the same contours at less cost.
+    const cv::Rect occupied = cv::boundingRect(mask);
     std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(mask, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE, cv::Point(-1, -1));
+    if (!occupied.empty())
+        cv::findContours(mask(occupied), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE,
+                         occupied.tl() + cv::Point(-1, -1));
     cv::Rect region(0, 0, smoothed.cols, smoothed.rows);
     std::vector<cv::Point> polygon;
     for (const std::vector<cv::Point>& contour : contours) {
@@ -45,11 +58,14 @@ double laneRegionMean(const cv::Mat& smoothed)
 
 AutoLanes findLanesAutomatically(const cv::Mat& workMat)
 {
+    // Two image-sized buffers serve the whole run: the smoothed image, and in
+    // turn the 8-bit copy, the region mask and the opened image.
     AutoLanes lanes;
-    const cv::Mat blurred = smoothedAnalysisImage(workMat);
-    cv::Mat opened;
+    cv::Mat blurred, scratch;
+    smoothInto(workMat, blurred, scratch);
+    lanes.laneThreshold = laneRegionMean(blurred, &scratch);
+    cv::Mat& opened = scratch;
     cv::morphologyEx(blurred, opened, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
-    lanes.laneThreshold = laneRegionMean(blurred);
 
     LaneDetector detector;
     detector.detectVerticalRange(opened, lanes.laneThreshold, lanes.range);
@@ -91,9 +107,16 @@ QPolygonF rectangleContour(const QRect& rect)
                       QPointF(rect.left(), rect.bottom()), QPointF(rect.right(), rect.bottom())}};
 }
 
-LaneBands findLaneBands(const cv::Mat& smoothed, const QPolygonF& contour, BandProfileAnalyzer analyzer)
+LaneBands findLaneBands(const cv::Mat& workMat, const QPolygonF& contour, BandProfileAnalyzer analyzer)
 {
     LaneBands bands;
-    analyzer.findBands(cutOutPolygon(smoothed, contour), bands.upper, bands.centre, bands.lower);
+    // One pixel more on every side gives the median its true neighbours.
+    const cv::Rect image(0, 0, workMat.cols, workMat.rows);
+    const cv::Rect bounds = cutOutBounds(contour);
+    const cv::Rect area = cv::Rect(bounds.x - 1, bounds.y - 1, bounds.width + 2, bounds.height + 2) & image;
+    if (bounds.empty() || area.empty())
+        return bands;
+    const cv::Mat smoothed = smoothedAnalysisImage(workMat(area));
+    analyzer.findBands(cutOutPolygon(smoothed, contour, area.tl()), bands.upper, bands.centre, bands.lower);
     return bands;
 }

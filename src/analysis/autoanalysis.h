@@ -36,7 +36,8 @@ cv::Mat smoothedAnalysisImage(const cv::Mat& workMat);
 
 // The grey-level mean of the lane region of a smoothed image: the region is
 // found by thresholding at the image mean and a 50 x 50 closing and opening.
-double laneRegionMean(const cv::Mat& smoothed);
+// scratch, when given, is reused for the region mask.
+double laneRegionMean(const cv::Mat& smoothed, cv::Mat* scratch = nullptr);
 
 // Finds the lanes of a grey working image (8 or 16 bit, one channel).
 AutoLanes findLanesAutomatically(const cv::Mat& workMat);
@@ -54,6 +55,7 @@ QRect laneRectangle(const LaneSpan& span, const LaneRange& range, int width, int
 // bottom-left, bottom-right.
 QPolygonF rectangleContour(const QRect& rect);
 
-// Cuts one lane out of the smoothed image under its contour (image
-// coordinates) and lets the analyser find its bands.
-LaneBands findLaneBands(const cv::Mat& smoothed, const QPolygonF& contour, BandProfileAnalyzer analyzer);
+// Cuts one lane out of the smoothed working image under its contour (image
+// coordinates) and lets the analyser find its bands. Only the lane's own
+// rectangle is smoothed; the result equals smoothing the whole image first.
+LaneBands findLaneBands(const cv::Mat& workMat, const QPolygonF& contour, BandProfileAnalyzer analyzer);

@@ -7,21 +7,44 @@
 #include <cstring>
 #include <vector>
 
-cv::Mat cutOutPolygon(const cv::Mat& source, QPolygonF polygon)
+namespace {
+
+// Rounded in image coordinates: halves go to the even neighbour, which a
+// shift of origin would change.
+std::vector<cv::Point> roundedOutline(QPolygonF polygon)
 {
     const QPolygonF outline = laneOutline(polygon);
     std::vector<cv::Point> points;
     points.reserve(size_t(outline.size()));
     for (const QPointF& p : outline)
         points.emplace_back(cvRound(p.x()), cvRound(p.y()));
-    if (points.empty() || source.empty())
-        return cv::Mat(0, 0, source.type());
+    return points;
+}
 
-    // Only the outline's bounding box of the image can be covered, so the mask
-    // is that box: the fill is the same as on a whole-image mask, shifted.
-    const cv::Rect box = cv::boundingRect(points) & cv::Rect(0, 0, source.cols, source.rows);
+} // namespace
+
+cv::Rect cutOutBounds(QPolygonF polygon)
+{
+    const std::vector<cv::Point> points = roundedOutline(polygon);
+    return points.empty() ? cv::Rect() : cv::boundingRect(points);
+}
+
+cv::Mat cutOutPolygon(const cv::Mat& source, QPolygonF polygon)
+{
+    return cutOutPolygon(source, polygon, cv::Point(0, 0));
+}
+
+cv::Mat cutOutPolygon(const cv::Mat& region, QPolygonF polygon, const cv::Point& regionOrigin)
+{
+    const std::vector<cv::Point> points = roundedOutline(polygon);
+    if (points.empty() || region.empty())
+        return cv::Mat(0, 0, region.type());
+
+    // Only the outline's bounding box can be covered, so the mask is that box:
+    // the fill is the same as on a mask of the whole image, shifted.
+    const cv::Rect box = cv::boundingRect(points) & cv::Rect(regionOrigin, region.size());
     if (box.empty())
-        return cv::Mat(0, 0, source.type());
+        return cv::Mat(0, 0, region.type());
     cv::Mat mask = cv::Mat::zeros(box.size(), CV_8UC1);
     const cv::Point* contour = points.data();
     const int count = int(points.size());
@@ -38,14 +61,15 @@ cv::Mat cutOutPolygon(const cv::Mat& source, QPolygonF polygon)
         }
     }
 
-    cv::Mat result = cv::Mat::zeros(rows, cols, source.type());
-    const size_t pixelSize = source.elemSize();
+    cv::Mat result = cv::Mat::zeros(rows, cols, region.type());
+    const size_t pixelSize = region.elemSize();
+    const cv::Point first = box.tl() - regionOrigin;
     int k = 0;
     for (int i = 0; i < mask.rows; ++i) {
         if (covered[size_t(i)] == 0)
             continue;
         const uchar* m = mask.ptr<uchar>(i);
-        const uchar* src = source.ptr<uchar>(box.y + i) + size_t(box.x) * pixelSize;
+        const uchar* src = region.ptr<uchar>(first.y + i) + size_t(first.x) * pixelSize;
         uchar* dst = result.ptr<uchar>(k++);
         // Copy whole runs of covered pixels; gaps of a concave outline close up.
         int j = 0;

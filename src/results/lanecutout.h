@@ -10,3 +10,13 @@
 // coordinates; the result has the source's element type, and is empty when the
 // region covers no pixel of the source (or has fewer than two points).
 cv::Mat cutOutPolygon(const cv::Mat& source, QPolygonF polygon);
+
+// The same cut-out when only part of the image is at hand: region holds the
+// image's pixels from regionOrigin on, and polygon stays in image coordinates.
+// Equal to the whole-image cut-out whenever region covers cutOutBounds(polygon)
+// as far as it lies inside the image.
+cv::Mat cutOutPolygon(const cv::Mat& region, QPolygonF polygon, const cv::Point& regionOrigin);
+
+// The pixel rectangle that the rounded outline of polygon spans, not clipped
+// to any image; empty for fewer than two points.
+cv::Rect cutOutBounds(QPolygonF polygon);

@@ -1,4 +1,5 @@
 #include "autoanalysis.h"
+#include "lanecutout.h"
 #include "synthgel.h"
 
 #include <QtTest>
@@ -42,11 +43,10 @@ class TestAutoAnalysis : public QObject
     {
         Road road;
         road.lanes = findLanesAutomatically(image);
-        const cv::Mat smoothed = smoothedAnalysisImage(image);
         for (const LaneSpan& span : road.lanes.spans) {
             const QRect rect = ::laneRectangle(span, road.lanes.range, road.lanes.width, image.rows);
             road.rects.append(rect);
-            road.bands.append(findLaneBands(smoothed, rectangleContour(rect), BandProfileAnalyzer(0)));
+            road.bands.append(findLaneBands(image, rectangleContour(rect), BandProfileAnalyzer(0)));
         }
         return road;
     }
@@ -147,6 +147,7 @@ private slots:
 
     void regionMean_data()
     {
+        QTest::addColumn<QPoint>("origin");
         QTest::addColumn<bool>("wide");
         QTest::addColumn<double>("expected");
         // A 500 x 300 block touching the top-left corner, first row and column
@@ -154,22 +155,60 @@ private slots:
         // column 1; the even 50 x 50 element with its default anchor grows the
         // block by two columns and rows to the right and bottom (closing and
         // opening one each), so the region is 501 x 301 with two dark edges.
-        QTest::newRow("wide region from 1") << true << 200.0 * 499 * 299 / (501 * 301);
-        QTest::newRow("narrow block: whole image") << false << -1.0;
+        QTest::newRow("wide region from 1") << QPoint(0, 0) << true << 200.0 * 499 * 299 / (501 * 301);
+        // Inside the image the block moves by two instead, and the contour offset
+        // drops its dim first row and column.
+        QTest::newRow("wide region inside") << QPoint(100, 50) << true << 200.0;
+        QTest::newRow("narrow block: whole image") << QPoint(0, 0) << false << -1.0;
     }
 
     void regionMean()
     {
+        QFETCH(QPoint, origin);
         QFETCH(bool, wide);
         QFETCH(double, expected);
-        cv::Mat image = cv::Mat::zeros(400, 700, CV_8UC1);
-        const cv::Rect block(0, 0, wide ? 500 : 300, 300);
+        cv::Mat image = cv::Mat::zeros(450, 700, CV_8UC1);
+        const cv::Rect block(origin.x(), origin.y(), wide ? 500 : 300, 300);
         image(block).setTo(200);
-        image(cv::Rect(0, 0, block.width, 1)).setTo(100);
-        image(cv::Rect(0, 0, 1, block.height)).setTo(100);
+        image(cv::Rect(block.x, block.y, block.width, 1)).setTo(100);
+        image(cv::Rect(block.x, block.y, 1, block.height)).setTo(100);
         if (expected < 0)
             expected = cv::mean(image)[0];
         QCOMPARE(laneRegionMean(image), expected);
+    }
+
+    // Smoothing only a lane's rectangle must give what smoothing the whole
+    // picture gives, also for outlines on half pixels and at the borders.
+    void laneBandsMatchWholeImageSmoothing_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QPolygonF>("contour");
+        const QPolygonF inner{{QPointF(219.5, 70.5), QPointF(300.5, 70.5), QPointF(219.5, 530.5), QPointF(300.5, 530.5)}};
+        const QPolygonF slanted{{QPointF(81, 60), QPointF(161, 60), QPointF(87.5, 300), QPointF(167.5, 300),
+                                 QPointF(78, 560), QPointF(158, 560)}};
+        const QPolygonF edges{{QPointF(-3, -2), QPointF(79, -2), QPointF(-3, 601), QPointF(79, 601)}};
+        const QPolygonF right{{QPointF(640.5, 0), QPointF(800, 0), QPointF(640.5, 599), QPointF(800, 599)}};
+        for (int depth : {CV_8U, CV_16U}) {
+            const char* bits = depth == CV_8U ? "8 bit" : "16 bit";
+            QTest::addRow("half pixels, %s", bits) << depth << inner;
+            QTest::addRow("slanted, %s", bits) << depth << slanted;
+            QTest::addRow("past the top-left, %s", bits) << depth << edges;
+            QTest::addRow("past the right, %s", bits) << depth << right;
+        }
+    }
+
+    void laneBandsMatchWholeImageSmoothing()
+    {
+        QFETCH(int, depth);
+        QFETCH(QPolygonF, contour);
+        const cv::Mat image = synth::renderGel(fiveLanes(depth, 0.02));
+        LaneBands whole;
+        BandProfileAnalyzer(1).findBands(cutOutPolygon(smoothedAnalysisImage(image), contour), whole.upper, whole.centre,
+                                         whole.lower);
+        const LaneBands lane = findLaneBands(image, contour, BandProfileAnalyzer(1));
+        QCOMPARE(lane.upper, whole.upper);
+        QCOMPARE(lane.centre, whole.centre);
+        QCOMPARE(lane.lower, whole.lower);
     }
 
     void laneRectangle_data()
