@@ -149,36 +149,39 @@ void FormFrame::fillManualForm(QGraphicsItem* imageItem, cv::Mat image, QList<QG
 
 void FormFrame::layoutLaneTables(const QList<int>& bandCounts, bool hasData)
 {
-    m_listItems.clear();
-    m_laneTables.clear();
-    ui->listWidget_LBForm->clear();
-    if (!hasData) {
-        showLBFormNoData(true);
-        m_isLBFormEmpty = true;
-        return;
+    QListWidget* list = ui->listWidget_LBForm;
+    const int laneCount = hasData ? bandCounts.size() : 0;
+    // The tables are kept from one recomputation to the next and only
+    // emptied: making them anew would be most of the cost of a refresh.
+    while (m_laneTables.size() > laneCount) {
+        m_laneTables.removeLast();
+        delete m_listItems.takeLast(); // the list lets go of the item's widget too
+        delete m_listItems.takeLast();
     }
-    showLBFormNoData(false);
-    m_isLBFormEmpty = false;
+    showLBFormNoData(!hasData);
+    m_isLBFormEmpty = !hasData;
 
-    for (int i = 0; i < bandCounts.size(); ++i) {
+    for (int i = 0; i < laneCount; ++i) {
+        if (i == m_laneTables.size()) {
+            auto* labelItem = new QListWidgetItem(list);
+            auto* tableItem = new QListWidgetItem(list);
+            m_listItems << labelItem << tableItem;
+            list->setItemWidget(labelItem, new QLabel(list));
+            auto* table = new MyTableWidget(list);
+            m_laneTables.append(table);
+            list->setItemWidget(tableItem, table);
+        }
         // The label rides in a zero-high item: it takes no room in the list.
-        auto* labelItem = new QListWidgetItem(ui->listWidget_LBForm);
-        m_listItems.append(labelItem);
-        // A new item has no width hint, and an invalid size would clear the
-        // hint; width 0 lets the list stretch the item across its viewport.
-        labelItem->setSizeHint(QSize(qMax(0, labelItem->sizeHint().width()), 0));
-        auto* tableItem = new QListWidgetItem(ui->listWidget_LBForm);
-        m_listItems.append(tableItem);
-        tableItem->setSizeHint(QSize(qMax(0, tableItem->sizeHint().width()), 30 * (bandCounts.at(i) + (i == 0 ? 1 : 0))));
-
-        auto* label = new QLabel(tr("Lane") + QString::number(i + 1), ui->listWidget_LBForm);
-        auto* table = new MyTableWidget(ui->listWidget_LBForm);
-        if (i > 0)
-            table->horizontalHeader()->hide();
+        // Width 0, not the item's unset width: an invalid size would clear
+        // the hint, and 0 lets the list stretch the item across its viewport.
+        m_listItems.at(2 * i)->setSizeHint(QSize(0, 0));
+        m_listItems.at(2 * i + 1)->setSizeHint(QSize(0, 30 * (bandCounts.at(i) + (i == 0 ? 1 : 0))));
+        if (auto* label = qobject_cast<QLabel*>(list->itemWidget(m_listItems.at(2 * i))))
+            label->setText(tr("Lane") + QString::number(i + 1));
+        MyTableWidget* table = m_laneTables.at(i);
+        table->setRowCount(0);
+        table->horizontalHeader()->setHidden(i > 0);
         table->laneIndex = i;
-        m_laneTables.append(table);
-        ui->listWidget_LBForm->setItemWidget(labelItem, label);
-        ui->listWidget_LBForm->setItemWidget(tableItem, table);
     }
 }
 
@@ -189,8 +192,10 @@ void FormFrame::showManualRows(const QList<ManualFormRow>& rows, bool hasData)
     table->setRowCount(0);
     m_isMFormEmpty = !hasData;
     showMFormNoData(m_isMFormEmpty);
+    QList<QList<ResultCell>> cells;
     for (const ManualFormRow& row : rows)
-        appendResultRow(table, row.cells);
+        cells.append(row.cells);
+    appendResultRows(table, cells);
 }
 
 void FormFrame::showLBFormNoData(bool noData)

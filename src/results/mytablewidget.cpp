@@ -82,8 +82,7 @@ void MyTableWidget::fillLaneTable(cv::Mat image, QGraphicsItem* lane, QList<Grap
 
 void MyTableWidget::appendLaneRows(const QList<QList<ResultCell>>& rows)
 {
-    for (const QList<ResultCell>& row : rows)
-        appendResultRow(this, row);
+    appendResultRows(this, rows);
 }
 
 void MyTableWidget::contextMenuEvent(QContextMenuEvent* event)

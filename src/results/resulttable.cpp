@@ -30,15 +30,19 @@ QString selectedCellsText(const QTableWidget* table)
     return text;
 }
 
-void appendResultRow(QTableWidget* table, const QList<ResultCell>& cells)
+void appendResultRows(QTableWidget* table, const QList<QList<ResultCell>>& rows)
 {
-    const int row = table->rowCount();
-    table->insertRow(row);
-    table->setRowHeight(row, 30);
-    for (int c = 0; c < cells.size() && c < table->columnCount(); ++c) {
-        auto* item = new QTableWidgetItem(cells.at(c).text);
-        if (cells.at(c).color.isValid())
-            item->setForeground(QBrush(cells.at(c).color));
-        table->setItem(row, c, item);
+    const int first = table->rowCount();
+    table->setRowCount(first + rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        const int row = first + r;
+        table->setRowHeight(row, 30);
+        const QList<ResultCell>& cells = rows.at(r);
+        for (int c = 0; c < cells.size() && c < table->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(cells.at(c).text);
+            if (cells.at(c).color.isValid())
+                item->setForeground(QBrush(cells.at(c).color));
+            table->setItem(row, c, item);
+        }
     }
 }

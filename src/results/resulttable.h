@@ -20,5 +20,5 @@ QStringList tableRowTexts(const QTableWidget* table, int row, int columnCount);
 // break between cells of different rows.
 QString selectedCellsText(const QTableWidget* table);
 
-// Appends a row of height 30 holding the cells' texts and colours.
-void appendResultRow(QTableWidget* table, const QList<ResultCell>& cells);
+// Appends rows of height 30 holding the cells' texts and colours.
+void appendResultRows(QTableWidget* table, const QList<QList<ResultCell>>& rows);

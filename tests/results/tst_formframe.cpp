@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -158,6 +159,19 @@ private slots:
         form.showManualRows({ manualRow({ "1", "N1", "Normal" }) }, true);
         form.updateExportButtons();
         QVERIFY(!csv->isHidden());
+        // A refresh with other lanes keeps no rows, labels or heights of the last one.
+        form.layoutLaneTables({ 1, 4, 0 }, true);
+        QCOMPARE(list->count(), 6);
+        QCOMPARE(form.laneTables().size(), 3);
+        QCOMPARE(form.laneTables().at(0)->rowCount(), 0);
+        QCOMPARE(list->item(1)->sizeHint().height(), 60);
+        QCOMPARE(list->item(3)->sizeHint().height(), 120);
+        QCOMPARE(list->item(5)->sizeHint().height(), 0);
+        QVERIFY(form.laneTables().at(2)->horizontalHeader()->isHidden());
+        QCOMPARE(qobject_cast<QLabel*>(list->itemWidget(list->item(4)))->text(), QString("Lane3"));
+        form.layoutLaneTables({ 2 }, true);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(form.laneTables().at(0)->laneIndex, 0);
         tabs->setCurrentIndex(0);
         form.layoutLaneTables({}, false);
         form.updateExportButtons();
