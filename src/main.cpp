@@ -1,3 +1,4 @@
+#include "ci_mainwidget.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -8,7 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (!prepareApplication(app, argc, argv))
         return -1;
-    // The main window joins here: created without a parent, shown maximised,
-    // and the event loop's result returned.
-    return 0;
+    CI_MainWidget window;
+    window.showMaximized();
+    return app.exec();
 }
