@@ -17,6 +17,7 @@ private slots:
     void reopeningKeepsTheRows();
     void queriesFollowTheirContracts();
     void selectAllOnEmptyTableIsNull();
+    void simultaneousFirstStartsSeedOnce();
 };
 
 void TestStandardInfoDB::firstOpenCreatesTableAndPreset()
@@ -123,6 +124,41 @@ void TestStandardInfoDB::selectAllOnEmptyTableIsNull()
     for (const StandardInfo& info : *all)
         QVERIFY(db.deleteStandard(info.uuid));
     QVERIFY(!std::unique_ptr<QList<StandardInfo>>(db.selectAllStandards()));
+}
+
+void TestStandardInfoDB::simultaneousFirstStartsSeedOnce()
+{
+    if (ShellSandbox::inside()) {
+        StandardInfoDB db; // a failed seeding is fatal
+        return;
+    }
+    // Several programs opening one new folder at once: one seeds, the others open.
+    QTemporaryDir folder;
+    const QString copy = folder.path() + "/tst_standardinfodb";
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QProcessEnvironment env = ShellSandbox::childEnvironment(folder.path());
+    env.insert("LUMIVEX_SHELL_SANDBOX", "1");
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 6; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->setProcessEnvironment(env);
+        runs.back()->setProcessChannelMode(QProcess::MergedChannels);
+        runs.back()->start(copy, { "simultaneousFirstStartsSeedOnce" });
+    }
+    for (auto& run : runs) {
+        QVERIFY(run->waitForFinished(60000));
+        QVERIFY2(run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0,
+                 run->readAll().constData());
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+        db.setDatabaseName(folder.path() + "/Databases/StandardInfo.db");
+        QVERIFY(db.open());
+        QSqlQuery rows(db);
+        QVERIFY(rows.exec("SELECT count(*) FROM Standard") && rows.next());
+        QCOMPARE(rows.value(0).toInt(), 1);
+    }
+    QSqlDatabase::removeDatabase("check");
 }
 
 QTEST_MAIN(TestStandardInfoDB)
