@@ -163,18 +163,19 @@ void TestStartup::secondInstanceOfARunningProgram()
     QVERIFY(first.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(box.readLog().contains("MainController Init.")
                                  || first.state() == QProcess::NotRunning, 20000);
-    if (first.state() != QProcess::NotRunning)
-        first.waitForFinished(3000);
-    if (first.state() == QProcess::NotRunning)
-        QSKIP("The program ends after its start-up steps until it has a main window.");
+    QVERIFY2(first.state() == QProcess::Running, first.readAll().constData());
 
     const SandboxRun second = box.runProgram({});
     QVERIFY(second.finished);
     QCOMPARE(second.exitCode, 255);
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(box.readLog().count("program already start."), 1);
+    // Killed outright, the first leaves no lock behind: the next start runs.
     first.kill();
     first.waitForFinished();
+    box.runProgram({}, 30000, [&box] { return box.readLog().count("MainController Init.") == 2; });
+    QCOMPARE(box.readLog().count("MainController Init."), 2);
+    QCOMPARE(box.readLog().count("program already start."), 1);
 }
 
 void TestStartup::killedHolderReleasesTheLock()
