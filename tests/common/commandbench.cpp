@@ -6,11 +6,13 @@
 #include <QMetaObject>
 #include <algorithm>
 
+#include "graphicsarrowlineitem.h"
 #include "graphicsbandlineitem.h"
 #include "graphicsitemgroup.h"
 #include "graphicspixmapitem.h"
 #include "graphicsquantifyrectitem.h"
 #include "graphicsrectitem.h"
+#include "graphicstextitem.h"
 #include "shapegeometry.h"
 
 namespace {
@@ -250,6 +252,25 @@ GraphicsQuantifyRectItem* CommandBench::addQuantifyRect(const QRect& rect, int b
     scene.addItem(item);
     item->commitGeometry();
     return item;
+}
+
+GraphicsTextItem* CommandBench::addText(const QString& text, const QPointF& pos, const QString& name)
+{
+    auto* item = adopt(new GraphicsTextItem(), name);
+    item->setPlainText(text);
+    item->setPos(pos);
+    scene.addItem(item);
+    return item;
+}
+
+GraphicsArrowLineItem* CommandBench::addArrow(const QPointF& from, const QPointF& to, const QString& name)
+{
+    auto* arrow = adopt(new GraphicsArrowLineItem(), name);
+    scene.addItem(arrow);
+    arrow->addPoint(from);
+    arrow->addPoint(to);
+    arrow->commitGeometry();
+    return arrow;
 }
 
 GraphicsPixmapItem* CommandBench::addPicture(int width, int height)

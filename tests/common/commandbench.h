@@ -18,10 +18,12 @@
 
 class QGraphicsRectItem;
 class QGraphicsTextItem;
+class GraphicsArrowLineItem;
 class GraphicsItemGroup;
 class GraphicsPixmapItem;
 class GraphicsQuantifyRectItem;
 class GraphicsRectItem;
+class GraphicsTextItem;
 
 class CommandBench : public QObject
 {
@@ -58,6 +60,8 @@ public:
     // Gives every line the limits that hold it between its neighbours.
     void linkAllLimits();
     GraphicsQuantifyRectItem* addQuantifyRect(const QRect& rect, int bandType, int bandNumber, const QString& name);
+    GraphicsTextItem* addText(const QString& text, const QPointF& pos, const QString& name);
+    GraphicsArrowLineItem* addArrow(const QPointF& from, const QPointF& to, const QString& name);
     GraphicsPixmapItem* addPicture(int width, int height);
 
     // Connects whichever of the command signals the object has.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "commandbench.h"
+#include "graphicsarrowlineitem.h"
 #include "graphicsbandlineitem.h"
 #include "graphicsitemgroup.h"
 #include "graphicspixmapitem.h"
@@ -83,6 +84,15 @@ QString describe(const CommandBench& bench, QGraphicsItem* item)
         fields << "children=" + children.join(',') << "bounds=" + rect(group->sceneBoundingRect());
         break;
     }
+    case ItemTypeArrow: {
+        auto* arrow = static_cast<GraphicsArrowLineItem*>(item);
+        fields << "points=" + polygon(arrow->mapToScene(arrow->points))
+               << QString("pen=%1/%2/%3")
+                      .arg(arrow->arrowPen.color().name(QColor::HexArgb))
+                      .arg(arrow->arrowPen.widthF())
+                      .arg(int(arrow->arrowPen.style()));
+        break;
+    }
     case ItemTypePixmap: {
         auto* pixmap = static_cast<GraphicsPixmapItem*>(item);
         fields << QString("pixmap=%1x%2#%3")
@@ -95,7 +105,7 @@ QString describe(const CommandBench& bench, QGraphicsItem* item)
     default:
         if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) {
             fields << "pos=" + point(text->scenePos()) << "text=" + text->toPlainText()
-                   << QString("font=%1/%2").arg(text->font().family()).arg(text->font().pixelSize())
+                   << "font=" + text->font().toString()
                    << "colour=" + text->defaultTextColor().name() << "textWidth=" + num(text->textWidth());
         } else {
             fields << "bounds=" + rect(item->sceneBoundingRect());

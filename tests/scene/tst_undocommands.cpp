@@ -14,10 +14,13 @@
 #include "graphicspixmapitem.h"
 #include "graphicsquantifyrectitem.h"
 #include "graphicsrectitem.h"
+#include "graphicsarrowlineitem.h"
+#include "graphicstextitem.h"
 #include "lanecommands.h"
 #include "picturecommands.h"
 #include "scenesnapshot.h"
 #include "shapecommands.h"
+#include "textcommands.h"
 
 // One undoable edit: arrange builds the scene, act makes what the tool or
 // handler makes before the push and answers the command to push.
@@ -286,6 +289,102 @@ void TestUndoCommands::roundTrip_data()
                          return new SameCommand(rect, 40, 20, 60, 30);
                      }}
         << "Redo SameCommand" << "Undo SameCommand" << none() << none() << none();
+
+    QTest::newRow("RemoveShapeCommand emptied text")
+        << RoundTrip{[](CommandBench& b) { b.addText("abc", QPointF(50, 50), "T1")->setSelected(true); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         auto* text = static_cast<QGraphicsTextItem*>(b.itemNamed("T1"));
+                         text->setPlainText(QString());
+                         return new RemoveShapeCommand(&b.scene, b.scene.selectedItems(), "abc");
+                     }}
+        << "Redo Delete 1" << "Undo Delete 1" << QStringList{"sig_UpdateLineList(-1,-1,-1)"}
+        << QStringList{"sig_UpdateLineList(-1,-1,-1)"} << QStringList{"sig_UpdateLineList(-1,-1,-1)"};
+
+    // ---------------------------------------------------------------- text and style
+    const auto annotations = [](CommandBench& b) {
+        b.addText("one", QPointF(50, 50), "T1")->setRotation(10);
+        b.addText("two", QPointF(150, 50), "T2");
+        b.addArrow(QPointF(20, 200), QPointF(120, 260), "A1");
+        b.addArrow(QPointF(220, 200), QPointF(320, 260), "A2");
+        for (QGraphicsItem* item : b.scene.items())
+            item->setSelected(true);
+    };
+    QTest::newRow("TextChangeCommand")
+        << RoundTrip{[](CommandBench& b) { b.addText("abc", QPointF(50, 50), "T1")->setSelected(true); },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         auto* text = static_cast<QGraphicsTextItem*>(b.itemNamed("T1"));
+                         text->setPlainText("abcd");
+                         return new TextChangeCommand(text, "abc");
+                     }}
+        << "Redo TextChange abcd" << "Undo TextChange abc" << none() << none() << none();
+
+    QTest::newRow("RotateTextCommand")
+        << RoundTrip{annotations,
+                     [](CommandBench& b) -> QUndoCommand* {
+                         QList<QGraphicsItem*> items;
+                         QList<double> angles;
+                         for (QGraphicsItem* item : b.scene.selectedItems()) {
+                             if (item->type() != ItemTypeText)
+                                 continue;
+                             items << item;
+                             angles << item->rotation();
+                             item->setRotation(item->rotation() + 30);
+                         }
+                         return new RotateTextCommand(&b.scene, items, angles);
+                     }}
+        << "Redo RotateTextCommand." << "Undo RotateTextCommand." << none() << none() << none();
+
+    QTest::newRow("FontCommand")
+        << RoundTrip{annotations,
+                     [](CommandBench& b) -> QUndoCommand* {
+                         QList<QFont> fonts;
+                         for (QGraphicsItem* item : b.scene.selectedItems()) {
+                             if (auto* text = dynamic_cast<GraphicsTextItem*>(item)) {
+                                 fonts << text->font();
+                                 QFont font = text->font();
+                                 font.setPixelSize(40);
+                                 text->setFont(font);
+                             }
+                         }
+                         return new FontCommand(&b.scene, fonts);
+                     }}
+        << "Redo font change" << "Undo font change" << none() << none() << none();
+
+    const auto colourRow = [annotations](int itemType) {
+        return RoundTrip{annotations, [itemType](CommandBench& b) -> QUndoCommand* {
+                             QList<QColor> colours;
+                             for (QGraphicsItem* item : b.scene.selectedItems()) {
+                                 if (item->type() != itemType)
+                                     continue;
+                                 if (auto* text = dynamic_cast<GraphicsTextItem*>(item)) {
+                                     colours << text->defaultTextColor();
+                                     text->setDefaultTextColor(Qt::blue);
+                                 } else if (auto* arrow = dynamic_cast<GraphicsArrowLineItem*>(item)) {
+                                     colours << arrow->arrowPen.color();
+                                     arrow->arrowPen.setColor(Qt::green);
+                                 }
+                             }
+                             return new ColorCommand(&b.scene, colours, itemType);
+                         }};
+    };
+    QTest::newRow("ColorCommand texts") << colourRow(ItemTypeText) << "Redo Color change" << "Undo Color change"
+                                        << none() << none() << none();
+    QTest::newRow("ColorCommand arrows") << colourRow(ItemTypeArrow) << "Redo Color change" << "Undo Color change"
+                                         << none() << none() << none();
+
+    QTest::newRow("ArrowlineWidthCommand")
+        << RoundTrip{annotations,
+                     [](CommandBench& b) -> QUndoCommand* {
+                         QList<QPen> pens;
+                         for (QGraphicsItem* item : b.scene.selectedItems()) {
+                             if (auto* arrow = dynamic_cast<GraphicsArrowLineItem*>(item)) {
+                                 pens << arrow->arrowPen;
+                                 arrow->arrowPen.setWidth(6);
+                             }
+                         }
+                         return new ArrowlineWidthCommand(&b.scene, pens);
+                     }}
+        << "Redo arrowlineWidth change" << "Undo arrowlineWidth change" << none() << none() << none();
 
     // ---------------------------------------------------------------- lanes
     QTest::newRow("AddLanesCommand")
