@@ -169,9 +169,10 @@ void RemovePartLanesCommand::redo()
                 removeFromScene(scene, line);
         // Ascending positions: each earlier removal shifts the later ones by one.
         BandLineLists discarded;
+        entryTaken.fill(false, laneIndices.size());
         for (int i = 0; i < laneIndices.size(); ++i) {
             const int k = laneIndices.at(i) - i;
-            takeEntry(upper, k, &discarded);
+            entryTaken[i] = takeEntry(upper, k, &discarded);
             takeEntry(centre, k, &discarded);
             takeEntry(lower, k, &discarded);
         }
@@ -200,6 +201,8 @@ void RemovePartLanesCommand::undo()
             for (GraphicsBandLineItem* line : lines)
                 addToScene(scene, line);
         for (int i = 0; i < laneIndices.size(); ++i) {
+            if (!entryTaken.value(i))
+                continue;
             insertEntry(upper, laneIndices.at(i), savedUpper.value(i));
             insertEntry(centre, laneIndices.at(i), savedCentre.value(i));
             insertEntry(lower, laneIndices.at(i), savedLower.value(i));

@@ -100,6 +100,9 @@ private:
     QList<int> oldStandLaneNumberList;
     QList<int> newStandLaneNumberList;
     int markOffset;
+    // Which of laneIndices had entries that redo took out, so undo puts back
+    // exactly those.
+    QVector<bool> entryTaken;
 };
 
 // A lane resized or moved (or several moved): its bands go, and the per-lane

@@ -84,6 +84,18 @@ class TestUndoCommands : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void commandIdsNeverMerge();
+    void zeroResizeFactorIsNotInverted();
+    void bandOnEqualHeightKeepsListsAligned_data();
+    void bandOnEqualHeightKeepsListsAligned();
+    void equalMarkFollowsMarkedBandAndLeftEdge();
+    void markLeavesSceneWithItsBand();
+    void partialCountersAndBadPositionsAreSafe();
+    void styleListsThatDoNotLineUpAreSafe();
+    void emptySelectionStyleCommandsOnlySetText();
+    void droppedAddDeletesOnlyItsOwnOutOfSceneItem();
+    void unknownBandTypeIsFatal_data();
+    void unknownBandTypeIsFatal();
 };
 
 void TestUndoCommands::roundTrip_data()
@@ -687,6 +699,28 @@ void TestUndoCommands::roundTrip_data()
         << "Redo pixmap change" << "Undo pixmap change" << QStringList{"sig_UpdateAngle(0,1)"}
         << QStringList{"sig_UpdateAngle(0,0)"} << QStringList{"sig_UpdateAngle(0,1)"};
 
+    // The restored origin is the exact centre of the restored scene rectangle,
+    // so a rotated picture comes back where it was.
+    QTest::newRow("PixmapChangeCommond baked rotation")
+        << RoundTrip{[](CommandBench& b) {
+                         b.addPicture(200, 100);
+                         b.picture->setRotation(30);
+                         b.angle = 30;
+                         b.scene.setSceneRect(-12, -43, 224, 186);
+                         b.backdrop->setRect(-12, -43, 224, 186);
+                     },
+                     [](CommandBench& b) -> QUndoCommand* {
+                         const QPixmap old = b.picture->pixmap();
+                         QPixmap baked(224, 186);
+                         baked.fill(Qt::darkGray);
+                         b.picture->setRotation(0);
+                         b.picture->setPixmap(baked);
+                         b.picture->setTransformOriginPoint(100, 50); // the scene rectangle's centre
+                         return new PixmapChangeCommond(b.picture, b.backdrop, old, 30, QPoint(100, 50));
+                     }}
+        << "Redo pixmap change" << "Undo pixmap change" << QStringList{"sig_UpdateAngle(0,1)"}
+        << QStringList{"sig_UpdateAngle(30,0)"} << QStringList{"sig_UpdateAngle(0,1)"};
+
     QTest::newRow("AdjustCommand")
         << RoundTrip{[](CommandBench& b) { b.addPicture(200, 100); },
                      [](CommandBench& b) -> QUndoCommand* {
@@ -732,6 +766,301 @@ void TestUndoCommands::roundTrip()
         QCOMPARE(bench.takeSignals(), redoSignals);
         QCOMPARE(bench.stack.count(), 1);
     }
+}
+
+void TestUndoCommands::commandIdsNeverMerge()
+{
+    CommandBench bench;
+    GraphicsQuantifyRectItem* rect = bench.addQuantifyRect(QRect(100, 100, 40, 20), Normal, 1, "N1");
+    GraphicsRectItem* lane = bench.addLanes(1).first();
+    auto* first = new ResizeShapeCommand(rect, 5, QPointF(1.5, 1));
+    auto* second = new ResizeShapeCommand(rect, 5, QPointF(1.5, 1));
+    auto* control = new ControlShapeCommand(lane, 9, QPointF(22, 20), QPointF(20, 20));
+    auto* again = new ControlShapeCommand(lane, 9, QPointF(24, 20), QPointF(22, 20));
+    QCOMPARE(first->id(), 1234);
+    QCOMPARE(control->id(), 1235);
+    QCOMPARE(MWSelectCommand({}, {}).id(), -1);
+    for (QUndoCommand* command : {static_cast<QUndoCommand*>(first), static_cast<QUndoCommand*>(second),
+                                  static_cast<QUndoCommand*>(control), static_cast<QUndoCommand*>(again)})
+        bench.push(command);
+    QCOMPARE(bench.stack.count(), 4);
+}
+
+void TestUndoCommands::zeroResizeFactorIsNotInverted()
+{
+    CommandBench bench;
+    GraphicsQuantifyRectItem* rect = bench.addQuantifyRect(QRect(100, 100, 40, 20), Normal, 1, "N1");
+    rect->stretch(4, 0, 1, rect->oppositeHandlePos(4));
+    rect->commitGeometry();
+    bench.push(new ResizeShapeCommand(rect, 4, QPointF(0, 1)));
+    bench.stack.undo();
+    QCOMPARE(bench.stack.command(0)->text(), QString("Undo Resize     1.00,    1.00 ,handle:4"));
+    const QRectF bounds = rect->sceneBoundingRect();
+    QVERIFY(std::isfinite(bounds.x()) && std::isfinite(bounds.width()));
+    QVERIFY(std::isfinite(rect->pos().x()) && std::isfinite(rect->width));
+    bench.stack.redo();
+    QVERIFY(std::isfinite(rect->sceneBoundingRect().width()));
+}
+
+void TestUndoCommands::bandOnEqualHeightKeepsListsAligned_data()
+{
+    QTest::addColumn<QList<int>>("centres");
+    QTest::addColumn<int>("newCentre");
+    QTest::addColumn<int>("expectedIndex");
+    QTest::newRow("one band at the same height") << QList<int>{100} << 100 << 1;
+    QTest::newRow("same as the middle of three") << QList<int>{50, 100, 150} << 100 << 2;
+    QTest::newRow("same as the last of two") << QList<int>{50, 100} << 100 << 2;
+    QTest::newRow("same as the first of two") << QList<int>{50, 100} << 50 << 1;
+}
+
+// A band at the height of an existing one goes after it, in all three lists.
+void TestUndoCommands::bandOnEqualHeightKeepsListsAligned()
+{
+    QFETCH(QList<int>, centres);
+    QFETCH(int, newCentre);
+    QFETCH(int, expectedIndex);
+    CommandBench bench;
+    lanesWithBands(bench, {centres});
+    const QList<GraphicsBandLineItem*> lines = bench.makeBandLines(0, newCentre, 6, 6, "new");
+    const QStringList before = sceneSnapshot(bench);
+    bench.push(new AddBandCommand(&bench.scene, bench.upperBandLinesList, bench.bandLinesList,
+                                  bench.downBandLinesList, lines.at(0), lines.at(1), lines.at(2), 0,
+                                  bench.laneTop(0), bench.laneBottom(0)));
+    const auto& upper = bench.upperBandLinesList->at(0);
+    const auto& centre = bench.bandLinesList->at(0);
+    const auto& lower = bench.downBandLinesList->at(0);
+    QCOMPARE(centre.size(), centres.size() + 1);
+    QCOMPARE(upper.size(), centre.size());
+    QCOMPARE(lower.size(), centre.size());
+    QCOMPARE(upper.indexOf(lines.at(0)), expectedIndex);
+    QCOMPARE(centre.indexOf(lines.at(1)), expectedIndex);
+    QCOMPARE(lower.indexOf(lines.at(2)), expectedIndex);
+    for (int k = 0; k < centre.size(); ++k) {
+        QCOMPARE(upper[k]->lowerLimit, centre[k]->bandY);
+        QCOMPARE(centre[k]->upperLimit, upper[k]->bandY);
+        QCOMPARE(centre[k]->lowerLimit, lower[k]->bandY);
+        QCOMPARE(lower[k]->upperLimit, centre[k]->bandY);
+        if (k + 1 < centre.size()) {
+            QCOMPARE(lower[k]->lowerLimit, upper[k + 1]->bandY);
+            QCOMPARE(upper[k + 1]->upperLimit, lower[k]->bandY);
+        }
+    }
+    bench.stack.undo();
+    QCOMPARE(sceneSnapshot(bench), before);
+}
+
+// The marked band is 10 high above and 12 below its centre: every band takes
+// those distances within its drag limits, and on a slanted lane the limit
+// lines slide along the lane's left edge.
+void TestUndoCommands::equalMarkFollowsMarkedBandAndLeftEdge()
+{
+    CommandBench bench;
+    bench.addLanes(2);
+    GraphicsRectItem* slanted = bench.lanesInOrder().at(1);
+    slanted->moveControlPoint(11, QPointF(90, 219)); // bottom-left 20 to the right
+    slanted->commitGeometry();
+    for (int lane = 0; lane < 2; ++lane) {
+        bench.addBand(lane, 60, 4, 5);
+        bench.addBand(lane, 120, 4, 5);
+    }
+    bench.addBand(0, 200, 10, 12);
+    bench.linkAllLimits();
+    // The lower limit of lane 0's last band stops its line.
+    (*bench.downBandLinesList)[0][2]->lowerLimit = 205;
+
+    auto* command = new UpdateBandEMarkCommand(&bench.scene, bench.eMarkItem, bench.upperBandLinesList,
+                                               bench.bandLinesList, bench.downBandLinesList, 10, 12, -1, -1, 0, 2);
+    bench.connectCommand(command);
+    command->updateNeighbourLimits();
+    bench.push(command);
+
+    QVERIFY(centreLine(bench, 0, 2)->hasEMark);
+    QCOMPARE(bench.eMarkItem->scene(), &bench.scene);
+    const auto sceneY = [](GraphicsBandLineItem* line) { return line->mapToScene(line->points.first()).y(); };
+    for (int lane = 0; lane < 2; ++lane) {
+        for (int band = 0; band < 2; ++band) {
+            const double centreY = centreLine(bench, lane, band)->bandY;
+            GraphicsBandLineItem* upper = (*bench.upperBandLinesList)[lane][band];
+            GraphicsBandLineItem* lower = (*bench.downBandLinesList)[lane][band];
+            QCOMPARE(sceneY(upper), centreY - 10);
+            QCOMPARE(sceneY(lower), centreY + 12);
+            QCOMPARE(upper->bandY, centreY - 10);
+        }
+    }
+    QCOMPARE(sceneY((*bench.downBandLinesList)[0][2]), 205.0);
+
+    // On the slanted lane the left end stays on the lane's left edge.
+    GraphicsBandLineItem* upper = (*bench.upperBandLinesList)[1][0];
+    const QPointF leftEnd = upper->mapToScene(upper->points.first());
+    const double expectedX = 70 + 20.0 * (leftEnd.y() - 20) / 199.0;
+    QVERIFY2(qAbs(leftEnd.x() - expectedX) < 1e-6, qPrintable(QString::number(leftEnd.x())));
+}
+
+// A mark whose band is gone, or moved to no band, must not stay on screen.
+void TestUndoCommands::markLeavesSceneWithItsBand()
+{
+    CommandBench bench;
+    lanesWithBands(bench, {{60, 120}});
+    markBand(bench, bench.rMarkItem, 0, 0, true);
+    bench.push(new UpdateBandRMarkCommand(&bench.scene, bench.rMarkItem, bench.bandLinesList, 0, 0, -1, -1));
+    QVERIFY(!bench.rMarkItem->scene());
+    QVERIFY(!centreLine(bench, 0, 0)->hasRMark);
+    bench.stack.undo();
+    QCOMPARE(bench.rMarkItem->scene(), &bench.scene);
+    QVERIFY(centreLine(bench, 0, 0)->hasRMark);
+}
+
+// Counters registered one by one and positions the lists do not have leave
+// the frame's state alone instead of crashing.
+void TestUndoCommands::partialCountersAndBadPositionsAreSafe()
+{
+    CommandBench bench;
+    lanesWithBands(bench, {{60}, {80}});
+    bench.addQuantifyRect(QRect(50, 300, 40, 20), Normal, 1, "N1");
+    bench.addQuantifyRect(QRect(100, 300, 40, 20), Normal, 2, "N2");
+    bench.normalBandNo = 3;
+    const QStringList before = sceneSnapshot(bench);
+
+    auto* remove = new RemoveShapeCommand(&bench.scene, {bench.itemNamed("N1")}, QString());
+    remove->setFreeNumbers({1}, {}, {}, &bench.normalBandNo, nullptr, nullptr);
+    bench.stack.push(remove); // the delete handler connects nothing
+    QCOMPARE(bench.normalBandNo, 2);
+    QCOMPARE(rectNamed(bench, "N2")->bandNumber, 1);
+
+    bench.push(new ResizeLaneCommand(&bench.scene, bench.rMarkItem, bench.eMarkItem, bench.upperBandLinesList,
+                                     bench.bandLinesList, bench.downBandLinesList, {7}, {9}, {}, {}, nullptr,
+                                     QPointF()));
+    bench.push(new RemovePartLanesCommand(&bench.scene, bench.rMarkItem, bench.eMarkItem,
+                                          bench.upperBandLinesList, bench.bandLinesList, bench.downBandLinesList,
+                                          {5}, {}, true, {}, {}));
+    bench.push(new RemoveBandCommand(&bench.scene, bench.rMarkItem, bench.eMarkItem, bench.upperBandLinesList,
+                                     bench.bandLinesList, bench.downBandLinesList, 4, 0, 0, 100));
+    bench.push(new UpdateBandRMarkCommand(&bench.scene, bench.rMarkItem, bench.bandLinesList, 3, 3, 6, 6));
+    QCOMPARE(bench.upperBandLinesList->size(), 2);
+    QCOMPARE(bench.bandLinesList->at(1).size(), 1);
+    while (bench.stack.canUndo())
+        bench.stack.undo();
+    QCOMPARE(sceneSnapshot(bench), before);
+}
+
+// Old values that do not line up with the selection are used as far as they go.
+void TestUndoCommands::styleListsThatDoNotLineUpAreSafe()
+{
+    CommandBench bench;
+    bench.addText("one", QPointF(50, 50), "T1")->setSelected(true);
+    bench.addText("two", QPointF(150, 50), "T2")->setSelected(true);
+    bench.push(new FontCommand(&bench.scene, {QFont("Serif")}));
+    bench.push(new ColorCommand(&bench.scene, {}, ItemTypeText));
+    bench.push(new RotateTextCommand(&bench.scene, bench.scene.selectedItems(), {5}));
+    while (bench.stack.canUndo())
+        bench.stack.undo();
+    int rotated = 0;
+    for (QGraphicsItem* item : bench.scene.selectedItems())
+        rotated += item->rotation() == 5 ? 1 : 0;
+    QCOMPARE(rotated, 1);
+}
+
+void TestUndoCommands::emptySelectionStyleCommandsOnlySetText()
+{
+    CommandBench bench;
+    bench.addText("one", QPointF(50, 50), "T1");
+    bench.addArrow(QPointF(20, 200), QPointF(120, 260), "A1");
+    const QStringList before = sceneSnapshot(bench);
+    auto* font = new FontCommand(&bench.scene, {});
+    auto* width = new ArrowlineWidthCommand(&bench.scene, {});
+    auto* colour = new ColorCommand(&bench.scene, {Qt::red}, ItemTypeQuantify);
+    bench.push(font);
+    bench.push(width);
+    bench.push(colour);
+    QCOMPARE(sceneSnapshot(bench), before);
+    bench.stack.undo();
+    bench.stack.undo();
+    bench.stack.undo();
+    QCOMPARE(sceneSnapshot(bench), before);
+    QCOMPARE(font->text(), QString("Undo font change"));
+    QCOMPARE(width->text(), QString("Undo arrowlineWidth change"));
+    QCOMPARE(colour->text(), QString("Undo Color change"));
+}
+
+// Only an undone add owns its item, and only while nothing else does.
+void TestUndoCommands::droppedAddDeletesOnlyItsOwnOutOfSceneItem()
+{
+    CommandBench bench;
+    auto* undone = new GraphicsQuantifyRectItem(QRect(0, 0, 10, 10), false);
+    auto* kept = new GraphicsQuantifyRectItem(QRect(20, 0, 10, 10), false);
+    auto* regrouped = new GraphicsRectItem(QRect(40, 0, 10, 60), true);
+    auto* deletedElsewhere = new GraphicsQuantifyRectItem(QRect(60, 0, 10, 10), false);
+    QPointer<QObject> undoneGuard(undone), keptGuard(kept), regroupedGuard(regrouped);
+    for (QGraphicsItem* item : QList<QGraphicsItem*>{undone, kept, regrouped, deletedElsewhere}) {
+        bench.scene.addItem(item);
+        bench.push(new AddShapeCommand(item, &bench.scene));
+    }
+    bench.stack.undo(); // deletedElsewhere out
+    delete deletedElsewhere; // the frame's store on a reset
+    bench.stack.undo(); // regrouped out
+    auto* group = new GraphicsItemGroup();
+    group->addToGroup(regrouped);
+    bench.stack.undo(); // kept out
+    bench.stack.redo(); // kept back
+    bench.stack.undo();
+    bench.stack.undo(); // undone out
+    bench.stack.clear();
+    QVERIFY(undoneGuard.isNull());
+    QVERIFY(keptGuard.isNull());
+    QVERIFY(!regroupedGuard.isNull());
+    delete group;
+    QVERIFY(regroupedGuard.isNull());
+
+    // An add that stays done leaves its item to the scene.
+    auto* inScene = new GraphicsQuantifyRectItem(QRect(80, 0, 10, 10), false);
+    QPointer<QObject> inSceneGuard(inScene);
+    bench.scene.addItem(inScene);
+    bench.push(new AddShapeCommand(inScene, &bench.scene));
+    bench.stack.clear();
+    QVERIFY(!inSceneGuard.isNull());
+}
+
+void TestUndoCommands::unknownBandTypeIsFatal_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::newRow("RemoveShapeCommand") << 0;
+    QTest::newRow("PasteShapeCommand") << 1;
+    QTest::newRow("EditBandPropertityCommand") << 2;
+}
+
+void TestUndoCommands::unknownBandTypeIsFatal()
+{
+    QFETCH(int, scenario);
+    if (qEnvironmentVariableIsSet("LUMIVEX_FATAL_CHILD")) {
+        CommandBench bench;
+        GraphicsQuantifyRectItem* odd = bench.addQuantifyRect(QRect(0, 0, 10, 10), 3, 1, "odd");
+        GraphicsQuantifyRectItem* normal = bench.addQuantifyRect(QRect(20, 0, 10, 10), Normal, 1, "N1");
+        if (scenario == 0) {
+            auto* command = new RemoveShapeCommand(&bench.scene, {normal}, QString());
+            command->setFreeNumbers({1}, {}, {}, &bench.normalBandNo, &bench.standardBandNo, &bench.backgroundBandNo);
+            bench.push(command);
+        } else if (scenario == 1) {
+            odd->setSelected(true);
+            auto* command = new PasteShapeCommand(&bench.scene);
+            command->setQuantifyRects({odd}, &bench.normalBandNo, &bench.standardBandNo, &bench.backgroundBandNo);
+            bench.push(command);
+        } else {
+            bench.push(new EditBandPropertityCommand(&bench.scene, normal, 1, Normal, 0, QString(), false, 7, 0,
+                                                     QString(), false, &bench.normalBandNo, &bench.standardBandNo,
+                                                     &bench.backgroundBandNo));
+        }
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LUMIVEX_FATAL_CHILD", "1");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString("unknownBandTypeIsFatal:%1").arg(QTest::currentDataTag())});
+    QVERIFY(child.waitForFinished(30000));
+    const QString output = QString::fromUtf8(child.readAllStandardError() + child.readAllStandardOutput());
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, qPrintable(output));
+    QVERIFY2(output.contains("Unknow BandType."), qPrintable(output));
 }
 
 QTEST_MAIN(TestUndoCommands)
