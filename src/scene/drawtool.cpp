@@ -1,6 +1,13 @@
 #include "drawtool.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+
+#include "arrowtool.h"
+#include "drawscene.h"
+#include "polygontool.h"
+#include "recttool.h"
+#include "selecttool.h"
 
 int DrawTool::drawShape = ShapeSelection;
 QPointF DrawTool::downPos;
@@ -16,7 +23,16 @@ DrawTool::DrawTool(int shape)
 
 const QList<DrawTool*>& DrawTool::toolList()
 {
-    static const QList<DrawTool*> tools;
+    // Built on first use, not by objects constructed before main, so the
+    // order is fixed; the tools live until the process ends.
+    static const QList<DrawTool*> tools{
+        new SelectTool,
+        new ArrowTool(ShapeArrowLine),
+        new RectTool(ShapeQuantifyRect),
+        new RectTool(ShapeEllipse),
+        new PolygonTool(ShapeBezier),
+        new PolygonTool(ShapePolygon),
+    };
     return tools;
 }
 
@@ -40,11 +56,18 @@ void DrawTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, DrawScene*)
     lastPos = event->scenePos();
 }
 
-void DrawTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, DrawScene*)
+void DrawTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, DrawScene* scene)
 {
     // A click without motion ends the drawing mode.
     if (event->scenePos() == downPos)
         drawShape = ShapeSelection;
+    setViewCursor(scene, Qt::ArrowCursor);
+}
+
+void DrawTool::setViewCursor(DrawScene* scene, Qt::CursorShape shape)
+{
+    if (scene->view)
+        scene->view->setCursor(shape);
 }
 
 void DrawTool::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*, DrawScene*)

@@ -3,8 +3,10 @@
 // scene's mouse gestures into item edits. The current shape and the state of
 // the drag in progress are shared by all tools, and the panels read the shape.
 
+#include <QGraphicsScene>
 #include <QList>
 #include <QPointF>
+#include <Qt>
 
 class DrawScene;
 class QGraphicsSceneMouseEvent;
@@ -56,4 +58,29 @@ public:
     static int selectMode;
     static int dragHandle;
     static bool isCreatingRect;
+
+protected:
+    // Cursor changes go to the scene's view; without one they are skipped.
+    static void setViewCursor(DrawScene* scene, Qt::CursorShape shape);
+
+    // Press of a point-list tool: a new shape starts at the press with its
+    // first point; then a point one unit right of the press is added, whose
+    // handle the following moves drag.
+    template <class Shape>
+    static void pressPointShape(Shape* item, bool isNew, const QPointF& scenePos, QGraphicsScene* scene,
+                                QPointF& startPos, int& pointCount)
+    {
+        if (isNew) {
+            item->setPos(scenePos);
+            scene->addItem(item);
+            startPos = downPos;
+            item->addPoint(downPos);
+            item->setSelected(true);
+            ++pointCount;
+        }
+        item->addPoint(downPos + QPointF(1, 0));
+        ++pointCount;
+        selectMode = SelectResize;
+        dragHandle = item->handleCount();
+    }
 };
