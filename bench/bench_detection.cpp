@@ -4,7 +4,7 @@
 // reports the peak memory of that road.
 
 #include "autoanalysis.h"
-#include "lanecutout.h"
+#include "laneresults.h"
 #include "mwcurvefit.h"
 #include "synthgel.h"
 
@@ -41,15 +41,6 @@ bool resetPeak()
 {
     QFile clearRefs("/proc/self/clear_refs");
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
-
-// Raw volume of a 16-bit band region: row sums in floating point, truncated per row.
-qint64 rawVolume(const cv::Mat& cut)
-{
-    qint64 total = 0;
-    for (int i = 0; i < cut.rows; ++i)
-        total += qint64(cv::sum(cut.row(i))[0]);
-    return total;
 }
 
 struct LaneResult
@@ -125,7 +116,8 @@ int main()
             lane.bands = findLaneBands(work, rectangleContour(lane.rect), BandProfileAnalyzer(0));
     });
 
-    // Lane 0 carries the standard: one value per band, halving down the lane.
+    // Lane 0 carries the standard: one value per band, falling by a quarter
+    // each; the other lanes read their weights from its log-linear fit.
     QList<double> slopes, intercepts, r2s;
     const double valuesMs = bestOf(runs, [&]() {
         QList<double> logs, standardRf;
@@ -133,15 +125,12 @@ int main()
             LaneResult& lane = results[l];
             lane.volumes.clear();
             lane.rf.clear();
+            const QPolygonF contour = sortedContour(rectangleContour(lane.rect));
             const int top = lane.rect.top();
-            const int bottom = lane.rect.bottom();
             for (int j = 0; j < lane.bands.centre.size(); ++j) {
-                const QPolygonF region{{QPointF(lane.rect.left(), top + lane.bands.upper[j]),
-                                        QPointF(lane.rect.right(), top + lane.bands.upper[j]),
-                                        QPointF(lane.rect.left(), top + lane.bands.lower[j]),
-                                        QPointF(lane.rect.right(), top + lane.bands.lower[j])}};
-                lane.volumes.append(rawVolume(cutOutPolygon(work, region)));
-                lane.rf.append(double(lane.bands.centre[j]) / double(bottom - top));
+                lane.volumes.append(bandRawVolume(work, contour, lane.rect.width(), top + lane.bands.upper[j],
+                                                  top + lane.bands.lower[j]));
+                lane.rf.append(relativeMobility(top + lane.bands.centre[j], top, lane.rect.bottom()).value_or(0));
                 if (l == 0) {
                     logs.append(std::log10(1000.0 / std::pow(1.25, j)));
                     standardRf.append(lane.rf.last());
@@ -152,7 +141,7 @@ int main()
         for (LaneResult& lane : results) {
             lane.weights.clear();
             for (double rf : lane.rf)
-                lane.weights.append(slopes.isEmpty() ? 0 : std::pow(10.0, intercepts[0] + rf * slopes[0]));
+                lane.weights.append(molecularWeight(rf, slopes, intercepts, standardRf, LogLinerFit).value_or(0));
         }
     });
     const long peakKb = statusKb("VmHWM:");
