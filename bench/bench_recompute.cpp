@@ -1,38 +1,46 @@
 // Times the recomputation that follows every edit: one indexChangedHandle on
-// the benchmark's 4000 x 5000 16-bit gel with 24 lanes of 20 bands, labels,
-// curves and every lane table and the Manual Form refreshed.
+// the benchmark's 4000 x 5000 16-bit gel with 24 lanes of 20 bands, a standard
+// lane and a reference band (labels, curves, every lane table and the Manual
+// Form refreshed).
 
-#include "formframe.h"
+#include "drawscene.h"
 #include "graphicsbandlineitem.h"
+#include "graphicspixmapitem.h"
 #include "graphicsrectitem.h"
+#include "lumivex_imageframe.h"
 #include "synthgel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGraphicsScene>
 #include <QTextStream>
 
 #include <algorithm>
 
-using BandLines = QList<QList<GraphicsBandLineItem*>>;
-
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
     QApplication app(argc, argv);
     QTextStream out(stdout);
 
     const synth::GelSpec spec = synth::benchmarkGel();
-    const cv::Mat image = synth::renderGel(spec);
-    QGraphicsScene scene;
-    QList<QGraphicsItem*> lanes;
-    QList<QGraphicsItem*> lines;
-    BandLines upper, centre, lower;
+    Lumivex_ImageFrame frame;
+    if (!frame.scene)
+        frame.scene = new DrawScene(&frame);
+    frame.workMat = synth::renderGel(spec);
+    frame.pixmapItem = new GraphicsPixmapItem();
+    frame.pixmapItem->isImage = true;
+    QPixmap picture(spec.cols, spec.rows);
+    picture.fill(Qt::black);
+    frame.pixmapItem->setPixmap(picture);
+    frame.scene->addItem(frame.pixmapItem);
+
+    frame.upperBandLinesList = frame.newBandLineList();
+    frame.bandLinesList = frame.newBandLineList();
+    frame.downBandLinesList = frame.newBandLineList();
     const int top = spec.laneTop, bottom = spec.laneBottom < 0 ? spec.rows - 1 : spec.laneBottom;
     for (const synth::Lane& l : spec.lanes) {
-        auto* lane = new GraphicsRectItem(QRect(l.left, top, l.width, bottom - top + 1), true);
-        scene.addItem(lane);
-        lanes << lane;
+        frame.scene->addItem(new GraphicsRectItem(QRect(l.left, top, l.width, bottom - top + 1), true));
         QList<GraphicsBandLineItem*> u, c, d;
         for (const synth::Band& b : l.bands) {
             for (auto [list, y] : { std::pair{ &u, b.row - 2 * b.sigma }, std::pair{ &c, b.row },
@@ -40,30 +48,29 @@ int main(int argc, char* argv[])
                 auto* line = new GraphicsBandLineItem();
                 line->addPoint(QPointF(l.left, y));
                 line->addPoint(QPointF(l.left + l.width - 1, y));
-                scene.addItem(line);
+                frame.scene->addItem(line);
                 list->append(line);
-                lines << line;
             }
         }
-        upper << u;
-        centre << c;
-        lower << d;
+        frame.upperBandLinesList->append(u);
+        frame.bandLinesList->append(c);
+        frame.downBandLinesList->append(d);
     }
-    centre[3][5]->hasRMark = true;
+    (*frame.bandLinesList)[3][5]->hasRMark = true;
+    frame.standLaneNumberList = { 0 };
 
-    FormFrame form;
     const int runs = 10;
-    QList<qint64> times;
+    QList<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
-        form.setMWCurveData({ -1.5 }, { 3.0 }, true, { 0 }, { 0.1, 0.9 }, 0);
-        form.fillLaneAndBandForm(image, lanes, lines, &upper, &centre, &lower, 1.0);
-        times << clock.nsecsElapsed() / 1000;
+        frame.indexChangedHandle(-1);
+        times << clock.nsecsElapsed() / 1e6;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::sort(times.begin(), times.end());
-    out << spec.lanes.size() << " lanes, " << lines.size() / 3 << " bands; median of " << runs << " runs: "
-        << times.at(runs / 2) / 1000.0 << " ms\n";
+    out << "indexChangedHandle, " << spec.lanes.size() << " lanes of " << spec.lanes.front().bands.size()
+        << " bands, " << spec.cols << " x " << spec.rows << " 16-bit: median " << times.at(runs / 2) << " ms, best "
+        << times.first() << " ms of " << runs << " runs\n";
     return 0;
 }

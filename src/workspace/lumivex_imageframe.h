@@ -24,6 +24,7 @@ class CI_MainControl;
 class CurveDialog;
 class DrawScene;
 class DrawView;
+class FormFrame;
 class GraphicsArrowLineItem;
 class GraphicsBandLineItem;
 class GraphicsItemGroup;
@@ -67,6 +68,18 @@ public:
 
     // ---- Closing (lumivex_imageframe_close.cpp) ----
 
+    // ---- Recomputation, quantity curve, lane check boxes (lumivex_imageframe_results.cpp) ----
+    // Lane numbers, lane check boxes and quantify-rectangle labels, rebuilt
+    // from the scene; the first step of every recomputation.
+    void updateLabels();
+    // The quantity curve of manual mode from the Standard rectangles.
+    void updateStandardCurve(const QList<QGraphicsItem*>& rectangles);
+    // The result forms below the picture.
+    FormFrame* resultForms() const;
+    // Lane numbers and rectangle labels made by updateLabels, so each run
+    // removes exactly these.
+    QList<QPointer<QGraphicsTextItem>> resultLabelItems;
+
 signals:
     void sig_EnableComboBoxOfFont(bool hasTextItem, bool hasArrowItem);
     void sig_UpdateFontToUI(QFont font);
@@ -93,6 +106,15 @@ public slots:
     // ---- Undo and redo from the toolbar (lumivex_imageframe.cpp) ----
     void slot_Undo();
     void slot_Redo();
+
+    // ---- Recomputation and its triggers (lumivex_imageframe_results.cpp) ----
+    void indexChangedHandle(int index);
+    void slot_UpdateMWCurveType(CurveType curveType);
+    void slot_ChooseChange();
+    void slot_ShowMWCheckBox();
+    void slot_HideMWCheckBox();
+    void slot_MTInfo(double cbQuantity, int bckId, QString unit, bool isThroughOrigin);
+    void slot_UpdateQuantify(double cbQuatity);
 
 protected:
     void changeEvent(QEvent* event) override;
