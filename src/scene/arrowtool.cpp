@@ -22,7 +22,7 @@ void ArrowTool::mousePressEvent(QGraphicsSceneMouseEvent* event, DrawScene* scen
         item->pen = pen;
         item->update();
     }
-    pressPointShape(item, isNew, event->scenePos(), scene, startPos, pointCount);
+    pressPointShape(item.data(), isNew, event->scenePos(), scene, startPos, pointCount);
 }
 
 void ArrowTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, DrawScene* scene)

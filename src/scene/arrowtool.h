@@ -3,6 +3,7 @@
 // release finishes and reports it.
 
 #include <QPen>
+#include <QPointer>
 #include <QPointF>
 
 #include "drawtool.h"
@@ -18,7 +19,8 @@ public:
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event, DrawScene* scene) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event, DrawScene* scene) override;
 
-    GraphicsArrowLineItem* item = nullptr;
+    // The shape being drawn; the scene owns it and may drop it meanwhile.
+    QPointer<GraphicsArrowLineItem> item;
     int pointCount = 0;
     QPointF startPos;
     // The scene's arrow pen, copied in before every press.

@@ -38,7 +38,7 @@ public:
     void updateHoverCursor(QGraphicsSceneMouseEvent* event);
 
     bool bandEditMode = false;
-    QGraphicsView* view = nullptr;
+    QPointer<QGraphicsView> view;
     QPointF keyMoveDelta;
     bool isKeyMoved = false;
     QPointF textPressPos;

@@ -27,7 +27,7 @@ void PolygonTool::mousePressEvent(QGraphicsSceneMouseEvent* event, DrawScene* sc
     const bool isNew = !item;
     if (isNew)
         item = new GraphicsBezier(toolShape == ShapeBezier, nullptr);
-    pressPointShape(item, isNew, event->scenePos(), scene, startPos, pointCount);
+    pressPointShape(item.data(), isNew, event->scenePos(), scene, startPos, pointCount);
 }
 
 void PolygonTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, DrawScene* scene)

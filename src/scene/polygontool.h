@@ -3,6 +3,7 @@
 // 20 moves, and a double click closes and reports the curve.
 
 #include <QPointF>
+#include <QPointer>
 
 #include "drawtool.h"
 
@@ -18,7 +19,8 @@ public:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event, DrawScene* scene) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event, DrawScene* scene) override;
 
-    GraphicsBezier* item = nullptr;
+    // The shape being drawn; the scene owns it and may drop it meanwhile.
+    QPointer<GraphicsBezier> item;
     int pointCount = 0;
     QPointF startPos;
     int moveCount = 0;

@@ -2,6 +2,8 @@
 // The rectangle tool: drags out a quantify rectangle (or ellipse) from its
 // bottom-right handle and reports it when it is big enough.
 
+#include <QPointer>
+
 #include "drawtool.h"
 
 class GraphicsQuantifyRectItem;
@@ -15,5 +17,6 @@ public:
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event, DrawScene* scene) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event, DrawScene* scene) override;
 
-    GraphicsQuantifyRectItem* item = nullptr;
+    // The shape being drawn; the scene owns it and may drop it meanwhile.
+    QPointer<GraphicsQuantifyRectItem> item;
 };

@@ -4,6 +4,8 @@
 
 #include "arrowtool.h"
 #include "drawtool.h"
+#include "graphicsarrowlineitem.h"
+#include "graphicsbezier.h"
 #include "graphicsquantifyrectitem.h"
 #include "polygontool.h"
 #include "recttool.h"

@@ -449,6 +449,22 @@ private slots:
         QCOMPARE(DrawTool::drawShape, int(ShapeSelection));
     }
 
+    void curveDroppedWithTheSceneStartsAfresh()
+    {
+        SceneFixture f;
+        DrawTool::drawShape = ShapePolygon;
+        f.mouse.click(QPointF(10, 10));
+        f.scene.clear(); // the frame resets the scene before the curve was finished
+        QSignalSpy addedSpy(&f.scene, &DrawScene::itemAdded);
+        f.mouse.click(QPointF(50, 50));
+        f.mouse.move(QPointF(90, 50));
+        f.mouse.click(QPointF(90, 50));
+        f.mouse.doubleClick(QPointF(90, 50));
+        QCOMPARE(addedSpy.count(), 1);
+        auto* curve = static_cast<GraphicsBezier*>(addedSpy.at(0).at(0).value<QGraphicsItem*>());
+        QCOMPARE(scenePoint(curve, curve->points.at(0)), QPointF(50, 50));
+    }
+
     void doubleClickWithoutCurveDoesNothing()
     {
         SceneFixture f;

@@ -6,7 +6,9 @@
 #include <QSignalSpy>
 #include <cmath>
 
+#include "drawscene.h"
 #include "drawview.h"
+#include "graphicsquantifyrectitem.h"
 #include "graphicspixmapitem.h"
 #include "sizehandlerect.h"
 
@@ -153,6 +155,40 @@ private slots:
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.at(1).at(0).toInt(), -1000);
         QCOMPARE(spy.at(1).at(1).toInt(), -1000);
+    }
+
+    void arrowKeysScrollWithNudgedSelection_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("left") << int(Qt::Key_Left) << true << 48;
+        QTest::newRow("right") << int(Qt::Key_Right) << true << -48;
+        QTest::newRow("up") << int(Qt::Key_Up) << false << 29;
+        QTest::newRow("down") << int(Qt::Key_Down) << false << -29;
+    }
+    void arrowKeysScrollWithNudgedSelection()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, horizontal);
+        QFETCH(int, extra);
+        // The bar's position after the key, with or without a selection.
+        const auto scrolledTo = [&](bool withSelection) {
+            DrawScene scene;
+            scene.setSceneRect(0, 0, 4000, 4000);
+            auto* rect = new GraphicsQuantifyRectItem(QRect(2000, 2000, 50, 50), false, nullptr);
+            scene.addItem(rect);
+            rect->setSelected(withSelection);
+            DrawView view(&scene);
+            scene.view = &view;
+            view.resize(300, 300);
+            QScrollBar* bar = horizontal ? view.horizontalScrollBar() : view.verticalScrollBar();
+            bar->setValue(1500);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(&view, &press);
+            return bar->value();
+        };
+        QCOMPARE(scrolledTo(true) - scrolledTo(false), extra);
     }
 
     void cropCornerStaysInsidePicture_data()
