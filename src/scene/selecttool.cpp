@@ -57,13 +57,18 @@ QPointF oppositeOf(QGraphicsItem* item, int handle)
 }
 
 // The factor moving `from` to `to` about `origin`; 1 where it is undefined,
-// and never zero.
-double stretchFactor(double to, double from, double origin)
+// and never zero. Only a shape being drawn may turn over: an existing one
+// dragged past its opposite edge stops there, since its undo measures from
+// the opposite handle, which a turn-over would swap, and a lane's contour
+// keeps its left points left.
+double stretchFactor(double to, double from, double origin, bool mayTurnOver)
 {
     const double span = from - origin;
     if (std::abs(span) < 1e-9)
         return 1.0;
     const double factor = (to - origin) / span;
+    if (!mayTurnOver)
+        return std::max(factor, MinStretchFactor);
     if (std::abs(factor) < MinStretchFactor)
         return factor < 0 ? -MinStretchFactor : MinStretchFactor;
     return factor;
@@ -176,8 +181,8 @@ void SelectTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, DrawScene* scen
             // Edge handles scale one axis only.
             const bool keepX = dragHandle == 2 || dragHandle == 6;
             const bool keepY = dragHandle == 4 || dragHandle == 8;
-            const double sx = keepX ? 1.0 : stretchFactor(a.x(), b.x(), oppositePos.x());
-            const double sy = keepY ? 1.0 : stretchFactor(a.y(), b.y(), oppositePos.y());
+            const double sx = keepX ? 1.0 : stretchFactor(a.x(), b.x(), oppositePos.x(), isCreatingRect);
+            const double sy = keepY ? 1.0 : stretchFactor(a.y(), b.y(), oppositePos.y(), isCreatingRect);
             scale = QPointF(sx, sy);
             if (shape)
                 shape->stretch(dragHandle, sx, sy, oppositePos);

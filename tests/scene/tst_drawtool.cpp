@@ -14,6 +14,9 @@
 #include "recttool.h"
 #include "scenefixture.h"
 #include "selecttool.h"
+#include "shapecommands.h"
+
+#include <QUndoStack>
 
 
 namespace {
@@ -182,6 +185,10 @@ private slots:
                                                      << QRectF(100, 100, 50, 40);
         QTest::newRow("onto the opposite corner the scale stays invertible")
             << 5 << QPointF(150, 120) << QPointF(100, 100) << QPointF(0.01, 0.01) << QRectF(100, 100, 0.5, 0.2);
+        QTest::newRow("past the opposite corner it stops there")
+            << 5 << QPointF(150, 120) << QPointF(60, 90) << QPointF(0.01, 0.01) << QRectF(100, 100, 0.5, 0.2);
+        QTest::newRow("edge past the opposite edge") << 8 << QPointF(100, 110) << QPointF(170, 110) << QPointF(0.01, 1)
+                                                     << QRectF(149.5, 100, 0.5, 20);
     }
     void boxHandleResizeReportsScale()
     {
@@ -268,6 +275,54 @@ private slots:
         // What undo does with the report puts the point back exactly.
         lane->moveControlPoint(9, controlled.at(0).at(3).toPointF());
         QCOMPARE(scenePoint(lane, lane->contourPoints.at(0)), QPointF(10, 20));
+    }
+
+    // What the image frame makes of each report must undo the gesture exactly.
+    void reportedEditsUndoExactly_data()
+    {
+        QTest::addColumn<bool>("onLane");
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::newRow("corner resize") << false << QPointF(150, 120) << QPointF(180, 150);
+        QTest::newRow("resize onto the opposite corner") << false << QPointF(150, 120) << QPointF(100, 100);
+        QTest::newRow("resize past the opposite corner") << false << QPointF(150, 120) << QPointF(60, 90);
+        QTest::newRow("move") << false << QPointF(120, 110) << QPointF(133, 97);
+        QTest::newRow("control point grabbed off centre") << true << QPointF(12, 21) << QPointF(17, 40);
+    }
+    void reportedEditsUndoExactly()
+    {
+        QFETCH(bool, onLane);
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        SceneFixture f;
+        QGraphicsItem* item = onLane ? static_cast<QGraphicsItem*>(addLane(f.scene, QRect(QPoint(10, 20), QPoint(29, 119))))
+                                     : addQuantifyRect(f.scene, QRect(100, 100, 50, 20));
+        item->setSelected(true);
+        const QRectF before = item->sceneBoundingRect();
+        QUndoStack stack;
+        connect(&f.scene, &DrawScene::itemResize, &stack, [&](QGraphicsItem* i, int handle, QPointF scale) {
+            stack.push(new ResizeShapeCommand(i, handle, scale));
+        });
+        connect(&f.scene, &DrawScene::itemControl, &stack, [&](QGraphicsItem* i, int handle, QPointF newPos, QPointF lastPos) {
+            stack.push(new ControlShapeCommand(i, handle, newPos, lastPos));
+        });
+        connect(&f.scene, &DrawScene::itemMoved, &stack, [&](QGraphicsItem* i, QPointF delta) {
+            stack.push(new MoveShapeCommand(i, {i}, delta));
+        });
+
+        dragHandle(f, from, to);
+        QCOMPARE(stack.count(), 1);
+        const QRectF after = item->sceneBoundingRect();
+        QVERIFY(after != before);
+
+        const auto near = [](const QRectF& a, const QRectF& b) {
+            return (a.topLeft() - b.topLeft()).manhattanLength() < 1e-6
+                && (a.bottomRight() - b.bottomRight()).manhattanLength() < 1e-6;
+        };
+        stack.undo();
+        QVERIFY(near(item->sceneBoundingRect(), before));
+        stack.redo();
+        QVERIFY(near(item->sceneBoundingRect(), after));
     }
 
     void rightClickAddsLaneRow_data()
