@@ -3,6 +3,7 @@
 #include "graphicsbandlineitem.h"
 #include "graphicsquantifyrectitem.h"
 #include "graphicsrectitem.h"
+#include "laneorder.h"
 
 #include <algorithm>
 
@@ -75,7 +76,5 @@ QList<QuantifyRectInput> quantifyInputs(const QGraphicsItem* imageItem, const cv
 
 void sortLeftToRight(QList<QGraphicsItem*>* items)
 {
-    std::stable_sort(items->begin(), items->end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
-        return a->sceneBoundingRect().toRect().left() < b->sceneBoundingRect().toRect().left();
-    });
+    std::stable_sort(items->begin(), items->end(), compareLanesByLeft);
 }

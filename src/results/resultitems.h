@@ -36,5 +36,5 @@ QList<QuantifyRectInput> quantifyInputs(const QGraphicsItem* imageItem, const cv
                                         const QList<QGraphicsItem*>& items,
                                         QList<GraphicsQuantifyRectItem*>* listed = nullptr);
 
-// The items sorted by the left edge of their bounding rectangle in the scene.
+// The items in lane order (compareLanesByLeft), ties kept as they are.
 void sortLeftToRight(QList<QGraphicsItem*>* items);
