@@ -173,6 +173,39 @@ private slots:
         QCOMPARE(forms->laneTables().at(1)->item(0, 2)->text(), QString("Inapplicable"));
     }
 
+    void wideSizesAbove2000_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("fontPixels");
+        QTest::addColumn<int>("boxEdge");
+        QTest::newRow("2000 is normal") << 2000 << 18 << 20;
+        QTest::newRow("2001 is wide") << 2001 << 36 << 40;
+    }
+
+    void wideSizesAbove2000()
+    {
+        SANDBOXED();
+        QFETCH(int, width);
+        QFETCH(int, fontPixels);
+        QFETCH(int, boxEdge);
+        Lumivex_ImageFrame frame;
+        RecomputeConnection recompute(frame);
+        detectLanes(frame, cv::Mat(300, width, CV_8UC1, cv::Scalar(0)));
+        frame.scene->addItem(new GraphicsRectItem(QRect(100, 50, 60, 200), true));
+        frame.indexChangedHandle(-1);
+        int boxes = 0;
+        for (QGraphicsItem* item : frame.scene->items()) {
+            if (item->type() == QGraphicsTextItem::Type) {
+                QCOMPARE(static_cast<QGraphicsTextItem*>(item)->font().pixelSize(), fontPixels);
+            } else if (item->type() == GraphicsPixmapItem::Type
+                       && !static_cast<GraphicsPixmapItem*>(item)->isImage) {
+                QCOMPARE(static_cast<GraphicsPixmapItem*>(item)->pixmap().width(), boxEdge);
+                ++boxes;
+            }
+        }
+        QCOMPARE(boxes, 1);
+    }
+
     void labelsAndStandardLaneMode()
     {
         SANDBOXED();
