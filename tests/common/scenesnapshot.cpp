@@ -41,15 +41,13 @@ QString rect(const QRectF& r)
     return QString("[%1 %2 %3 %4]").arg(num(r.x()), num(r.y()), num(r.width()), num(r.height()));
 }
 
-QString describe(const CommandBench& bench, QGraphicsItem* item)
+QString describe(const CommandBench& bench, QGraphicsItem* item, bool withSelection)
 {
-    // What is out of the scene is seen again, and compared, once it returns.
-    if (item->scene() != &bench.scene)
-        return bench.nameOf(item) + " out";
     QStringList fields;
     fields << bench.nameOf(item) << QString("type=%1").arg(item->type() - QGraphicsItem::UserType)
            << QString("parent=%1").arg(item->parentItem() ? bench.nameOf(item->parentItem()) : QString("-"))
-           << QString("selected=%1").arg(item->isSelected()) << QString("rot=%1").arg(num(item->rotation()));
+           << QString("selected=%1").arg(withSelection ? int(item->isSelected()) : -1)
+           << QString("rot=%1").arg(num(item->rotation()));
 
     switch (item->type()) {
     case ItemTypeLane: {
@@ -131,15 +129,18 @@ QString lineLists(const CommandBench& bench, const char* label, const BandLineLi
 
 } // namespace
 
-QStringList sceneSnapshot(const CommandBench& bench)
+QStringList sceneSnapshot(const CommandBench& bench, bool withSelection)
 {
     QStringList lines;
     QList<QGraphicsItem*> items = bench.registeredItems();
     std::sort(items.begin(), items.end(), [&](QGraphicsItem* a, QGraphicsItem* b) {
         return bench.nameOf(a) < bench.nameOf(b);
     });
-    for (QGraphicsItem* item : items)
-        lines << describe(bench, item);
+    // What is out of the scene is seen again, and compared, once it returns.
+    for (QGraphicsItem* item : items) {
+        if (item->scene() == &bench.scene)
+            lines << describe(bench, item, withSelection);
+    }
 
     lines << lineLists(bench, "upper", bench.upperBandLinesList) << lineLists(bench, "centre", bench.bandLinesList)
           << lineLists(bench, "lower", bench.downBandLinesList);

@@ -8,4 +8,6 @@
 
 class CommandBench;
 
-QStringList sceneSnapshot(const CommandBench& bench);
+// Without selection, for sessions whose handlers select items outside the
+// undo history.
+QStringList sceneSnapshot(const CommandBench& bench, bool withSelection = true);
