@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QPolygonF>
 #include <QTimer>
 #include <opencv2/core.hpp>
 
@@ -80,6 +81,27 @@ public:
     // removes exactly these.
     QList<QPointer<QGraphicsTextItem>> resultLabelItems;
 
+    // ---- Lane placement and band detection (lumivex_imageframe_lanes.cpp, lumivex_imageframe_bands.cpp) ----
+    // Rows (top, bottom) and column spans of the lanes in a smoothed 8-bit
+    // image, with laneThreshold as the threshold base.
+    std::pair<int, int> getLaneVerticalRange(const cv::Mat& image);
+    std::vector<std::pair<int, int>> getLaneSpans(const cv::Mat& image);
+    // One lane of the given width per span, all in a new lane group, pushed as one command.
+    void addLanes(const std::vector<std::pair<int, int>>& spans, const std::pair<int, int>& range, int width);
+    // Removes every lane and band after asking; false when the user declines.
+    bool deleteAllLanes();
+    void removeLanes();
+    void removeBandLines();
+    // Finds the bands of every lane and pushes them as one command; see the .cpp.
+    bool detectBands(bool force);
+    // Builds the band lines of one lane and appends them to the three lists.
+    void drawLaneBands(const QList<int>& upperRows, const QList<int>& centreRows, const QList<int>& lowerRows,
+                       QPolygonF& lanePolygon, int top, int width, int height);
+    // Keep the frame's members in step with the undo and redo of lane and band commands.
+    void onUpdateGroup(GraphicsItemGroup* myGroup);
+    void onUpdateStandLaneNumberList(QList<int> list);
+    void onUpdateLineList(BandLineList* upper, BandLineList* centre, BandLineList* lower);
+
 signals:
     void sig_EnableComboBoxOfFont(bool hasTextItem, bool hasArrowItem);
     void sig_UpdateFontToUI(QFont font);
@@ -115,6 +137,14 @@ public slots:
     void slot_HideMWCheckBox();
     void slot_MTInfo(double cbQuantity, int bckId, QString unit, bool isThroughOrigin);
     void slot_UpdateQuantify(double cbQuatity);
+
+    // ---- Lane placement and band detection (lumivex_imageframe_lanes.cpp, lumivex_imageframe_bands.cpp) ----
+    void slot_LaneAuto();
+    void slot_LaneManual();
+    void slot_BandDetect();
+    void slot_SensitivityChanged(int model);
+    void slot_BandDetectCancel();
+    void slot_removeBands();
 
 protected:
     void changeEvent(QEvent* event) override;

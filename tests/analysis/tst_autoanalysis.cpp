@@ -1,6 +1,6 @@
 #include "autoanalysis.h"
 #include "lanecutout.h"
-#include "synthgel.h"
+#include "detectionfixtures.h"
 
 #include <QtTest>
 
@@ -8,29 +8,6 @@
 class TestAutoAnalysis : public QObject
 {
     Q_OBJECT
-
-    // Five 80-pixel lanes with 60-pixel gaps; each band sits half a row below
-    // a whole row, so the median leaves a two-row top whose first row is the peak.
-    static synth::GelSpec fiveLanes(int depth, double noise)
-    {
-        synth::GelSpec spec;
-        spec.rows = 600;
-        spec.cols = 800;
-        spec.depth = depth;
-        spec.background = 0.04;
-        spec.smear = 0.1;
-        spec.laneTop = 80;
-        spec.laneBottom = 519;
-        spec.noise = noise;
-        spec.seed = 5;
-        spec.lanes = synth::evenLanes(5, 80, 80, 60);
-        const int rows[5][4] = {{130, 210, 300, 420}, {150, 250, 330, 460}, {120, 200, 280, 360},
-                                {170, 260, 390, 470}, {140, 230, 320, 440}};
-        for (int i = 0; i < 5; ++i)
-            for (int b = 0; b < 4; ++b)
-                spec.lanes[size_t(i)].bands.push_back({rows[i][b] + 0.5, 4.0, 0.3 + 0.1 * b});
-        return spec;
-    }
 
     struct Road
     {
@@ -62,7 +39,7 @@ class TestAutoAnalysis : public QObject
 private slots:
     void exactLanesAndBands()
     {
-        const synth::GelSpec spec = fiveLanes(CV_8U, 0);
+        const synth::GelSpec spec = fiveLaneGel(CV_8U, 0);
         const Road road = runRoad(synth::renderGel(spec));
 
         QCOMPARE(road.lanes.spans.size(), size_t(5));
@@ -97,7 +74,7 @@ private slots:
     void noisyGelKeepsCountsAndCentres()
     {
         QFETCH(int, seed);
-        synth::GelSpec spec = fiveLanes(CV_16U, 0.01);
+        synth::GelSpec spec = fiveLaneGel(CV_16U, 0.01);
         spec.seed = unsigned(seed);
         const Road road = runRoad(synth::renderGel(spec));
 
@@ -115,7 +92,7 @@ private slots:
     // A 16-bit picture whose values are the 8-bit ones times 255 gives the same lanes and bands.
     void sixteenBitMatchesEightBit()
     {
-        const cv::Mat eight = synth::renderGel(fiveLanes(CV_8U, 0.01));
+        const cv::Mat eight = synth::renderGel(fiveLaneGel(CV_8U, 0.01));
         cv::Mat sixteen;
         eight.convertTo(sixteen, CV_16U, 255);
         const Road a = runRoad(eight);
@@ -201,7 +178,7 @@ private slots:
     {
         QFETCH(int, depth);
         QFETCH(QPolygonF, contour);
-        const cv::Mat image = synth::renderGel(fiveLanes(depth, 0.02));
+        const cv::Mat image = synth::renderGel(fiveLaneGel(depth, 0.02));
         LaneBands whole;
         BandProfileAnalyzer(1).findBands(cutOutPolygon(smoothedAnalysisImage(image), contour), whole.upper, whole.centre,
                                          whole.lower);

@@ -1,0 +1,167 @@
+// Automatic and manual lane placement, removal of all lanes and bands, and the
+// handlers that keep the frame in step with the lane and band commands.
+
+#include "lumivex_imageframe.h"
+
+#include "autoanalysis.h"
+#include "bandcommands.h"
+#include "drawscene.h"
+#include "graphicsitemgroup.h"
+#include "graphicspixmapitem.h"
+#include "graphicsrectitem.h"
+#include "lanecommands.h"
+#include "lanemanualdialog.h"
+#include "laneorder.h"
+#include "prompter.h"
+#include "sceneitemtypes.h"
+
+#include <QUndoStack>
+
+#include <algorithm>
+
+namespace {
+
+QList<QGraphicsItem*> itemsOfType(const QGraphicsScene* scene, int type)
+{
+    QList<QGraphicsItem*> found;
+    for (QGraphicsItem* item : scene->items()) {
+        if (item->type() == type)
+            found.append(item);
+    }
+    return found;
+}
+
+} // namespace
+
+std::pair<int, int> Lumivex_ImageFrame::getLaneVerticalRange(const cv::Mat& image)
+{
+    LaneRange range(0, 0);
+    LaneDetector().detectVerticalRange(image, laneThreshold, range);
+    return range;
+}
+
+std::vector<std::pair<int, int>> Lumivex_ImageFrame::getLaneSpans(const cv::Mat& image)
+{
+    LaneSpans spans;
+    LaneDetector().detectLaneSpans(image, laneThreshold, spans);
+    return spans;
+}
+
+void Lumivex_ImageFrame::slot_LaneAuto()
+{
+    if (!deleteAllLanes())
+        return;
+    if (workMat.empty() || (workMat.type() != CV_8UC1 && workMat.type() != CV_16UC1))
+        return;
+    const AutoLanes lanes = findLanesAutomatically(workMat);
+    laneThreshold = lanes.laneThreshold;
+    // No span: the old lanes are gone and nothing is placed, without a word.
+    if (!lanes.spans.empty())
+        addLanes(lanes.spans, lanes.range, lanes.width);
+}
+
+void Lumivex_ImageFrame::slot_LaneManual()
+{
+    LaneManualDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int count = dialog.laneNumber;
+    if (!deleteAllLanes())
+        return;
+    const QSize picture = pixmapItem ? pixmapItem->pixmap().size() : QSize(workMat.cols, workMat.rows);
+    if (picture.isEmpty())
+        return;
+    const AutoLanes lanes = manualLanes(count, picture.width(), picture.height());
+    addLanes(lanes.spans, lanes.range, lanes.width);
+}
+
+void Lumivex_ImageFrame::addLanes(const std::vector<std::pair<int, int>>& spans, const std::pair<int, int>& range,
+                                  int width)
+{
+    if (spans.empty())
+        return;
+    const int pictureHeight = pixmapItem ? pixmapItem->pixmap().height() : workMat.rows;
+    QList<QGraphicsItem*> lanes;
+    for (const LaneSpan& span : spans) {
+        auto* lane = new GraphicsRectItem(laneRectangle(span, range, width, pictureHeight), true, nullptr);
+        laneItemStore.append(lane);
+        lane->setSelected(false);
+        lanes.append(lane);
+    }
+    // Split spans come last from the detector; the group takes them in order.
+    std::sort(lanes.begin(), lanes.end(), compareLanesByLeft);
+    laneGroup = scene->createGroup(lanes, true);
+    laneGroup->setSelected(true);
+
+    auto* command = new AddLanesCommand(scene, laneGroup, &isLanesGrouped, standLaneNumberList);
+    connect(command, &AddLanesCommand::sig_UpdateGroup, this, &Lumivex_ImageFrame::onUpdateGroup);
+    connect(command, &AddLanesCommand::sig_UpdateStandLaneNumberList, this,
+            &Lumivex_ImageFrame::onUpdateStandLaneNumberList);
+    undoStack->push(command);
+}
+
+bool Lumivex_ImageFrame::deleteAllLanes()
+{
+    if (itemsOfType(scene, ItemTypeLane).isEmpty() && itemsOfType(scene, ItemTypeGroup).isEmpty())
+        return true;
+    if (!Prompter::instance().askYesNo(this, tr("Warning"),
+                                       tr("This will delete all lanes, and bands.\nDo you want to continue?"),
+                                       QMessageBox::Warning))
+        return false;
+    removeLanes();
+    return true;
+}
+
+void Lumivex_ImageFrame::removeLanes()
+{
+    removeBandLines();
+    if (isLanesGrouped && laneGroup) {
+        scene->removeItem(laneGroup);
+        auto* command = new RemoveLanesCommand(scene, laneGroup, &isLanesGrouped, standLaneNumberList);
+        connect(command, &RemoveLanesCommand::sig_UpdateGroup, this, &Lumivex_ImageFrame::onUpdateGroup);
+        connect(command, &RemoveLanesCommand::sig_UpdateStandLaneNumberList, this,
+                &Lumivex_ImageFrame::onUpdateStandLaneNumberList);
+        undoStack->push(command);
+        return;
+    }
+    QList<QGraphicsItem*> lanes = itemsOfType(scene, ItemTypeLane);
+    if (lanes.isEmpty())
+        return;
+    std::sort(lanes.begin(), lanes.end(), compareLanesByLeft);
+    // This group only carries the lanes for the command; undo puts them back one by one.
+    GraphicsItemGroup* carrier = scene->createGroup(lanes, true);
+    carrier->setSelected(false);
+    scene->removeItem(carrier);
+    auto* command = new RemoveLanesCommand(scene, carrier, &isLanesGrouped, standLaneNumberList);
+    connect(command, &RemoveLanesCommand::sig_UpdateStandLaneNumberList, this,
+            &Lumivex_ImageFrame::onUpdateStandLaneNumberList);
+    undoStack->push(command);
+}
+
+void Lumivex_ImageFrame::removeBandLines()
+{
+    if (itemsOfType(scene, ItemTypeBandLine).isEmpty())
+        return;
+    scene->bandEditMode = false;
+    auto* command = new RemoveBandsCommand(scene, rMarkItem, eMarkItem, upperBandLinesList, bandLinesList,
+                                           downBandLinesList);
+    connect(command, &RemoveBandsCommand::sig_UpdateLineList, this, &Lumivex_ImageFrame::onUpdateLineList);
+    undoStack->push(command);
+}
+
+void Lumivex_ImageFrame::onUpdateGroup(GraphicsItemGroup* myGroup)
+{
+    laneGroup = myGroup;
+}
+
+void Lumivex_ImageFrame::onUpdateStandLaneNumberList(QList<int> list)
+{
+    standLaneNumberList = list;
+}
+
+void Lumivex_ImageFrame::onUpdateLineList(BandLineList* upper, BandLineList* centre, BandLineList* lower)
+{
+    upperBandLinesList = upper;
+    bandLinesList = centre;
+    downBandLinesList = lower;
+}
