@@ -2,8 +2,8 @@
 #include "ui_laneandbandframe.h"
 
 #include "globalproperties.h"
+#include "infohint.h"
 
-#include <QPixmap>
 
 namespace {
 constexpr int laneTabHeight = 410;
@@ -29,10 +29,7 @@ void LaneAndBandFrame::init()
     setLaneButtonsEnabled(false);
     setBandButtonsEnabled(false);
 
-    const QPixmap info(QStringLiteral(":/Images/information.png"));
-    if (!info.isNull())
-        ui->label_InfoPic->setPixmap(
-            info.scaled(ui->label_InfoPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    InfoHint::setIcon(ui->label_InfoPic);
     ui->label_InfoPic->hide();
 
     resetBandButtons();
@@ -59,13 +56,7 @@ void LaneAndBandFrame::setBandButtonsEnabled(bool b)
 
 void LaneAndBandFrame::setInfoText(QString text)
 {
-    if (text.isEmpty()) {
-        ui->label_InfoPic->hide();
-        ui->label_Infotext->clear();
-    } else {
-        ui->label_Infotext->setText(text);
-        ui->label_InfoPic->show();
-    }
+    InfoHint::show(ui->label_InfoPic, ui->label_Infotext, text);
 }
 
 void LaneAndBandFrame::checkModeButton(int type)

@@ -2,9 +2,9 @@
 #include "ui_manualmodeframe.h"
 
 #include "drawtool.h"
+#include "infohint.h"
 
 #include <QButtonGroup>
-#include <QPixmap>
 
 ManualModeFrame::ManualModeFrame(QWidget* parent)
     : QFrame(parent)
@@ -28,10 +28,7 @@ ManualModeFrame::ManualModeFrame(QWidget* parent)
     ui->pushButton_HCenter->setToolTip(tr("Align horizontal Center"));
     ui->pushButton_Right->setToolTip(tr("Align Right"));
 
-    const QPixmap info(QStringLiteral(":/Images/information.png"));
-    if (!info.isNull())
-        ui->label_InfoPic->setPixmap(
-            info.scaled(ui->label_InfoPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    InfoHint::setIcon(ui->label_InfoPic);
 }
 
 ManualModeFrame::~ManualModeFrame()

@@ -1,7 +1,7 @@
 #include "quantifytoolframe.h"
 #include "ui_quantifytoolframe.h"
 
-#include <QPixmap>
+#include "infohint.h"
 
 QuantifyToolFrame::QuantifyToolFrame(QWidget* parent)
     : QFrame(parent)
@@ -10,9 +10,7 @@ QuantifyToolFrame::QuantifyToolFrame(QWidget* parent)
     ui->setupUi(this);
     ui->doubleSpinBox_CbQuatity->setValue(1);
 
-    const QPixmap info(QStringLiteral(":/Images/information.png"));
-    if (!info.isNull())
-        ui->label_InfoPic->setPixmap(info.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    InfoHint::setIcon(ui->label_InfoPic);
     ui->label_InfoPic->hide();
 }
 
@@ -23,15 +21,8 @@ QuantifyToolFrame::~QuantifyToolFrame()
 
 void QuantifyToolFrame::setInfoText(const QString& text)
 {
-    if (text.isEmpty()) {
-        ui->label_InfoPic->hide();
-        ui->label_Infotext->clear();
-        ui->pushButton_QuantifySelect->setChecked(false);
-    } else {
-        ui->label_Infotext->setText(text);
-        ui->label_InfoPic->show();
-        ui->pushButton_QuantifySelect->setChecked(true);
-    }
+    InfoHint::show(ui->label_InfoPic, ui->label_Infotext, text);
+    ui->pushButton_QuantifySelect->setChecked(!text.isEmpty());
 }
 
 void QuantifyToolFrame::changeEvent(QEvent* event)

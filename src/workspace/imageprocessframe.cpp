@@ -2,8 +2,8 @@
 #include "ui_imageprocessframe.h"
 
 #include "drawtool.h"
+#include "infohint.h"
 
-#include <QPixmap>
 
 namespace {
 
@@ -97,10 +97,7 @@ void ImageProcessFrame::init()
     // A typed angle is announced once, when editing ends, not per keystroke.
     ui->spinBox_Angle->setKeyboardTracking(false);
 
-    const QPixmap info(QStringLiteral(":/Images/information.png"));
-    if (!info.isNull())
-        ui->label_InfoPic->setPixmap(
-            info.scaled(ui->label_InfoPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    InfoHint::setIcon(ui->label_InfoPic);
     ui->label_InfoPic->hide();
 }
 
@@ -188,13 +185,7 @@ void ImageProcessFrame::setAngle(int angle)
 
 void ImageProcessFrame::setInfoText(QString text)
 {
-    if (text.isEmpty()) {
-        ui->label_InfoPic->hide();
-        ui->label_Infotext->clear();
-    } else {
-        ui->label_Infotext->setText(text);
-        ui->label_InfoPic->show();
-    }
+    InfoHint::show(ui->label_InfoPic, ui->label_Infotext, text);
 }
 
 void ImageProcessFrame::enableButtons()

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include "panelwidgets.h"
+
 #include <QtTest>
 
 // The lane and band panel: what each control sends, the enabled and checked
@@ -13,14 +15,6 @@ class TestLaneAndBandFrame : public QObject
 {
     Q_OBJECT
 
-    template <typename T>
-    static T* child(QWidget* panel, const QString& name)
-    {
-        T* w = panel->findChild<T*>(name);
-        if (!w)
-            qFatal("missing widget %s", qPrintable(name));
-        return w;
-    }
 
 private slots:
     void controlsSendTheirSignal_data()
@@ -58,7 +52,7 @@ private slots:
         LaneAndBandFrame panel;
         panel.setLaneButtonsEnabled(true);
         panel.setBandButtonsEnabled(false);
-        auto* button = child<QAbstractButton>(&panel, control);
+        auto* button = namedChild<QAbstractButton>(&panel, control);
         button->setChecked(startChecked);
 
         QSignalSpy spy(&panel, QByteArray("2" + signal.toLatin1()).constData());
@@ -74,13 +68,13 @@ private slots:
         for (const char* name : {"pushButton_LanesResize", "pushButton_LanesDelete", "pushButton_LaneAdd",
                                  "pushButton_LaneResize", "pushButton_LaneDelete", "pushButton_BandAdd",
                                  "pushButton_BandDelete", "pushButton_BandEqual"})
-            QVERIFY2(!child<QPushButton>(&panel, name)->isEnabled(), name);
-        QVERIFY(child<QPushButton>(&panel, "pushButton_LaneAuto")->isEnabled());
-        QVERIFY(child<QPushButton>(&panel, "pushButton_LaneManual")->isEnabled());
-        QVERIFY(child<QPushButton>(&panel, "pushButton_BandDetect")->isEnabled());
-        QVERIFY(!child<QPushButton>(&panel, "pushButton_BandDetect")->isChecked());
-        QVERIFY(child<QRadioButton>(&panel, "radioButton_DetcLow")->isChecked());
-        QCOMPARE(child<QTabWidget>(&panel, "tabWidget")->currentIndex(), 0);
+            QVERIFY2(!namedChild<QPushButton>(&panel, name)->isEnabled(), name);
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_LaneAuto")->isEnabled());
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_LaneManual")->isEnabled());
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_BandDetect")->isEnabled());
+        QVERIFY(!namedChild<QPushButton>(&panel, "pushButton_BandDetect")->isChecked());
+        QVERIFY(namedChild<QRadioButton>(&panel, "radioButton_DetcLow")->isChecked());
+        QCOMPARE(namedChild<QTabWidget>(&panel, "tabWidget")->currentIndex(), 0);
     }
 
     void bandButtonsFollowLanesAndDetectFollowsBands_data()
@@ -101,10 +95,10 @@ private slots:
         panel.setLaneButtonsEnabled(lanes);
         panel.setBandButtonsEnabled(bands);
         for (const char* name : {"pushButton_BandAdd", "pushButton_BandDelete", "pushButton_BandEqual"})
-            QCOMPARE(child<QPushButton>(&panel, name)->isEnabled(), lanes);
-        QCOMPARE(child<QPushButton>(&panel, "pushButton_BandDetect")->isChecked(), bands);
-        QVERIFY(child<QPushButton>(&panel, "pushButton_BandDetect")->isEnabled());
-        QVERIFY(child<QPushButton>(&panel, "pushButton_LaneAuto")->isEnabled());
+            QCOMPARE(namedChild<QPushButton>(&panel, name)->isEnabled(), lanes);
+        QCOMPARE(namedChild<QPushButton>(&panel, "pushButton_BandDetect")->isChecked(), bands);
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_BandDetect")->isEnabled());
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_LaneAuto")->isEnabled());
     }
 
     void modeButtonFollowsTheMode_data()
@@ -128,13 +122,13 @@ private slots:
         const QStringList modeButtons{"pushButton_LaneAdd", "pushButton_BandAdd", "pushButton_BandDelete",
                                       "pushButton_BandEqual"};
         for (const QString& name : modeButtons)
-            child<QPushButton>(&panel, name)->setChecked(true);
+            namedChild<QPushButton>(&panel, name)->setChecked(true);
 
         QSignalSpy laneCancel(&panel, &LaneAndBandFrame::sig_LaneAddCancel);
         QSignalSpy bandCancel(&panel, &LaneAndBandFrame::sig_BandAddCancel);
         panel.checkModeButton(type);
         for (const QString& name : modeButtons)
-            QCOMPARE(child<QPushButton>(&panel, name)->isChecked(), name == checked);
+            QCOMPARE(namedChild<QPushButton>(&panel, name)->isChecked(), name == checked);
         QCOMPARE(laneCancel.count() + bandCancel.count(), 0);
     }
 
@@ -143,11 +137,11 @@ private slots:
         LaneAndBandFrame panel;
         panel.setLaneButtonsEnabled(true);
         panel.setBandButtonsEnabled(true);
-        auto* tabs = child<QTabWidget>(&panel, "tabWidget");
+        auto* tabs = namedChild<QTabWidget>(&panel, "tabWidget");
         tabs->setCurrentIndex(1);
         QCOMPARE(tabs->height(), 350);
-        child<QPushButton>(&panel, "pushButton_BandAdd")->click();
-        child<QPushButton>(&panel, "pushButton_LaneAdd")->click();
+        namedChild<QPushButton>(&panel, "pushButton_BandAdd")->click();
+        namedChild<QPushButton>(&panel, "pushButton_LaneAdd")->click();
 
         QSignalSpy addCancel(&panel, &LaneAndBandFrame::sig_BandAddCancel);
         QSignalSpy deleteCancel(&panel, &LaneAndBandFrame::sig_BandDeleteCancel);
@@ -158,20 +152,20 @@ private slots:
         QCOMPARE(deleteCancel.count(), 0);
         QCOMPARE(laneCancel.count(), 0);
         // The check mark waits for the image frame's new mode.
-        QVERIFY(child<QPushButton>(&panel, "pushButton_BandAdd")->isChecked());
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_BandAdd")->isChecked());
     }
 
     void infoTextShowsAndHidesTheIcon()
     {
         LaneAndBandFrame panel;
         panel.show();
-        auto* pic = child<QLabel>(&panel, "label_InfoPic");
+        auto* pic = namedChild<QLabel>(&panel, "label_InfoPic");
         panel.setInfoText("Click a lane.");
         QVERIFY(pic->isVisible());
-        QCOMPARE(child<QLabel>(&panel, "label_Infotext")->text(), QStringLiteral("Click a lane."));
+        QCOMPARE(namedChild<QLabel>(&panel, "label_Infotext")->text(), QStringLiteral("Click a lane."));
         panel.setInfoText(QString());
         QVERIFY(!pic->isVisible());
-        QVERIFY(child<QLabel>(&panel, "label_Infotext")->text().isEmpty());
+        QVERIFY(namedChild<QLabel>(&panel, "label_Infotext")->text().isEmpty());
     }
 };
 

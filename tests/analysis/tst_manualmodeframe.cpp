@@ -6,6 +6,8 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include "panelwidgets.h"
+
 #include <QtTest>
 
 // The manual-mode panel: sig_MTInfo always carries all four settings, the
@@ -14,14 +16,6 @@ class TestManualModeFrame : public QObject
 {
     Q_OBJECT
 
-    template <typename T>
-    static T* child(QWidget* panel, const QString& name)
-    {
-        T* w = panel->findChild<T*>(name);
-        if (!w)
-            qFatal("missing widget %s", qPrintable(name));
-        return w;
-    }
 
     static QVariantList info(double quantity, int bckId, const QString& unit, bool throughOrigin)
     {
@@ -46,7 +40,7 @@ private slots:
         panel.show();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0), info(1.0, 0, QString(), false));
-        QVERIFY(child<QRadioButton>(&panel, "radioButton_Automatic")->isChecked());
+        QVERIFY(namedChild<QRadioButton>(&panel, "radioButton_Automatic")->isChecked());
 
         panel.hide();
         panel.show();
@@ -67,7 +61,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, unit);
         ManualModeFrame panel;
-        auto* units = child<QComboBox>(&panel, "comboBox_Unit");
+        auto* units = namedChild<QComboBox>(&panel, "comboBox_Unit");
         QCOMPARE(units->count(), 11);
         // Start away from the row so that choosing it is a change.
         units->setCurrentIndex(index == 10 ? 9 : 10);
@@ -82,15 +76,15 @@ private slots:
     {
         ManualModeFrame panel;
         panel.show();
-        child<QDoubleSpinBox>(&panel, "doubleSpinBox_CbQuantity")->setValue(2.5);
-        child<QComboBox>(&panel, "comboBox_Unit")->setCurrentIndex(2);
+        namedChild<QDoubleSpinBox>(&panel, "doubleSpinBox_CbQuantity")->setValue(2.5);
+        namedChild<QComboBox>(&panel, "comboBox_Unit")->setCurrentIndex(2);
         QSignalSpy spy(&panel, &ManualModeFrame::sig_MTInfo);
 
-        QTest::mouseClick(child<QRadioButton>(&panel, "radioButton_Manual"), Qt::LeftButton);
-        QTest::mouseClick(child<QRadioButton>(&panel, "radioButton_Automatic"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QRadioButton>(&panel, "radioButton_Manual"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QRadioButton>(&panel, "radioButton_Automatic"), Qt::LeftButton);
         // Clicking the checked one sends again with the same values.
-        QTest::mouseClick(child<QRadioButton>(&panel, "radioButton_Automatic"), Qt::LeftButton);
-        QTest::mouseClick(child<QCheckBox>(&panel, "checkBox_ThroughOrigin"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QRadioButton>(&panel, "radioButton_Automatic"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QCheckBox>(&panel, "checkBox_ThroughOrigin"), Qt::LeftButton);
 
         QCOMPARE(spy.count(), 4);
         QCOMPARE(spy.at(0), info(2.5, 1, "ug", false));
@@ -102,7 +96,7 @@ private slots:
     void quantityStaysInRange()
     {
         ManualModeFrame panel;
-        auto* quantity = child<QDoubleSpinBox>(&panel, "doubleSpinBox_CbQuantity");
+        auto* quantity = namedChild<QDoubleSpinBox>(&panel, "doubleSpinBox_CbQuantity");
         QSignalSpy spy(&panel, &ManualModeFrame::sig_MTInfo);
         quantity->setValue(-3);
         QCOMPARE(quantity->value(), 0.0);
@@ -134,7 +128,7 @@ private slots:
         ManualModeFrame panel;
         QList<int> sent;
         connect(&panel, &ManualModeFrame::sig_Align, [&](AlignType type) { sent << type; });
-        child<QPushButton>(&panel, button)->click();
+        namedChild<QPushButton>(&panel, button)->click();
         QCOMPARE(sent, QList<int>{align});
     }
 
@@ -145,7 +139,7 @@ private slots:
         QStringList order;
         connect(&panel, &ManualModeFrame::sig_Rect, [&] { order << "rect:" + QString::number(DrawTool::drawShape); });
         connect(&panel, &ManualModeFrame::sig_ClearSceneSelection, [&] { order << "clear"; });
-        auto* rect = child<QPushButton>(&panel, "pushButton_Rect");
+        auto* rect = namedChild<QPushButton>(&panel, "pushButton_Rect");
 
         rect->click();
         QCOMPARE(DrawTool::drawShape, int(ShapeQuantifyRect));
@@ -160,7 +154,7 @@ private slots:
     {
         ManualModeFrame panel;
         panel.show();
-        auto* rect = child<QPushButton>(&panel, "pushButton_Rect");
+        auto* rect = namedChild<QPushButton>(&panel, "pushButton_Rect");
         QSignalSpy rectSignal(&panel, &ManualModeFrame::sig_Rect);
 
         DrawTool::drawShape = ShapeQuantifyRect;
@@ -183,7 +177,7 @@ private slots:
     {
         ManualModeFrame panel;
         panel.show();
-        auto* rect = child<QPushButton>(&panel, "pushButton_Rect");
+        auto* rect = namedChild<QPushButton>(&panel, "pushButton_Rect");
         rect->click();
         panel.hide();
         QTRY_COMPARE_WITH_TIMEOUT(DrawTool::drawShape, int(ShapeSelection), 1000);

@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include "panelwidgets.h"
+
 #include <QtTest>
 
 namespace {
@@ -67,18 +69,10 @@ class TestFuncsFrame : public QObject
 {
     Q_OBJECT
 
-    template <typename T>
-    static T* child(QObject* parent, const QString& name)
-    {
-        T* w = parent->findChild<T*>(name);
-        if (!w)
-            qFatal("missing widget %s", qPrintable(name));
-        return w;
-    }
 
     static QTabWidget* tabs(Lumivex_FuncsFrame& panel)
     {
-        return child<QTabWidget>(&panel, "tabWidget_Funcs");
+        return namedChild<QTabWidget>(&panel, "tabWidget_Funcs");
     }
 
     // Records the order of the tab panel's own signals.
@@ -130,10 +124,10 @@ private slots:
     {
         Lumivex_FuncsFrame panel;
         QStringList relayed;
-        const QList<QObject*> sources{child<ImageProcessFrame>(&panel, "frame_ImageProcess"),
-                                      child<LaneAndBandFrame>(&panel, "frame_LaneAndBand"),
-                                      child<QuantifyToolFrame>(&panel, "frame_QuantifyTool"),
-                                      child<ManualModeFrame>(&panel, "frame_ManualMode")};
+        const QList<QObject*> sources{namedChild<ImageProcessFrame>(&panel, "frame_ImageProcess"),
+                                      namedChild<LaneAndBandFrame>(&panel, "frame_LaneAndBand"),
+                                      namedChild<QuantifyToolFrame>(&panel, "frame_QuantifyTool"),
+                                      namedChild<ManualModeFrame>(&panel, "frame_ManualMode")};
         for (QObject* source : sources) {
             const QMetaObject* meta = source->metaObject();
             for (int m = meta->methodOffset(); m < meta->methodCount(); ++m) {
@@ -189,7 +183,7 @@ private slots:
         const QStringList texts{"Image Process", "Lane And Band", "Quantify Analy", "Mol.W Analy", "Manual Analy"};
         for (int tab = 0; tab < 5; ++tab)
             QCOMPARE(tabs(panel)->tabText(tab), texts.at(tab));
-        QVERIFY(!child<QPushButton>(&panel, "pushButton_Inverse")->isEnabled());
+        QVERIFY(!namedChild<QPushButton>(&panel, "pushButton_Inverse")->isEnabled());
         if (!iconsPresent())
             QSKIP("the tab icons are not in the resources yet");
         for (int tab = 0; tab < 5; ++tab)
@@ -230,11 +224,11 @@ private slots:
         QObject context;
         QStringList* log = record(panel, &context);
         QSignalSpy disableHead(&panel, &Lumivex_FuncsFrame::sig_DisableHead);
-        auto* angle = child<QSpinBox>(&panel, "spinBox_Angle");
+        auto* angle = namedChild<QSpinBox>(&panel, "spinBox_Angle");
 
         panel.slot_EnableFuncs(false);
         QVERIFY(tabs(panel)->tabBar()->isEnabled());
-        QVERIFY(child<QPushButton>(&panel, "pushButton_Inverse")->isEnabled());
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_Inverse")->isEnabled());
         QCOMPARE(*log, (QStringList{"head(false)", "hide"}));
 
         angle->setValue(30);
@@ -252,7 +246,7 @@ private slots:
 
         panel.slot_DisableFuncs();
         QVERIFY(!tabs(panel)->tabBar()->isEnabled());
-        QVERIFY(!child<QPushButton>(&panel, "pushButton_Inverse")->isEnabled());
+        QVERIFY(!namedChild<QPushButton>(&panel, "pushButton_Inverse")->isEnabled());
         QCOMPARE(disableHead.count(), 1);
     }
 
@@ -261,10 +255,10 @@ private slots:
         Lumivex_FuncsFrame panel;
         panel.slot_EnableFuncs(true);
         QSignalSpy crop(&panel, &Lumivex_FuncsFrame::sig_SetCrop);
-        child<QPushButton>(&panel, "pushButton_Crop")->click();
+        namedChild<QPushButton>(&panel, "pushButton_Crop")->click();
         QVERIFY(!tabs(panel)->tabBar()->isEnabled());
-        QVERIFY(child<QPushButton>(&panel, "pushButton_CropCancel")->isEnabled());
-        child<QPushButton>(&panel, "pushButton_CropCancel")->click();
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_CropCancel")->isEnabled());
+        namedChild<QPushButton>(&panel, "pushButton_CropCancel")->click();
         QVERIFY(tabs(panel)->tabBar()->isEnabled());
         QCOMPARE(crop.count(), 2);
         QCOMPARE(crop.at(0).at(0).toBool(), true);
@@ -343,16 +337,16 @@ private slots:
         panel.slot_EnableFuncs(true);
         panel.slot_UpdateTabFuncs(true);
         tabs(panel)->setCurrentIndex(tab);
-        const QString manualHint = child<QLabel>(child<QWidget>(&panel, "frame_ManualMode"), "label_Infotext")->text();
+        const QString manualHint = namedChild<QLabel>(namedChild<QWidget>(&panel, "frame_ManualMode"), "label_Infotext")->text();
 
         panel.slot_UpdateInfo("Hint text.");
         for (const char* name : {"frame_ImageProcess", "frame_LaneAndBand", "frame_QuantifyTool"}) {
-            const QString shown = child<QLabel>(child<QWidget>(&panel, name), "label_Infotext")->text();
+            const QString shown = namedChild<QLabel>(namedChild<QWidget>(&panel, name), "label_Infotext")->text();
             QCOMPARE(shown, name == panelName ? QStringLiteral("Hint text.") : QString());
         }
-        QCOMPARE(child<QLabel>(child<QWidget>(&panel, "frame_ManualMode"), "label_Infotext")->text(), manualHint);
+        QCOMPARE(namedChild<QLabel>(namedChild<QWidget>(&panel, "frame_ManualMode"), "label_Infotext")->text(), manualHint);
         if (tab == 2)
-            QVERIFY(child<QPushButton>(&panel, "pushButton_QuantifySelect")->isChecked());
+            QVERIFY(namedChild<QPushButton>(&panel, "pushButton_QuantifySelect")->isChecked());
     }
 
     void updateTypeReachesLaneAndBandOnlyOnItsTab()
@@ -362,7 +356,7 @@ private slots:
         panel.slot_UpdateTabFuncs(true);
         ModeSource imageFrame;
         connect(&imageFrame, &ModeSource::sig_UpdateType, &panel, &Lumivex_FuncsFrame::slot_UpdateType);
-        auto* bandAdd = child<QPushButton>(&panel, "pushButton_BandAdd");
+        auto* bandAdd = namedChild<QPushButton>(&panel, "pushButton_BandAdd");
 
         emit imageFrame.sig_UpdateType(OperateBandAdd);
         QVERIFY(!bandAdd->isChecked());
@@ -380,20 +374,20 @@ private slots:
         panel.slot_EnableFuncs(true);
         panel.slot_UpdateLBButton(true);
         panel.slot_UpdateBDButton(true);
-        QVERIFY(child<QPushButton>(&panel, "pushButton_LaneDelete")->isEnabled());
-        QVERIFY(child<QPushButton>(&panel, "pushButton_BandDetect")->isChecked());
-        QVERIFY(child<QPushButton>(&panel, "pushButton_BandEqual")->isEnabled());
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_LaneDelete")->isEnabled());
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_BandDetect")->isChecked());
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_BandEqual")->isEnabled());
 
         QSignalSpy rotate(&panel, &Lumivex_FuncsFrame::sig_RotateByAngle);
         panel.slot_UpdateAngle(90);
-        QCOMPARE(child<QSpinBox>(&panel, "spinBox_Angle")->value(), 90);
+        QCOMPARE(namedChild<QSpinBox>(&panel, "spinBox_Angle")->value(), 90);
         QCOMPARE(rotate.count(), 1);
 
         QSignalSpy width(&panel, &Lumivex_FuncsFrame::sig_SetArrowlineWidth);
         panel.slot_EnableComboBoxOfFont(false, true);
         panel.slot_UpdateWidthToUI(6);
-        QCOMPARE(child<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->value(), 6);
-        QVERIFY(child<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->isEnabled());
+        QCOMPARE(namedChild<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->value(), 6);
+        QVERIFY(namedChild<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->isEnabled());
         QCOMPARE(width.count(), 0);
     }
 };

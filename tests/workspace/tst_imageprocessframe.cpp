@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include "panelwidgets.h"
+
 #include <QtTest>
 
 // The image processing panel: its colour table, what its buttons emit, the
@@ -13,14 +15,6 @@ class TestImageProcessFrame : public QObject
 {
     Q_OBJECT
 
-    template <typename T>
-    static T* child(QWidget* panel, const char* name)
-    {
-        T* w = panel->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("missing widget %s", name);
-        return w;
-    }
 
 private slots:
     void init()
@@ -83,7 +77,7 @@ private slots:
         panel.setAttributeControlsEnabled(true, true);
         QSignalSpy spy(&panel, QByteArray("2" + signal.toLatin1()).constData());
         QVERIFY(spy.isValid());
-        child<QPushButton>(&panel, button.toLatin1())->click();
+        namedChild<QPushButton>(&panel, button)->click();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0), arguments);
     }
@@ -98,11 +92,11 @@ private slots:
         QSignalSpy width(&panel, &ImageProcessFrame::sig_SetArrowlineWidth);
         QSignalSpy font(&panel, &ImageProcessFrame::sig_SetFont);
 
-        child<QComboBox>(&panel, "comboBox_FontColor")->setCurrentIndex(7);
-        child<QComboBox>(&panel, "comboBox_ArrowlineColor")->setCurrentIndex(0);
-        child<QComboBox>(&panel, "comboBox_FontSize")->setCurrentText("48");
-        child<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->setValue(4);
-        child<QComboBox>(&panel, "fontComboBox")->setCurrentIndex(3);
+        namedChild<QComboBox>(&panel, "comboBox_FontColor")->setCurrentIndex(7);
+        namedChild<QComboBox>(&panel, "comboBox_ArrowlineColor")->setCurrentIndex(0);
+        namedChild<QComboBox>(&panel, "comboBox_FontSize")->setCurrentText("48");
+        namedChild<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->setValue(4);
+        namedChild<QComboBox>(&panel, "fontComboBox")->setCurrentIndex(3);
 
         QCOMPARE(fontColor.value(0).at(0).value<QColor>(), QColor(Qt::blue));
         QCOMPARE(arrowColor.value(0).at(0).value<QColor>(), QColor(Qt::black));
@@ -129,18 +123,18 @@ private slots:
         panel.showArrowlineColor(Qt::cyan);
         panel.showArrowlineWidth(7);
 
-        QCOMPARE(child<QComboBox>(&panel, "fontComboBox")->currentText(), QStringLiteral("Times New Roman"));
-        QCOMPARE(child<QComboBox>(&panel, "comboBox_FontSize")->currentText(), QStringLiteral("20"));
-        QCOMPARE(child<QComboBox>(&panel, "comboBox_FontColor")->currentIndex(), 6);
-        QCOMPARE(child<QComboBox>(&panel, "comboBox_ArrowlineColor")->currentIndex(), 8);
-        QCOMPARE(child<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->value(), 7);
+        QCOMPARE(namedChild<QComboBox>(&panel, "fontComboBox")->currentText(), QStringLiteral("Times New Roman"));
+        QCOMPARE(namedChild<QComboBox>(&panel, "comboBox_FontSize")->currentText(), QStringLiteral("20"));
+        QCOMPARE(namedChild<QComboBox>(&panel, "comboBox_FontColor")->currentIndex(), 6);
+        QCOMPARE(namedChild<QComboBox>(&panel, "comboBox_ArrowlineColor")->currentIndex(), 8);
+        QCOMPARE(namedChild<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->value(), 7);
 
         // A family or size outside the lists leaves the selection alone.
         QFont odd("No Such Family");
         odd.setPixelSize(13);
         panel.showFont(odd);
-        QCOMPARE(child<QComboBox>(&panel, "fontComboBox")->currentText(), QStringLiteral("Times New Roman"));
-        QCOMPARE(child<QComboBox>(&panel, "comboBox_FontSize")->currentText(), QStringLiteral("20"));
+        QCOMPARE(namedChild<QComboBox>(&panel, "fontComboBox")->currentText(), QStringLiteral("Times New Roman"));
+        QCOMPARE(namedChild<QComboBox>(&panel, "comboBox_FontSize")->currentText(), QStringLiteral("20"));
 
         QCOMPARE(fontColor.count() + arrowColor.count() + size.count() + width.count() + font.count(), 0);
     }
@@ -175,24 +169,24 @@ private slots:
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         for (QWidget* w : panel.findChildren<QComboBox*>())
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(!child<QSpinBox>(&panel, "spinBox_Angle")->isEnabled());
-        QVERIFY(!child<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->isEnabled());
+        QVERIFY(!namedChild<QSpinBox>(&panel, "spinBox_Angle")->isEnabled());
+        QVERIFY(!namedChild<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->isEnabled());
 
         panel.enableButtons();
         for (QPushButton* b : panel.findChildren<QPushButton*>()) {
             const bool textRotation = b->objectName().startsWith("pushButton_Text") && b->objectName().endsWith("90");
             QCOMPARE(b->isEnabled(), !textRotation);
         }
-        QVERIFY(child<QSpinBox>(&panel, "spinBox_Angle")->isEnabled());
-        QVERIFY(!child<QComboBox>(&panel, "comboBox_FontColor")->isEnabled());
+        QVERIFY(namedChild<QSpinBox>(&panel, "spinBox_Angle")->isEnabled());
+        QVERIFY(!namedChild<QComboBox>(&panel, "comboBox_FontColor")->isEnabled());
 
         panel.setAttributeControlsEnabled(true, false);
-        QVERIFY(child<QPushButton>(&panel, "pushButton_TextForward90")->isEnabled());
-        QVERIFY(child<QComboBox>(&panel, "fontComboBox")->isEnabled());
-        QVERIFY(!child<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->isEnabled());
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_TextForward90")->isEnabled());
+        QVERIFY(namedChild<QComboBox>(&panel, "fontComboBox")->isEnabled());
+        QVERIFY(!namedChild<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->isEnabled());
         panel.setAttributeControlsEnabled(false, true);
-        QVERIFY(!child<QComboBox>(&panel, "comboBox_FontSize")->isEnabled());
-        QVERIFY(child<QComboBox>(&panel, "comboBox_ArrowlineColor")->isEnabled());
+        QVERIFY(!namedChild<QComboBox>(&panel, "comboBox_FontSize")->isEnabled());
+        QVERIFY(namedChild<QComboBox>(&panel, "comboBox_ArrowlineColor")->isEnabled());
     }
 
     void cropStartAndCancel()
@@ -207,13 +201,13 @@ private slots:
         connect(&panel, &ImageProcessFrame::sig_SetCrop, [&](bool on) { order << (on ? "crop" : "uncrop"); });
         connect(&panel, &ImageProcessFrame::sig_EnableFuncs, [&](bool zero) { order << (zero ? "enable0" : "enable"); });
 
-        child<QPushButton>(&panel, "pushButton_Crop")->click();
+        namedChild<QPushButton>(&panel, "pushButton_Crop")->click();
         QCOMPARE(order, (QStringList{"disable", "crop"}));
-        QVERIFY(child<QPushButton>(&panel, "pushButton_CropCancel")->isEnabled());
-        QVERIFY(!child<QPushButton>(&panel, "pushButton_Crop")->isEnabled());
+        QVERIFY(namedChild<QPushButton>(&panel, "pushButton_CropCancel")->isEnabled());
+        QVERIFY(!namedChild<QPushButton>(&panel, "pushButton_Crop")->isEnabled());
 
         order.clear();
-        child<QPushButton>(&panel, "pushButton_CropCancel")->click();
+        namedChild<QPushButton>(&panel, "pushButton_CropCancel")->click();
         QCOMPARE(order, (QStringList{"enable", "uncrop"}));
     }
 
@@ -222,8 +216,8 @@ private slots:
         ImageProcessFrame panel;
         panel.enableButtons();
         QSignalSpy clear(&panel, &ImageProcessFrame::sig_ClearSceneSelection);
-        auto* arrow = child<QPushButton>(&panel, "pushButton_Arrowline");
-        auto* text = child<QPushButton>(&panel, "pushButton_Text");
+        auto* arrow = namedChild<QPushButton>(&panel, "pushButton_Arrowline");
+        auto* text = namedChild<QPushButton>(&panel, "pushButton_Text");
 
         arrow->click();
         QCOMPARE(DrawTool::drawShape, int(ShapeArrowLine));
@@ -245,7 +239,7 @@ private slots:
     {
         ImageProcessFrame panel;
         panel.enableButtons();
-        auto* arrow = child<QPushButton>(&panel, "pushButton_Arrowline");
+        auto* arrow = namedChild<QPushButton>(&panel, "pushButton_Arrowline");
         QSignalSpy clicked(arrow, &QPushButton::clicked);
 
         DrawTool::drawShape = ShapeArrowLine;
@@ -267,7 +261,7 @@ private slots:
     {
         ImageProcessFrame panel;
         panel.setAttributeControlsEnabled(true, true);
-        child<QComboBox>(&panel, "comboBox_FontColor")->setCurrentIndex(9);
+        namedChild<QComboBox>(&panel, "comboBox_FontColor")->setCurrentIndex(9);
         panel.showArrowlineColor(Qt::darkRed);
         QSignalSpy fontColor(&panel, &ImageProcessFrame::sig_SetFontColor);
         QSignalSpy arrowColor(&panel, &ImageProcessFrame::sig_SetArrowlineColor);
@@ -275,9 +269,9 @@ private slots:
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(&panel, &change);
 
-        QCOMPARE(child<QComboBox>(&panel, "comboBox_FontColor")->currentIndex(), 9);
-        QCOMPARE(child<QComboBox>(&panel, "comboBox_ArrowlineColor")->currentIndex(), 11);
-        QCOMPARE(child<QComboBox>(&panel, "comboBox_FontColor")->count(), 17);
+        QCOMPARE(namedChild<QComboBox>(&panel, "comboBox_FontColor")->currentIndex(), 9);
+        QCOMPARE(namedChild<QComboBox>(&panel, "comboBox_ArrowlineColor")->currentIndex(), 11);
+        QCOMPARE(namedChild<QComboBox>(&panel, "comboBox_FontColor")->count(), 17);
         QCOMPARE(fontColor.count() + arrowColor.count(), 0);
     }
 
@@ -285,8 +279,8 @@ private slots:
     {
         ImageProcessFrame panel;
         panel.show();
-        auto* pic = child<QLabel>(&panel, "label_InfoPic");
-        auto* text = child<QLabel>(&panel, "label_Infotext");
+        auto* pic = namedChild<QLabel>(&panel, "label_InfoPic");
+        auto* text = namedChild<QLabel>(&panel, "label_Infotext");
         QVERIFY(!pic->isVisible());
         panel.setInfoText("Crop here.");
         QVERIFY(pic->isVisible());
