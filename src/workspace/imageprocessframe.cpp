@@ -9,11 +9,24 @@ namespace {
 
 // Item texts of the colour lists, in index order; index + 2 is the Qt::GlobalColor.
 const char* const colorNames[] = {
-    QT_TR_NOOP("black"),     QT_TR_NOOP("white"),    QT_TR_NOOP("darkGray"),   QT_TR_NOOP("gray"),
-    QT_TR_NOOP("lightGray"), QT_TR_NOOP("red"),      QT_TR_NOOP("green"),      QT_TR_NOOP("blue"),
-    QT_TR_NOOP("cyan"),      QT_TR_NOOP("magenta"),  QT_TR_NOOP("yellow"),     QT_TR_NOOP("darkRed"),
-    QT_TR_NOOP("darkGreen"), QT_TR_NOOP("darkBlue"), QT_TR_NOOP("darkCyan"),   QT_TR_NOOP("darkMagenta"),
-    QT_TR_NOOP("darkYellow")};
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "black"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "white"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "darkGray"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "gray"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "lightGray"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "red"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "green"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "blue"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "cyan"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "magenta"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "yellow"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "darkRed"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "darkGreen"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "darkBlue"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "darkCyan"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "darkMagenta"),
+    QT_TRANSLATE_NOOP("ImageProcessFrame", "darkYellow"),
+};
 constexpr int colorTableSize = int(sizeof(colorNames) / sizeof(colorNames[0]));
 
 // Sets a tool button's check mark to follow the shared drawing shape, unless

@@ -1,0 +1,496 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>ColonyCountFrame</name>
+    <message>
+        <source>Frame</source>
+        <translation>框架</translation>
+    </message>
+    <message>
+        <source>Colony Count</source>
+        <translation>菌落计数</translation>
+    </message>
+</context>
+<context>
+    <name>ImageProcessFrame</name>
+    <message>
+        <source>Frame</source>
+        <translation>框架</translation>
+    </message>
+    <message>
+        <source>Image Process</source>
+        <translation>图像处理</translation>
+    </message>
+    <message>
+        <source>Flip</source>
+        <translation>翻转</translation>
+    </message>
+    <message>
+        <source>FlipH</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>FlipV</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>90°</source>
+        <translation>90°</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>裁剪</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Annotation</source>
+        <translation>标注</translation>
+    </message>
+    <message>
+        <source>Arrowline</source>
+        <translation>箭头</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>调整</translation>
+    </message>
+    <message>
+        <source>Inverse</source>
+        <translation>反色</translation>
+    </message>
+    <message>
+        <source>Denoise</source>
+        <translation>去噪</translation>
+    </message>
+    <message>
+        <source>Param</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>Pseudo</source>
+        <translation>伪彩</translation>
+    </message>
+    <message>
+        <source>Flu Dye</source>
+        <translation>荧光染色</translation>
+    </message>
+    <message>
+        <source>Gel Dye</source>
+        <translation>凝胶染色</translation>
+    </message>
+    <message>
+        <source>WB Mrg.</source>
+        <translation>WB合并</translation>
+    </message>
+    <message>
+        <source>Flu Mrg.</source>
+        <translation>荧光合并</translation>
+    </message>
+    <message>
+        <source>Arrowline Attribute</source>
+        <translation>箭头属性</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Text Attribute</source>
+        <translation>文字属性</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>white</source>
+        <translation>白色</translation>
+    </message>
+    <message>
+        <source>darkGray</source>
+        <translation>深灰色</translation>
+    </message>
+    <message>
+        <source>gray</source>
+        <translation>灰色</translation>
+    </message>
+    <message>
+        <source>lightGray</source>
+        <translation>浅灰色</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <source>cyan</source>
+        <translation>青色</translation>
+    </message>
+    <message>
+        <source>magenta</source>
+        <translation>品红色</translation>
+    </message>
+    <message>
+        <source>yellow</source>
+        <translation>黄色</translation>
+    </message>
+    <message>
+        <source>darkRed</source>
+        <translation>深红色</translation>
+    </message>
+    <message>
+        <source>darkGreen</source>
+        <translation>深绿色</translation>
+    </message>
+    <message>
+        <source>darkBlue</source>
+        <translation>深蓝色</translation>
+    </message>
+    <message>
+        <source>darkCyan</source>
+        <translation>深青色</translation>
+    </message>
+    <message>
+        <source>darkMagenta</source>
+        <translation>深品红色</translation>
+    </message>
+    <message>
+        <source>darkYellow</source>
+        <translation>深黄色</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal</source>
+        <translation>水平翻转</translation>
+    </message>
+    <message>
+        <source>Flip Vertical</source>
+        <translation>垂直翻转</translation>
+    </message>
+    <message>
+        <source>Reverse 90</source>
+        <translation>逆时针90°</translation>
+    </message>
+    <message>
+        <source>Forward 90</source>
+        <translation>顺时针90°</translation>
+    </message>
+    <message>
+        <source>Crop Cancel</source>
+        <translation>取消裁剪</translation>
+    </message>
+    <message>
+        <source>Dye</source>
+        <translation>染色</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>合并</translation>
+    </message>
+    <message>
+        <source>Arrowline Width</source>
+        <translation>箭头宽度</translation>
+    </message>
+    <message>
+        <source>Arrowline Color</source>
+        <translation>箭头颜色</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>字体颜色</translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation>字号</translation>
+    </message>
+</context>
+<context>
+    <name>LaneAndBandFrame</name>
+    <message>
+        <source>Frame</source>
+        <translation>框架</translation>
+    </message>
+    <message>
+        <source>Lane And Band</source>
+        <translation>泳道与条带</translation>
+    </message>
+    <message>
+        <source>Lane</source>
+        <translation>泳道</translation>
+    </message>
+    <message>
+        <source>Lane Detect</source>
+        <translation>泳道检测</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>Lanes</source>
+        <translation>全部泳道</translation>
+    </message>
+    <message>
+        <source>Resize</source>
+        <translation>调整大小</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>调整</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>条带</translation>
+    </message>
+    <message>
+        <source>Detect Sensitivity</source>
+        <translation>检测灵敏度</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Band Detect</source>
+        <translation>条带检测</translation>
+    </message>
+    <message>
+        <source>Detect</source>
+        <translation>检测</translation>
+    </message>
+    <message>
+        <source>Equal</source>
+        <translation>等宽</translation>
+    </message>
+</context>
+<context>
+    <name>Lumivex_FuncsFrame</name>
+    <message>
+        <source>Frame</source>
+        <translation>框架</translation>
+    </message>
+    <message>
+        <source>Image Process</source>
+        <translation>图像处理</translation>
+    </message>
+    <message>
+        <source>Lane And Band</source>
+        <translation>泳道与条带</translation>
+    </message>
+    <message>
+        <source>Quantify Analy</source>
+        <translation>定量分析</translation>
+    </message>
+    <message>
+        <source>Mol.W Analy</source>
+        <translation>分子量分析</translation>
+    </message>
+    <message>
+        <source>Manual Analy</source>
+        <translation>手动分析</translation>
+    </message>
+</context>
+<context>
+    <name>ManualModeFrame</name>
+    <message>
+        <source>Frame</source>
+        <translation>框架</translation>
+    </message>
+    <message>
+        <source>Manual Analy</source>
+        <translation>手动分析</translation>
+    </message>
+    <message>
+        <source>Manual Select</source>
+        <translation>手动选择</translation>
+    </message>
+    <message>
+        <source>Rect</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>Same</source>
+        <translation>同尺寸</translation>
+    </message>
+    <message>
+        <source>Align</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>Background Deduct</source>
+        <translation>背景扣除</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>Quantify</source>
+        <translation>定量</translation>
+    </message>
+    <message>
+        <source>Calibrated quantity:</source>
+        <translation>校准量：</translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation>单位：</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>milligram</source>
+        <translation>毫克</translation>
+    </message>
+    <message>
+        <source>microgram</source>
+        <translation>微克</translation>
+    </message>
+    <message>
+        <source>nanogram</source>
+        <translation>纳克</translation>
+    </message>
+    <message>
+        <source>picogram</source>
+        <translation>皮克</translation>
+    </message>
+    <message>
+        <source>femtogram</source>
+        <translation>飞克</translation>
+    </message>
+    <message>
+        <source>nanomole</source>
+        <translation>纳摩尔</translation>
+    </message>
+    <message>
+        <source>picomole</source>
+        <translation>皮摩尔</translation>
+    </message>
+    <message>
+        <source>femtomole</source>
+        <translation>飞摩尔</translation>
+    </message>
+    <message>
+        <source>grams/litre</source>
+        <translation>克/升</translation>
+    </message>
+    <message>
+        <source>grams/decilitre</source>
+        <translation>克/分升</translation>
+    </message>
+    <message>
+        <source>Regression method:</source>
+        <translation>回归方法：</translation>
+    </message>
+    <message>
+        <source>Log-linear fit</source>
+        <translation>对数线性拟合</translation>
+    </message>
+    <message>
+        <source>Through origin</source>
+        <translation>过原点</translation>
+    </message>
+    <message>
+        <source>Please double click the rect to edit the band properties.</source>
+        <translation>请双击矩形框编辑条带属性。</translation>
+    </message>
+    <message>
+        <source>Align Up</source>
+        <translation>顶端对齐</translation>
+    </message>
+    <message>
+        <source>Align Vertical Center</source>
+        <translation>垂直居中</translation>
+    </message>
+    <message>
+        <source>Align Down</source>
+        <translation>底端对齐</translation>
+    </message>
+    <message>
+        <source>Align Left</source>
+        <translation>左对齐</translation>
+    </message>
+    <message>
+        <source>Align horizontal Center</source>
+        <translation>水平居中</translation>
+    </message>
+    <message>
+        <source>Align Right</source>
+        <translation>右对齐</translation>
+    </message>
+</context>
+<context>
+    <name>QuantifyToolFrame</name>
+    <message>
+        <source>Frame</source>
+        <translation>框架</translation>
+    </message>
+    <message>
+        <source>Quantify Analy</source>
+        <translation>定量分析</translation>
+    </message>
+    <message>
+        <source>Please set the calibrated quatity
+and select the reference band</source>
+        <translation>请设置校准量
+并选择参考条带</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+</context>
+</TS>
