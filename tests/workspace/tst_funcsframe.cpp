@@ -1,4 +1,5 @@
 #include "ci_maincontrol.h"
+#include "colonycountframe.h"
 #include "imageprocessframe.h"
 #include "laneandbandframe.h"
 #include "lumivex_funcsframe.h"
@@ -10,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTranslator>
 #include "panelwidgets.h"
 
 #include <QtTest>
@@ -389,6 +391,22 @@ private slots:
         QCOMPARE(namedChild<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->value(), 6);
         QVERIFY(namedChild<QSpinBox>(&panel, "spinBox_ArrowlineWidth")->isEnabled());
         QCOMPARE(width.count(), 0);
+    }
+
+    void languageChangeRetitlesTheTabs()
+    {
+        Lumivex_FuncsFrame panel;
+        ColonyCountFrame colony;
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/EN_CN.qm"));
+        QVERIFY(QCoreApplication::installTranslator(&chinese));
+        QCoreApplication::processEvents();
+        QCOMPARE(tabs(panel)->tabText(0), QStringLiteral("图像处理"));
+        QCOMPARE(tabs(panel)->tabText(4), QStringLiteral("手动分析"));
+        QCOMPARE(namedChild<QLabel>(&colony, "label")->text(), QStringLiteral("菌落计数"));
+        QCoreApplication::removeTranslator(&chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(tabs(panel)->tabText(0), QStringLiteral("Image Process"));
     }
 };
 
