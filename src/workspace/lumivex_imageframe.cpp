@@ -2,12 +2,17 @@
 #include "ui_lumivex_imageframe.h"
 
 #include "ci_maincontrol.h"
+#include "drawscene.h"
+#include "drawview.h"
+#include "importdialog.h"
+#include "sceneitemtypes.h"
 
 #include <QAction>
 #include <QDebug>
 #include <QEvent>
 #include <QGraphicsRectItem>
 #include <QGraphicsTextItem>
+#include <QMdiSubWindow>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -76,9 +81,26 @@ void Lumivex_ImageFrame::init()
     cutAction->setShortcuts(QKeySequence::Cut);
     addAction(cutAction);
 
+    scene = new DrawScene(this);
+
+    view = new DrawView(scene);
+    scene->view = view;
+    connect(view, &DrawView::positionChanged, this, &Lumivex_ImageFrame::positionChanged);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setCacheMode(QGraphicsView::CacheBackground);
+    view->setOptimizationFlags(QGraphicsView::DontSavePainterState);
+    view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    view->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scene->setBackgroundBrush(QColor(QStringLiteral("#E5E5E5")));
+    // The sub-window takes the view as its child.
+    ui->mdiArea->addSubWindow(view, Qt::FramelessWindowHint)->showMaximized();
+
     bkRectItem = new QGraphicsRectItem();
     bkRectItem->setPen(Qt::NoPen);
     bkRectItem->setZValue(-1);
+    scene->addItem(bkRectItem);
 
     rMarkItem = newBandMark(QStringLiteral("R"), 10001, Qt::AlignCenter);
     eMarkItem = newBandMark(QStringLiteral("E"), 10002, Qt::AlignLeft);
@@ -96,6 +118,45 @@ BandLineList* Lumivex_ImageFrame::newBandLineList()
 void Lumivex_ImageFrame::onTimerTick()
 {
     emit sig_UpdateUndoRedo(undoStack->canUndo(), undoStack->canRedo());
+
+    bool hasLane = false;
+    bool hasBandLine = false;
+    for (const QGraphicsItem* item : scene->items()) {
+        hasLane = hasLane || item->type() == ItemTypeLane;
+        hasBandLine = hasBandLine || item->type() == ItemTypeBandLine;
+    }
+    emit sig_UpdateLBButton(hasLane);
+    emit sig_UpdateBDButton(hasBandLine);
+
+    if (!isFirstTickDone) {
+        // Set first: the import dialog below runs its own event loop.
+        isFirstTickDone = true;
+        startupImport();
+    }
+}
+
+void Lumivex_ImageFrame::startupImport()
+{
+    const QString picPath = mainCtrl->getPicPath();
+    if (!picPath.isEmpty()) {
+        const int imageType = mainCtrl->getImageType();
+        qDebug() << "mainCtrl->getPicPath():" << picPath << "mainCtrl->getImageType():" << imageType;
+        commandLinePicPath = picPath;
+        if (loadImage(picPath, imageType)) {
+            ui->label_imageName->setText(picPath);
+            emit sig_UpdateTabFuncs(true);
+        }
+        return;
+    }
+
+    ImportDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (loadImage(dialog.getImageName(), dialog.getImageType())) {
+        ui->label_imageName->setText(dialog.getImageName());
+        mainCtrl->setPicPath(dialog.getImageName());
+        emit sig_UpdateTabFuncs(true);
+    }
 }
 
 void Lumivex_ImageFrame::updateOperateInfo()
@@ -144,6 +205,7 @@ void Lumivex_ImageFrame::slot_Undo()
         operateType = OperateIdle;
     updateOperateInfo();
     undoAction->trigger();
+    scene->bandEditMode = false;
 }
 
 void Lumivex_ImageFrame::slot_Redo()
@@ -151,6 +213,7 @@ void Lumivex_ImageFrame::slot_Redo()
     if (isMWCheckBoxHidden)
         operateType = OperateIdle;
     updateOperateInfo();
+    scene->bandEditMode = false;
     redoAction->trigger();
 }
 

@@ -11,6 +11,7 @@
 #include "globalproperties.h"
 
 #include <QFrame>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -65,9 +66,24 @@ public:
     // A new, empty band-line list owned by bandLinesStore (freed by resetScene).
     BandLineList* newBandLineList();
 
-    // ---- Image loading and display (lumivex_imageframe_loading.cpp) ----
+    // ---- Image loading and display (lumivex_imageframe_loading.cpp, _view.cpp) ----
+    // Reads and checks the file before anything is removed: a file that cannot
+    // be used is reported and leaves the previous picture and all its state as
+    // they were. Returns whether the picture was loaded.
+    bool loadImage(const QString& path, int imageType);
+    // Clears lanes, band lines, curves, counters and the undo history for a new picture.
+    void resetScene();
+    // Shows the pixmap in pixmapItem and fits the view to its height.
+    void setImagePixmap(const QPixmap& pixmap);
+    // White backdrop behind a bright picture, black behind a dark one.
+    void updateBackdropBrush();
+    void setViewScale(double scale);
+    // The picture as shown, converted once per pixmap change (grey readout, backdrop).
+    const QImage& shownImage();
 
     // ---- Closing (lumivex_imageframe_close.cpp) ----
+    // Offers to save a shown picture, then removes a temporary edit file given on the command line.
+    void askSaveOnClose();
 
     // ---- Recomputation, quantity curve, lane check boxes (lumivex_imageframe_results.cpp) ----
     // Lane numbers, lane check boxes and quantify-rectangle labels, rebuilt
@@ -129,6 +145,12 @@ public slots:
     void slot_Undo();
     void slot_Redo();
 
+    // ---- Import, zoom and cursor readout (lumivex_imageframe_loading.cpp, _view.cpp) ----
+    void slot_Import();
+    void slot_Adapt();
+    void slot_Origin();
+    void positionChanged(int x, int y);
+
     // ---- Recomputation and its triggers (lumivex_imageframe_results.cpp) ----
     void indexChangedHandle(int index);
     void slot_UpdateMWCurveType(CurveType curveType);
@@ -151,6 +173,15 @@ protected:
 
 private:
     void init();
+    void startupImport();
+    void removeImageItems();
+    // View scale at which content of this size fits the height of the mdiArea.
+    double fitScaleFor(const QSizeF& content) const;
+
+    QImage shownImageCache;
+    qint64 shownImageKey = 0;
+    // The picture path given on the command line; only it may name a temporary edit file.
+    QString commandLinePicPath;
 
 public:
     // ---- Shared state: read and written directly by the handlers of every family ----

@@ -24,6 +24,7 @@ LumivexFrame::~LumivexFrame()
 
 void LumivexFrame::askSaveOnClose()
 {
+    ui->frame_Image->askSaveOnClose();
 }
 
 void LumivexFrame::connectFuncsToImage()
@@ -40,6 +41,9 @@ void LumivexFrame::connectHeadToImage()
     auto* image = ui->frame_Image;
     connect(head, &Lumivex_HeadFrame::sig_Undo, image, &Lumivex_ImageFrame::slot_Undo);
     connect(head, &Lumivex_HeadFrame::sig_Redo, image, &Lumivex_ImageFrame::slot_Redo);
+    connect(head, &Lumivex_HeadFrame::sig_Adapt, image, &Lumivex_ImageFrame::slot_Adapt);
+    connect(head, &Lumivex_HeadFrame::sig_Origin, image, &Lumivex_ImageFrame::slot_Origin);
+    connect(head, &Lumivex_HeadFrame::sig_Import, image, &Lumivex_ImageFrame::slot_Import);
 }
 
 void LumivexFrame::connectImageToHead()

@@ -1,0 +1,33 @@
+// Closing: the offer to save the picture and the removal of a temporary edit file.
+
+#include "lumivex_imageframe.h"
+
+#include "prompter.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+void Lumivex_ImageFrame::askSaveOnClose()
+{
+    if (!pixmapItem)
+        return;
+
+    // Only a picture handed over on the command line whose own file name
+    // carries the marker is a temporary copy made for this edit.
+    const QFileInfo tempFile(commandLinePicPath);
+    const bool isTempFile = !commandLinePicPath.isEmpty() && tempFile.fileName().contains(QLatin1String("_ForLvEdit"));
+    const QDateTime modifiedBefore = isTempFile ? tempFile.lastModified() : QDateTime();
+
+    Prompter::instance().askYesNo(this, tr("Tips"), tr("Do you want to save the image?"), QMessageBox::Information);
+
+    if (!isTempFile)
+        return;
+    // The user may just have saved the edit over the temporary file: then it is the result, keep it.
+    const QFileInfo after(commandLinePicPath);
+    if (after.exists() && after.lastModified() != modifiedBefore)
+        return;
+    const bool removed = QFile::remove(commandLinePicPath);
+    qDebug().noquote() << QStringLiteral("缓存文件删除") << (removed ? "true" : "false");
+}

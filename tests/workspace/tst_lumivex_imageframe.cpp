@@ -1,0 +1,423 @@
+#include "ci_maincontrol.h"
+#include "drawscene.h"
+#include "drawview.h"
+#include "graphicspixmapitem.h"
+#include "graphicsrectitem.h"
+#include "lumivex_imageframe.h"
+#include "scriptedprompter.h"
+#include "shellsandbox.h"
+#include "workspacefixtures.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtMath>
+#include <QtTest>
+#include <opencv2/imgproc.hpp>
+
+Q_DECLARE_METATYPE(cv::Mat)
+Q_DECLARE_METATYPE(OperateType)
+
+// The image frame's picture handling: loading into display and working
+// images, failed imports, zoom, the cursor readout, the start-up import, the
+// close prompt and the interaction-mode hints. The frame opens the standards
+// database beside the program, so every case runs in its own copy of it.
+class TestImageFrame : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    static QString labelText(Lumivex_ImageFrame& frame, const char* name)
+    {
+        return frame.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+
+    // A frame laid out at its designed size whose first tick will not open the import dialog.
+    struct Fixture
+    {
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        Lumivex_ImageFrame frame;
+        Fixture()
+        {
+            frame.isFirstTickDone = true;
+            frame.resize(925, 648);
+            frame.show();
+        }
+    };
+
+    // A stand-in for an earlier edit on the undo stack.
+    struct MarkerCommand : QUndoCommand
+    {
+        void undo() override {}
+        void redo() override {}
+    };
+
+private slots:
+    void initTestCase() { qRegisterMetaType<OperateType>("OperateType"); }
+
+    void loadsIntoDisplayAndWorkingImages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<cv::Mat>("file");
+        QTest::addColumn<int>("shownGrey");
+        QTest::addColumn<int>("workType");
+        QTest::addColumn<int>("workValue");
+
+        cv::Mat grey8(120, 160, CV_8UC1, cv::Scalar(30));
+        grey8.at<uchar>(5, 7) = 90;
+        QTest::newRow("8-bit grey") << "g8.png" << grey8 << 90 << CV_8UC1 << 90;
+        cv::Mat grey16(120, 160, CV_16UC1, cv::Scalar(5000));
+        grey16.at<ushort>(5, 7) = 0x5A80; // high byte 90
+        QTest::newRow("16-bit grey") << "g16.tif" << grey16 << 90 << CV_16UC1 << 0x5A80;
+        cv::Mat colour(120, 160, CV_8UC3, cv::Scalar(10, 20, 30));
+        colour.at<cv::Vec3b>(5, 7) = cv::Vec3b(10, 50, 100); // grey 60
+        QTest::newRow("colour") << "c.png" << colour << 60 << CV_8UC1 << 60;
+        cv::Mat alpha(120, 160, CV_8UC4, cv::Scalar(10, 20, 30, 128));
+        alpha.at<cv::Vec4b>(5, 7) = cv::Vec4b(10, 50, 100, 0);
+        QTest::newRow("colour with alpha") << "a.png" << alpha << 60 << CV_8UC1 << 60;
+        // A light picture: shown as it is, analysed as its negative.
+        cv::Mat light(120, 160, CV_16UC1, cv::Scalar(60000));
+        light.at<ushort>(5, 7) = 0x5A80;
+        QTest::newRow("light 16-bit inverted") << "l16.tif" << light << 90 << CV_16UC1 << (0xFFFF - 0x5A80);
+    }
+
+    void loadsIntoDisplayAndWorkingImages()
+    {
+        SANDBOXED();
+        QFETCH(QString, name);
+        QFETCH(cv::Mat, file);
+        QFETCH(int, shownGrey);
+        QFETCH(int, workType);
+        QFETCH(int, workValue);
+        Fixture f;
+        QSignalSpy enabled(&f.frame, &Lumivex_ImageFrame::sig_EnableFuncsAndHead);
+
+        QVERIFY(f.frame.loadImage(writePicture(dir, name, file), WesternBlot));
+        QVERIFY(f.prompter->asked.isEmpty());
+        QVERIFY(f.frame.pixmapItem && f.frame.pixmapItem->isImage);
+        QCOMPARE(f.frame.pixmapItem->scene(), f.frame.scene);
+        QCOMPARE(f.frame.scene->sceneRect(), QRectF(0, 0, 160, 120));
+        const QImage shown = f.frame.srcPixmap.toImage();
+        QCOMPARE(shown.size(), QSize(160, 120));
+        QCOMPARE(qGray(shown.pixel(7, 5)), shownGrey);
+        QCOMPARE(f.frame.workMat.type(), workType);
+        const int work = workType == CV_16UC1 ? f.frame.workMat.at<ushort>(5, 7) : f.frame.workMat.at<uchar>(5, 7);
+        QCOMPARE(work, workValue);
+        // srcMat equals workMat but shares no pixels with it.
+        QCOMPARE(cv::norm(f.frame.srcMat, f.frame.workMat, cv::NORM_INF), 0.0);
+        QVERIFY(f.frame.srcMat.data != f.frame.workMat.data);
+        QCOMPARE(f.frame.operateType, OperateIdle);
+        QCOMPARE(enabled.count(), 1);
+        QCOMPARE(enabled.at(0).at(0).toBool(), true);
+    }
+
+    void failedImportKeepsThePreviousPicture_data()
+    {
+        QTest::addColumn<QString>("badName");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing.tif" << "Import image failed.";
+        QTest::newRow("unsupported") << "float.tif" << "Unsupport image type.";
+    }
+
+    void failedImportKeepsThePreviousPicture()
+    {
+        SANDBOXED();
+        QFETCH(QString, badName);
+        QFETCH(QString, message);
+        writePicture(dir, "float.tif", cv::Mat(30, 30, CV_32FC1, cv::Scalar(0.25)));
+        Fixture f;
+        QVERIFY(f.frame.loadImage(writePicture(dir, "good.png", darkGelPicture()), Gel));
+        GraphicsPixmapItem* picture = f.frame.pixmapItem;
+        const uchar* workPixels = f.frame.workMat.data;
+        f.frame.undoStack->push(new MarkerCommand);
+        f.frame.standLaneNumberList = {1};
+        f.frame.operateType = OperateLaneAdd;
+        f.prompter->asked.clear();
+        QSignalSpy enabled(&f.frame, &Lumivex_ImageFrame::sig_EnableFuncsAndHead);
+
+        QVERIFY(!f.frame.loadImage(dir.filePath(badName), Gel));
+        QCOMPARE(f.prompter->asked.size(), 1);
+        QCOMPARE(f.prompter->asked[0].kind, QString("warn"));
+        QCOMPARE(f.prompter->asked[0].title, QString("Warning"));
+        QCOMPARE(f.prompter->asked[0].text, message);
+        QCOMPARE(f.frame.pixmapItem, picture);
+        QCOMPARE(picture->scene(), f.frame.scene);
+        QCOMPARE(f.frame.workMat.data, workPixels);
+        QCOMPARE(f.frame.undoStack->count(), 1);
+        QCOMPARE(f.frame.standLaneNumberList, QList<int>{1});
+        QCOMPARE(f.frame.operateType, OperateLaneAdd);
+        QCOMPARE(enabled.count(), 0);
+    }
+
+    void aNewPictureReplacesTheOldAndClearsTheAnalysis()
+    {
+        SANDBOXED();
+        Fixture f;
+        QVERIFY(f.frame.loadImage(writePicture(dir, "first.png", darkGelPicture()), WesternBlot));
+        f.frame.undoStack->push(new MarkerCommand);
+        f.frame.standLaneNumberList = {0, 2};
+        f.frame.normalBandNo = 5;
+        f.frame.mwR2List = {0.9};
+        f.frame.standardUnitType = KDa;
+
+        QVERIFY(f.frame.loadImage(writePicture(dir, "second.png", darkGelPicture(300, 200)), WesternBlot));
+        int pictures = 0;
+        for (QGraphicsItem* item : f.frame.scene->items())
+            pictures += item->type() == GraphicsPixmapItem::Type;
+        QCOMPARE(pictures, 1);
+        QCOMPARE(f.frame.scene->sceneRect(), QRectF(0, 0, 300, 200));
+        QCOMPARE(f.frame.undoStack->count(), 0);
+        QVERIFY(f.frame.standLaneNumberList.isEmpty());
+        QVERIFY(f.frame.mwR2List.isEmpty());
+        QCOMPARE(f.frame.normalBandNo, 1);
+        QCOMPARE(f.frame.standardUnitType, 4);
+        QCOMPARE(f.frame.bkRectItem->rect(), QRectF(0, 0, 300, 200));
+        // A dark picture gets a black backdrop.
+        QCOMPARE(f.frame.bkRectItem->brush().color(), QColor(Qt::black));
+    }
+
+    void fitsAndZoomsTheView()
+    {
+        SANDBOXED();
+        Fixture f;
+        QVERIFY(f.frame.loadImage(writePicture(dir, "tall.png", darkGelPicture(200, 1000)), Others));
+        DrawView* view = f.frame.view;
+        const QSize area = f.frame.findChild<QMdiArea*>("mdiArea")->size();
+        // A tall picture fits the height with a 3-pixel allowance.
+        const double fit = (area.height() - 3.0) / 1000.0;
+        QCOMPARE(f.frame.fitScale, fit);
+        QCOMPARE(view->fitScale, fit);
+        QCOMPARE(view->zoom, fit);
+        QCOMPARE(view->transform().m11(), fit);
+        QCOMPARE(view->transform().m22(), fit);
+        const QVector<double> levels = {fit / 1.44, fit * 1.44, fit * 2.0736, fit * 2.985984};
+        QCOMPARE(view->zoomLevels.size(), levels.size());
+        for (int i = 0; i < levels.size(); ++i)
+            QVERIFY(qFuzzyCompare(view->zoomLevels[i], levels[i]));
+        QCOMPARE(view->minZoom, 0.1615055828898458);
+        QCOMPARE(view->maxZoom, qPow(1.2, 10));
+
+        f.frame.slot_Origin();
+        QCOMPARE(view->zoom, 1.0);
+        QCOMPARE(view->transform().m11(), 1.0);
+        f.frame.slot_Adapt();
+        QCOMPARE(view->zoom, fit);
+
+        // A wide picture leaves room for the horizontal scroll bar as well.
+        QVERIFY(f.frame.loadImage(writePicture(dir, "wide.png", darkGelPicture(4000, 100)), Others));
+        QCOMPARE(f.frame.fitScale, (area.height() - 3.0 - view->horizontalScrollBar()->height()) / 100.0);
+    }
+
+    void cursorLabels()
+    {
+        SANDBOXED();
+        Fixture f;
+        cv::Mat picture(40, 50, CV_8UC1, cv::Scalar(20));
+        picture.at<uchar>(6, 5) = 123;
+        QVERIFY(f.frame.loadImage(writePicture(dir, "c.png", picture), Others));
+
+        f.frame.positionChanged(5, 6);
+        QCOMPARE(labelText(f.frame, "label_X"), QString("X:5"));
+        QCOMPARE(labelText(f.frame, "label_Y"), QString("Y:6"));
+        QCOMPARE(labelText(f.frame, "label_grayValue"), QString("123"));
+        QCOMPARE(f.frame.cursorX, 5);
+        QCOMPARE(f.frame.cursorY, 6);
+
+        // Outside the picture the grey value stays; leaving the view resets only X and Y.
+        f.frame.positionChanged(50, 3);
+        QCOMPARE(labelText(f.frame, "label_grayValue"), QString("123"));
+        QCOMPARE(labelText(f.frame, "label_X"), QString("X:50"));
+        f.frame.positionChanged(-1000, -1000);
+        QCOMPARE(labelText(f.frame, "label_X"), QString("X:"));
+        QCOMPARE(labelText(f.frame, "label_Y"), QString("Y:"));
+        QCOMPARE(labelText(f.frame, "label_grayValue"), QString("123"));
+        QCOMPARE(f.frame.cursorX, 50);
+        f.frame.positionChanged(-2, 4);
+        QCOMPARE(labelText(f.frame, "label_grayValue"), QString());
+
+        // The readout follows a changed display.
+        QPixmap brighter(50, 40);
+        brighter.fill(QColor(200, 200, 200));
+        f.frame.pixmapItem->setPixmap(brighter);
+        f.frame.positionChanged(1, 1);
+        QCOMPARE(labelText(f.frame, "label_grayValue"), QString("200"));
+    }
+
+    void startupImportsTheCommandLinePicture()
+    {
+        SANDBOXED();
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        const QString path = writePicture(dir, "start.png", darkGelPicture());
+        CI_MainControl::instance()->setPicPath(path);
+        CI_MainControl::instance()->setImageType(WesternBlot);
+        Lumivex_ImageFrame frame;
+        QSignalSpy tabs(&frame, &Lumivex_ImageFrame::sig_UpdateTabFuncs);
+
+        frame.onTimerTick();
+        QVERIFY(frame.isFirstTickDone);
+        QVERIFY(frame.pixmapItem);
+        QCOMPARE(labelText(frame, "label_imageName"), path);
+        QCOMPARE(tabs.count(), 1);
+        QVERIFY(prompter->asked.isEmpty());
+
+        // Later ticks only poll.
+        GraphicsPixmapItem* picture = frame.pixmapItem;
+        frame.onTimerTick();
+        QCOMPARE(frame.pixmapItem, picture);
+        QCOMPARE(tabs.count(), 1);
+    }
+
+    void ticksReportLanesAndBands()
+    {
+        SANDBOXED();
+        Fixture f;
+        QSignalSpy lanes(&f.frame, &Lumivex_ImageFrame::sig_UpdateLBButton);
+        QSignalSpy bands(&f.frame, &Lumivex_ImageFrame::sig_UpdateBDButton);
+        QSignalSpy undoRedo(&f.frame, &Lumivex_ImageFrame::sig_UpdateUndoRedo);
+        f.frame.onTimerTick();
+        QCOMPARE(lanes.takeFirst().at(0).toBool(), false);
+        QCOMPARE(bands.takeFirst().at(0).toBool(), false);
+        QCOMPARE(undoRedo.takeFirst(), QVariantList({false, false}));
+
+        f.frame.scene->addItem(new GraphicsRectItem(QRect(10, 10, 20, 80), true));
+        f.frame.undoStack->push(new MarkerCommand);
+        f.frame.onTimerTick();
+        QCOMPARE(lanes.takeFirst().at(0).toBool(), true);
+        QCOMPARE(bands.takeFirst().at(0).toBool(), false);
+        QCOMPARE(undoRedo.takeFirst(), QVariantList({true, false}));
+    }
+
+    void closePrompt_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("fromCommandLine");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("removed");
+
+        QTest::newRow("no picture") << false << "pic_ForLvEdit.png" << true << false << false;
+        QTest::newRow("ordinary picture") << true << "pic.png" << true << true << false;
+        QTest::newRow("temporary from command line") << true << "pic_ForLvEdit.png" << true << true << true;
+        QTest::newRow("marker from the import dialog") << true << "pic_ForLvEdit.png" << false << true << false;
+        QTest::newRow("marker only in the folder") << true << "_ForLvEdit/pic.png" << true << true << false;
+        QTest::newRow("marker in other case") << true << "pic_forlvedit.png" << true << true << false;
+    }
+
+    void closePrompt()
+    {
+        SANDBOXED();
+        QFETCH(bool, loaded);
+        QFETCH(QString, fileName);
+        QFETCH(bool, fromCommandLine);
+        QFETCH(bool, asked);
+        QFETCH(bool, removed);
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        QDir(dir.path()).mkpath("_ForLvEdit");
+        const QString path = writePicture(dir, fileName, darkGelPicture());
+        QVERIFY(!path.isEmpty());
+        if (fromCommandLine) {
+            CI_MainControl::instance()->setPicPath(path);
+            CI_MainControl::instance()->setImageType(WesternBlot);
+        } else {
+            prompter->files.enqueue(path);
+        }
+        Lumivex_ImageFrame frame;
+        if (loaded && fromCommandLine) {
+            frame.onTimerTick();
+        } else if (loaded) {
+            frame.isFirstTickDone = true;
+            QTimer::singleShot(0, [] {
+                // The import dialog is modal: press its Western Blot button.
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("ImportDialog"))
+                        w->findChild<QAbstractButton*>("pushButton_ImportWB")->click();
+            });
+            frame.slot_Import();
+        } else {
+            frame.isFirstTickDone = true;
+        }
+        QCOMPARE(bool(frame.pixmapItem), loaded);
+        prompter->asked.clear();
+
+        frame.askSaveOnClose(); // answers No
+        QCOMPARE(prompter->asked.size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(prompter->asked[0].title, QString("Tips"));
+            QCOMPARE(prompter->asked[0].text, QString("Do you want to save the image?"));
+            QCOMPARE(prompter->asked[0].icon, QMessageBox::Information);
+        }
+        QCOMPARE(!QFile::exists(path), removed);
+    }
+
+    void undoAndRedoLeaveModes_data()
+    {
+        QTest::addColumn<bool>("checkBoxesHidden");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("modeAfter");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("lane adding ends") << true << int(OperateLaneAdd) << int(OperateIdle) << "";
+        QTest::newRow("standard-lane mode survives") << false << int(OperateStandardLane) << int(OperateStandardLane)
+                                                     << "Please click the checkbox above the lane to select/unselect "
+                                                        "the standard lane.";
+    }
+
+    void undoAndRedoLeaveModes()
+    {
+        SANDBOXED();
+        QFETCH(bool, checkBoxesHidden);
+        QFETCH(int, mode);
+        QFETCH(int, modeAfter);
+        QFETCH(QString, hint);
+        Fixture f;
+        f.frame.undoStack->push(new MarkerCommand);
+        QSignalSpy info(&f.frame, &Lumivex_ImageFrame::sig_UpdateInfo);
+        QSignalSpy type(&f.frame, &Lumivex_ImageFrame::sig_UpdateType);
+
+        for (bool undo : {true, false}) {
+            f.frame.isMWCheckBoxHidden = checkBoxesHidden;
+            f.frame.operateType = OperateType(mode);
+            f.frame.scene->bandEditMode = true;
+            undo ? f.frame.slot_Undo() : f.frame.slot_Redo();
+            QCOMPARE(int(f.frame.operateType), modeAfter);
+            QCOMPARE(info.takeFirst().at(0).toString(), hint);
+            QCOMPARE(type.takeFirst().at(0).value<OperateType>(), OperateType(modeAfter));
+            QVERIFY(!f.frame.scene->bandEditMode);
+            QCOMPARE(f.frame.undoStack->index(), undo ? 0 : 1);
+        }
+    }
+
+    void hintTextsOfEveryMode()
+    {
+        SANDBOXED();
+        Fixture f;
+        QSignalSpy info(&f.frame, &Lumivex_ImageFrame::sig_UpdateInfo);
+        const QStringList expected = {
+            "",
+            "Please click the image area and drag the left mouse button to get the area to crop.",
+            "Please drag the control box to resize all lanes.",
+            "",
+            "Please click the blank area to add a lane.",
+            "Please select one lane, then drag the control box to resize the lane, right click to add control point, "
+            "drag the control point to change lane shape.",
+            "",
+            "Please click the blank area in the lane to add a band.",
+            "Please click the band to delete it.",
+            "Please click the reference band for equal.",
+            "Please click the band to select/unselect the reference band.",
+            "Please click the checkbox above the lane to select/unselect the standard lane.",
+            ""};
+        for (int mode = 0; mode < expected.size(); ++mode) {
+            f.frame.operateType = OperateType(mode);
+            f.frame.updateOperateInfo();
+            QCOMPARE(info.takeFirst().at(0).toString(), expected[mode]);
+        }
+    }
+};
+
+QTEST_MAIN(TestImageFrame)
+#include "tst_lumivex_imageframe.moc"
