@@ -47,6 +47,13 @@ Lumivex_ImageFrame::Lumivex_ImageFrame(QWidget* parent)
 Lumivex_ImageFrame::~Lumivex_ImageFrame()
 {
     timer.stop();
+    // Children are deleted after our members are gone: nothing they emit on
+    // the way out may reach this frame. The commands go first, while the
+    // items they refer to still exist.
+    undoStack->disconnect(this);
+    scene->disconnect(this);
+    view->disconnect(this);
+    delete undoStack;
     // Marks inside the scene go with it; outside it they are ours.
     for (QGraphicsTextItem* mark : {rMarkItem, eMarkItem}) {
         if (mark && !mark->scene())
@@ -60,9 +67,9 @@ void Lumivex_ImageFrame::init()
 {
     qDebug() << "Init Lumivex_ImageFrame.";
 
-    // Owned by the frame and, being created before the scene, destroyed
-    // before it, so no command outlives the items it refers to.
     undoStack = new QUndoStack(this);
+    // Every push, undo and redo recomputes labels, curves and results.
+    connect(undoStack, &QUndoStack::indexChanged, this, &Lumivex_ImageFrame::indexChangedHandle);
 
     undoAction = undoStack->createUndoAction(this, tr("undo"));
     undoAction->setShortcuts(QKeySequence::Undo);
@@ -233,6 +240,9 @@ void Lumivex_ImageFrame::changeEvent(QEvent* event)
         ui->label_X->setText(QStringLiteral("X:"));
         ui->label_Y->setText(QStringLiteral("Y:"));
         updateOperateInfo();
+        indexChangedHandle(-1);
+    } else if (event->type() == QEvent::StyleChange) {
+        indexChangedHandle(-1);
     }
     event->accept();
 }

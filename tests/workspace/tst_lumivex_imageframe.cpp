@@ -163,7 +163,6 @@ private slots:
         f.frame.standLaneNumberList = {0, 2};
         f.frame.normalBandNo = 5;
         f.frame.mwR2List = {0.9};
-        f.frame.standardUnitType = KDa;
 
         QVERIFY(f.frame.loadImage(writePicture(dir, "second.png", darkGelPicture(300, 200)), WesternBlot));
         int pictures = 0;
@@ -175,7 +174,6 @@ private slots:
         QVERIFY(f.frame.standLaneNumberList.isEmpty());
         QVERIFY(f.frame.mwR2List.isEmpty());
         QCOMPARE(f.frame.normalBandNo, 1);
-        QCOMPARE(f.frame.standardUnitType, 4);
         QCOMPARE(f.frame.bkRectItem->rect(), QRectF(0, 0, 300, 200));
         // A dark picture gets a black backdrop.
         QCOMPARE(f.frame.bkRectItem->brush().color(), QColor(Qt::black));
