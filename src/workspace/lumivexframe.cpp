@@ -27,12 +27,42 @@ void LumivexFrame::askSaveOnClose()
     ui->frame_Image->askSaveOnClose();
 }
 
+// Each tool action of the tab panel to the image frame's slot of the same stem.
 void LumivexFrame::connectFuncsToImage()
 {
+    auto* funcs = ui->frame_Funcs;
+    auto* image = ui->frame_Image;
+    connect(funcs, &Lumivex_FuncsFrame::sig_LaneAuto, image, &Lumivex_ImageFrame::slot_LaneAuto);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LaneManual, image, &Lumivex_ImageFrame::slot_LaneManual);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandDetect, image, &Lumivex_ImageFrame::slot_BandDetect);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandDetectCancel, image, &Lumivex_ImageFrame::slot_BandDetectCancel);
+    connect(funcs, &Lumivex_FuncsFrame::sig_ShowMWCheckBox, image, &Lumivex_ImageFrame::slot_ShowMWCheckBox);
+    connect(funcs, &Lumivex_FuncsFrame::sig_HideMWCheckBox, image, &Lumivex_ImageFrame::slot_HideMWCheckBox);
+    connect(funcs, &Lumivex_FuncsFrame::sig_UpdateQuantify, image, &Lumivex_ImageFrame::slot_UpdateQuantify);
+    connect(funcs, &Lumivex_FuncsFrame::sig_ChooseChange, image, &Lumivex_ImageFrame::slot_ChooseChange);
+    connect(funcs, &Lumivex_FuncsFrame::sig_UpdateMWCurveType, image, &Lumivex_ImageFrame::slot_UpdateMWCurveType);
+    connect(funcs, &Lumivex_FuncsFrame::sig_MTInfo, image, &Lumivex_ImageFrame::slot_MTInfo);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SensitivityChanged, image, &Lumivex_ImageFrame::slot_SensitivityChanged);
 }
 
+// The image frame's state back to the tab panel; enabling reaches it before the toolbar.
 void LumivexFrame::connectImageToFuncs()
 {
+    auto* funcs = ui->frame_Funcs;
+    auto* image = ui->frame_Image;
+    connect(image, &Lumivex_ImageFrame::sig_EnableComboBoxOfFont, funcs, &Lumivex_FuncsFrame::slot_EnableComboBoxOfFont);
+    connect(image, &Lumivex_ImageFrame::sig_UpdateFontToUI, funcs, &Lumivex_FuncsFrame::slot_UpdateFontToUI);
+    connect(image, &Lumivex_ImageFrame::sig_UpdateFontColorToUI, funcs, &Lumivex_FuncsFrame::slot_UpdateFontColorToUI);
+    connect(image, &Lumivex_ImageFrame::sig_UpdateArrowlineColorToUI, funcs,
+            &Lumivex_FuncsFrame::slot_UpdateArrowlineColorToUI);
+    connect(image, &Lumivex_ImageFrame::sig_UpdateWidthToUI, funcs, &Lumivex_FuncsFrame::slot_UpdateWidthToUI);
+    connect(image, &Lumivex_ImageFrame::sig_EnableFuncsAndHead, funcs, &Lumivex_FuncsFrame::slot_EnableFuncs);
+    connect(image, &Lumivex_ImageFrame::sig_UpdateLBButton, funcs, &Lumivex_FuncsFrame::slot_UpdateLBButton);
+    connect(image, &Lumivex_ImageFrame::sig_UpdateBDButton, funcs, &Lumivex_FuncsFrame::slot_UpdateBDButton);
+    connect(image, &Lumivex_ImageFrame::sig_UpdateAngle, funcs, &Lumivex_FuncsFrame::slot_UpdateAngle);
+    connect(image, &Lumivex_ImageFrame::sig_UpdateInfo, funcs, &Lumivex_FuncsFrame::slot_UpdateInfo);
+    connect(image, &Lumivex_ImageFrame::sig_UpdateType, funcs, &Lumivex_FuncsFrame::slot_UpdateType);
+    connect(image, &Lumivex_ImageFrame::sig_UpdateTabFuncs, funcs, &Lumivex_FuncsFrame::slot_UpdateTabFuncs);
 }
 
 void LumivexFrame::connectHeadToImage()
@@ -59,4 +89,6 @@ void LumivexFrame::connectImageToHead()
 
 void LumivexFrame::connectFuncsToHead()
 {
+    connect(ui->frame_Funcs, &Lumivex_FuncsFrame::sig_EnableHead, ui->frame_Head, &Lumivex_HeadFrame::slot_EnableHead);
+    connect(ui->frame_Funcs, &Lumivex_FuncsFrame::sig_DisableHead, ui->frame_Head, &Lumivex_HeadFrame::slot_DisableHead);
 }
