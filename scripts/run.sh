@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
-exec build/bin/Lumivex "$PWD/build/bin/examples/gel_16bit.tif" 0
+exec build/bin/Lumivex "$PWD/build/bin/example/gel_16bit.tif" 0
