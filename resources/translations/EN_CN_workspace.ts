@@ -148,6 +148,10 @@
         <translation>不支持的图像类型。</translation>
     </message>
     <message>
+        <source>Whether to execute the automatic detection program?</source>
+        <translation>是否执行自动检测程序？</translation>
+    </message>
+    <message>
         <source>Do you want to save the image?</source>
         <translation>是否保存图像？</translation>
     </message>

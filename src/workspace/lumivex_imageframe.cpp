@@ -89,6 +89,7 @@ void Lumivex_ImageFrame::init()
     addAction(cutAction);
 
     scene = new DrawScene(this);
+    connect(scene, &DrawScene::sig_removeBands, this, &Lumivex_ImageFrame::slot_removeBands);
 
     view = new DrawView(scene);
     scene->view = view;

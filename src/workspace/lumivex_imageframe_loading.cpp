@@ -19,6 +19,8 @@
 #include <QUndoStack>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 bool Lumivex_ImageFrame::loadImage(const QString& path, int imageType)
 {
     if (path.isEmpty())
@@ -48,6 +50,18 @@ bool Lumivex_ImageFrame::loadImage(const QString& path, int imageType)
 
     resetScene();
     emit sig_EnableFuncsAndHead(true);
+
+    if (imageType == Gel
+        && Prompter::instance().askYesNo(this, tr("Tips"), tr("Whether to execute the automatic detection program?"),
+                                         QMessageBox::Warning)) {
+        slot_LaneAuto();
+        // Lane placement finds nothing on a picture without lanes; then there is nothing to detect.
+        const QList<QGraphicsItem*> items = scene->items();
+        const bool hasLanes = std::any_of(items.begin(), items.end(),
+                                          [](const QGraphicsItem* item) { return item->type() == ItemTypeLane; });
+        if (hasLanes)
+            detectBands(false);
+    }
     return true;
 }
 

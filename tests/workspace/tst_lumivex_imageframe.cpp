@@ -4,8 +4,10 @@
 #include "graphicspixmapitem.h"
 #include "graphicsrectitem.h"
 #include "lumivex_imageframe.h"
+#include "sceneitemtypes.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
+#include "synthgel.h"
 #include "workspacefixtures.h"
 
 #include <QAbstractButton>
@@ -17,6 +19,7 @@
 #include <QUndoStack>
 #include <QtMath>
 #include <QtTest>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 Q_DECLARE_METATYPE(cv::Mat)
@@ -177,6 +180,54 @@ private slots:
         QCOMPARE(f.frame.bkRectItem->rect(), QRectF(0, 0, 300, 200));
         // A dark picture gets a black backdrop.
         QCOMPARE(f.frame.bkRectItem->brush().color(), QColor(Qt::black));
+    }
+
+    void gelLoadOffersDetection_data()
+    {
+        QTest::addColumn<int>("imageType");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("detected");
+        QTest::newRow("gel, yes") << int(Gel) << true << true << true;
+        QTest::newRow("gel, no") << int(Gel) << false << true << false;
+        QTest::newRow("western blot") << int(WesternBlot) << true << false << false;
+        QTest::newRow("others") << int(Others) << true << false << false;
+    }
+
+    // Only a gel is offered detection at load; accepting it places the lanes
+    // and finds the bands as two undo steps.
+    void gelLoadOffersDetection()
+    {
+        QFETCH(int, imageType);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, detected);
+        SANDBOXED();
+        Fixture f;
+        f.prompter->answers.enqueue(answer);
+        const cv::Mat gel = synth::renderGel(synth::exampleGel(CV_16U));
+        const QString path = dir.filePath("gel.tif");
+        QVERIFY(cv::imwrite(path.toStdString(), gel));
+
+        QVERIFY(f.frame.loadImage(path, imageType));
+
+        const bool wasAsked = !f.prompter->asked.isEmpty();
+        QCOMPARE(wasAsked, asked);
+        if (asked) {
+            QCOMPARE(f.prompter->asked.first().title, QString("Tips"));
+            QCOMPARE(f.prompter->asked.first().text, QString("Whether to execute the automatic detection program?"));
+            QCOMPARE(f.prompter->asked.first().icon, QMessageBox::Warning);
+        }
+        int lanes = 0;
+        int bandLines = 0;
+        for (QGraphicsItem* item : f.frame.scene->items()) {
+            lanes += item->type() == ItemTypeLane;
+            bandLines += item->type() == ItemTypeBandLine;
+        }
+        const int expectedLanes = int(synth::exampleGel(CV_16U).lanes.size());
+        QCOMPARE(lanes, detected ? expectedLanes : 0);
+        QCOMPARE(bandLines > 0, detected);
+        QCOMPARE(f.frame.undoStack->count(), detected ? 2 : 0);
     }
 
     void fitsAndZoomsTheView()
