@@ -661,6 +661,42 @@ void logo()
 
 } // namespace
 
+// Result form buttons: a sheet marked with its file kind, and a close cross.
+void formPictures()
+{
+    auto sheet = [](const QString& label) {
+        return [label](QPainter& p, const QColor& c) {
+            p.setPen(strokePen(c, 1.6));
+            p.setBrush(Qt::NoBrush);
+            QPainterPath page;
+            page.moveTo(5, 2);
+            page.lineTo(15, 2);
+            page.lineTo(20, 7);
+            page.lineTo(20, 22);
+            page.lineTo(5, 22);
+            page.closeSubpath();
+            p.drawPath(page);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawRect(QRectF(1, 11, 22, 8));
+            QFont font;
+            font.setPixelSize(7);
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.drawText(QRectF(1, 11, 22, 8), Qt::AlignCenter, label);
+        };
+    };
+    glyphPicture("export_csv.png", 24, sheet("CSV"), kBlue);
+    glyphPicture("export_xlsx.png", 24, sheet("XLS"), kBlue);
+    glyphPicture("export_pdf.png", 24, sheet("PDF"), kBlue);
+    glyphPicture("form_close.png", 24, [](QPainter& p, const QColor& c) {
+        p.setPen(strokePen(c, 2.4));
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+    }, kBlue);
+}
+
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
@@ -677,6 +713,7 @@ int main(int argc, char* argv[])
     toolbarPictures();
     tabPictures();
     panelPictures();
+    formPictures();
     importPictures();
     settingPictures();
     logo();
