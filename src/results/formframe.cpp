@@ -1,6 +1,7 @@
 #include "formframe.h"
 #include "ui_formframe.h"
 
+#include "ci_maincontrol.h"
 #include "mytablewidget.h"
 #include "prompter.h"
 #include "resultexport.h"
@@ -161,6 +162,19 @@ void FormFrame::layoutLaneTables(const QList<int>& bandCounts, bool hasData)
     showLBFormNoData(!hasData);
     m_isLBFormEmpty = !hasData;
 
+    // The lane labels take the colour of the current theme.
+    QString laneLabelStyle;
+    switch (CI_MainControl::instance()->getThemeID()) {
+    case 0:
+        laneLabelStyle = QStringLiteral("QLabel{background: #BADDE1; border: 1px solid #333333; border-radius: 5px;}");
+        break;
+    case 1:
+        laneLabelStyle = QStringLiteral("QLabel{background: #BAE1D1; border: 1px solid #333333; border-radius: 5px;}");
+        break;
+    default:
+        break;
+    }
+
     for (int i = 0; i < laneCount; ++i) {
         if (i == m_laneTables.size()) {
             auto* labelItem = new QListWidgetItem(list);
@@ -176,8 +190,10 @@ void FormFrame::layoutLaneTables(const QList<int>& bandCounts, bool hasData)
         // the hint, and 0 lets the list stretch the item across its viewport.
         m_listItems.at(2 * i)->setSizeHint(QSize(0, 0));
         m_listItems.at(2 * i + 1)->setSizeHint(QSize(0, 30 * (bandCounts.at(i) + (i == 0 ? 1 : 0))));
-        if (auto* label = qobject_cast<QLabel*>(list->itemWidget(m_listItems.at(2 * i))))
+        if (auto* label = qobject_cast<QLabel*>(list->itemWidget(m_listItems.at(2 * i)))) {
             label->setText(tr("Lane") + QString::number(i + 1));
+            label->setStyleSheet(laneLabelStyle);
+        }
         MyTableWidget* table = m_laneTables.at(i);
         table->setRowCount(0);
         table->horizontalHeader()->setHidden(i > 0);

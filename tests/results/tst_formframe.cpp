@@ -1,3 +1,4 @@
+#include "ci_maincontrol.h"
 #include "formframe.h"
 #include "mytablewidget.h"
 #include "mytablewidgetwidthcopy.h"
@@ -170,6 +171,7 @@ private slots:
         QVERIFY(form.laneTables().at(2)->horizontalHeader()->isHidden());
         QCOMPARE(qobject_cast<QLabel*>(list->itemWidget(list->item(4)))->text(), QString("Lane3"));
         form.layoutLaneTables({ 2 }, true);
+        QVERIFY(qobject_cast<QLabel*>(list->itemWidget(list->item(0)))->styleSheet().contains("#BADDE1"));
         QCOMPARE(list->count(), 2);
         QCOMPARE(form.laneTables().at(0)->laneIndex, 0);
         tabs->setCurrentIndex(0);
@@ -177,6 +179,31 @@ private slots:
         form.updateExportButtons();
         QVERIFY(csv->isHidden());
         QVERIFY(!list->isVisibleTo(&form));
+    }
+
+    // The lane labels follow the theme; an unknown theme leaves them plain.
+    void laneLabelsFollowTheTheme_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<QString>("background");
+        QTest::newRow("blue") << 0 << "#BADDE1";
+        QTest::newRow("green") << 1 << "#BAE1D1";
+        QTest::newRow("unknown") << 7 << "";
+    }
+
+    void laneLabelsFollowTheTheme()
+    {
+        QFETCH(int, theme);
+        QFETCH(QString, background);
+        const int previous = CI_MainControl::instance()->getThemeID();
+        CI_MainControl::instance()->setThemeID(theme);
+        FormFrame form;
+        form.layoutLaneTables({ 1 }, true);
+        CI_MainControl::instance()->setThemeID(previous);
+        auto* list = form.findChild<QListWidget*>("listWidget_LBForm");
+        const QString style = qobject_cast<QLabel*>(list->itemWidget(list->item(0)))->styleSheet();
+        QCOMPARE(style.isEmpty(), background.isEmpty());
+        QVERIFY(style.contains(background));
     }
 
     void csvOfTheLaneTab()
