@@ -84,39 +84,6 @@ private:
         return lanes;
     }
 
-    // One undoable step that adds the bands found in every lane.
-    static void detectBands(Lumivex_ImageFrame& frame, const cv::Mat& gel, const QList<GraphicsRectItem*>& lanes)
-    {
-        BandLineList* upper = frame.newBandLineList();
-        BandLineList* centre = frame.newBandLineList();
-        BandLineList* lower = frame.newBandLineList();
-        for (GraphicsRectItem* lane : lanes) {
-            const QRect rect = lane->mapToScene(lane->contourPoints).boundingRect().toRect();
-            const LaneBands bands = findLaneBands(gel, lane->mapToScene(lane->contourPoints), BandProfileAnalyzer());
-            QList<GraphicsBandLineItem*> u, c, d;
-            for (int j = 0; j < bands.centre.size(); ++j) {
-                for (auto [list, row] : { std::pair{ &u, bands.upper[j] }, std::pair{ &c, bands.centre[j] },
-                                          std::pair{ &d, bands.lower[j] } }) {
-                    auto* line = new GraphicsBandLineItem();
-                    line->addPoint(QPointF(rect.left(), rect.top() + row));
-                    line->addPoint(QPointF(rect.right(), rect.top() + row));
-                    list->append(line);
-                }
-            }
-            upper->append(u);
-            centre->append(c);
-            lower->append(d);
-        }
-        auto* command = new AddBandsCommand(frame.scene, upper, centre, lower);
-        QObject::connect(command, &AddBandsCommand::sig_UpdateLineList, &frame,
-                         [&frame](BandLineList* u, BandLineList* c, BandLineList* d) {
-                             frame.upperBandLinesList = u;
-                             frame.bandLinesList = c;
-                             frame.downBandLinesList = d;
-                         });
-        frame.undoStack->push(command);
-    }
-
 private slots:
     void detectChooseFillUndo()
     {
@@ -134,7 +101,8 @@ private slots:
         QCOMPARE(forms->laneTables().size(), 8);
         QCOMPARE(forms->laneTables().at(0)->rowCount(), 0);
 
-        detectBands(frame, gel, lanes);
+        // The frame's own band detection: one undoable step over every lane.
+        QVERIFY(frame.detectBands(false));
         QVERIFY(frame.bandLinesList);
         const int ladderBands = frame.bandLinesList->at(0).size();
         QVERIFY(ladderBands >= 2);
@@ -212,8 +180,8 @@ private slots:
         const cv::Mat gel = synth::renderGel(synth::exampleGel(CV_8U));
         Lumivex_ImageFrame frame;
         RecomputeConnection recompute(frame);
-        const QList<GraphicsRectItem*> lanes = detectLanes(frame, gel);
-        detectBands(frame, gel, lanes);
+        detectLanes(frame, gel);
+        QVERIFY(frame.detectBands(false));
 
         // A rectangle whose own mark is "R" keeps exactly one label run after run.
         auto* rect = new GraphicsQuantifyRectItem(QRect(900, 100, 40, 30), false);
