@@ -52,11 +52,9 @@ void TestResources::styleSheetsAreAsciiInTheirThemeColour()
     for (const char* rule : { "#FBFBFB", "#333333", "#777777", "font-size: 14px" })
         QVERIFY2(text.contains(rule), rule);
     QVERIFY(text.contains(colour, Qt::CaseInsensitive));
-    // The common rules carry no colour of the other theme.
-    QFile common(qEnvironmentVariable("LUMIVEX_SOURCE_DIR") + "/resources/StyleSheet/"
-                 + QFileInfo(sheet).baseName() + "/00_common.css");
-    QVERIFY(common.open(QIODevice::ReadOnly));
-    QVERIFY(!QString::fromLatin1(common.readAll()).contains(otherColour, Qt::CaseInsensitive));
+    // No rule of one theme carries the colour of the other, nor a colour left unfilled.
+    QVERIFY(!text.contains(otherColour, Qt::CaseInsensitive));
+    QVERIFY(!text.contains('@'));
 }
 
 void TestResources::everyNamedPictureExists_data()
