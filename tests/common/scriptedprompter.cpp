@@ -40,8 +40,9 @@ QString ScriptedPrompter::saveFile(QWidget*, const QString& caption, const QStri
                                    QString* selectedFilter)
 {
     asked.append({QStringLiteral("save"), caption, filter, dir});
+    const QString chosen = saveFilters.isEmpty() ? filter : saveFilters.dequeue();
     if (selectedFilter)
-        *selectedFilter = filter;
+        *selectedFilter = chosen;
     return files.isEmpty() ? QString() : files.dequeue();
 }
 

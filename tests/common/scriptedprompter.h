@@ -24,6 +24,7 @@ public:
 
     QQueue<bool> answers;        // askYesNo; empty queue answers No
     QQueue<QString> files;       // openFile and saveFile; empty queue answers ""
+    QQueue<QString> saveFilters; // the filter saveFile reports as chosen; empty: the whole filter
     QQueue<QStringList> fileLists;
     QQueue<QColor> colors;       // empty queue answers an invalid colour
     QList<PromptRecord> asked;

@@ -1,0 +1,111 @@
+#include "filesaving.h"
+
+#include "prompter.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+QString defaultSaveFolder()
+{
+    for (const QString& desktop : QStandardPaths::standardLocations(QStandardPaths::DesktopLocation)) {
+        if (QFileInfo(desktop).isDir())
+            return desktop;
+    }
+    return QDir::homePath();
+}
+
+QStringList filterSuffixes(const QString& filter)
+{
+    QStringList suffixes;
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    auto it = pattern.globalMatch(filter);
+    while (it.hasNext()) {
+        const QString suffix = it.next().captured(1).toLower();
+        if (!suffixes.contains(suffix))
+            suffixes.append(suffix);
+    }
+    return suffixes;
+}
+
+QString withFilterSuffix(const QString& name, const QString& filter)
+{
+    if (name.isEmpty())
+        return name;
+    const QStringList suffixes = filterSuffixes(filter);
+    if (suffixes.isEmpty() || suffixes.contains(QFileInfo(name).suffix().toLower()))
+        return name;
+    return name + QLatin1Char('.') + suffixes.first();
+}
+
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter)
+{
+    QString chosenFilter;
+    const QString name =
+        Prompter::instance().saveFile(parent, caption, defaultSaveFolder() + QLatin1Char('/'), filter, &chosenFilter);
+    if (selectedFilter)
+        *selectedFilter = chosenFilter;
+    if (name.isEmpty())
+        return name;
+    // A dialog that reports no filter (or a combined one) picks by the whole list.
+    return withFilterSuffix(name, chosenFilter.isEmpty() ? filter : chosenFilter);
+}
+
+bool writeThroughTemporary(const QString& target, const std::function<bool(const QString& tempPath)>& write,
+                           QString* error)
+{
+    const QFileInfo info(target);
+    auto fail = [&](const QString& why) {
+        qWarning().noquote() << "write of" << target << "failed:" << why;
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (info.isDir())
+        return fail(QObject::tr("It is a folder."));
+
+    // QTemporaryFile reserves a unique name beside the target; the writer then
+    // writes that path itself, so the reservation is only closed, not removed.
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QTemporaryFile reservation(info.absolutePath() + QLatin1String("/.") + info.completeBaseName()
+                               + QLatin1String(".XXXXXX") + suffix);
+    reservation.setAutoRemove(false);
+    if (!reservation.open())
+        return fail(reservation.errorString());
+    // The temporary file is private to its owner; the result should carry the
+    // old file's permissions, or those of a plainly created file.
+    const QFileDevice::Permissions permissions = info.exists()
+        ? QFile::permissions(info.absoluteFilePath())
+        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    reservation.setPermissions(permissions);
+    const QString tempPath = reservation.fileName();
+    reservation.close();
+
+    bool written = false;
+    try {
+        written = write(tempPath);
+    } catch (const std::exception& e) {
+        QFile::remove(tempPath);
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+    if (!written) {
+        QFile::remove(tempPath);
+        return fail(QObject::tr("The file could not be written completely."));
+    }
+    // rename(2) replaces the target in one step; QFile::rename would refuse an existing target.
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(info.absoluteFilePath()).constData())
+        != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(tempPath);
+        return fail(why);
+    }
+    return true;
+}

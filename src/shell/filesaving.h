@@ -1,0 +1,40 @@
+#pragma once
+// Where and how the program writes a file the user asked for: the one save
+// dialog every export and the image save use, and a write that replaces the
+// target only once the whole new file exists, so a failed write (full disk,
+// read-only folder) never destroys what was there before.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The folder save dialogs start in: the user's desktop when it exists, else
+// the home folder.
+QString defaultSaveFolder();
+
+// The suffixes a filter such as "*.png;; *.jpg" or "Tiff (*.tif *.tiff)"
+// offers, lower case and without the dot, in order.
+QStringList filterSuffixes(const QString& filter);
+
+// name with the first suffix of filter appended, unless name already ends in
+// one of the filter's suffixes (case-insensitive) or the filter offers none.
+QString withFilterSuffix(const QString& name, const QString& filter);
+
+// Asks for a file name through the Prompter, starting in defaultSaveFolder()
+// with an empty name. A name typed without one of the chosen filter's
+// suffixes gets that filter's first suffix. Empty when the user cancelled.
+// selectedFilter, when given, receives the filter the user picked.
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                       QString* selectedFilter = nullptr);
+
+// Writes target through a temporary file in the target's folder: write()
+// receives the temporary path (it keeps the target's suffix, for writers that
+// choose their format by it) and returns whether it wrote the whole file.
+// Only then is the temporary file moved over target. On any failure the
+// temporary file is removed, target is left as it was, false is returned and
+// *error (when given) says why.
+bool writeThroughTemporary(const QString& target, const std::function<bool(const QString& tempPath)>& write,
+                           QString* error = nullptr);

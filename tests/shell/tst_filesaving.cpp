@@ -1,0 +1,141 @@
+#include "filesaving.h"
+#include "scriptedprompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+// The one save dialog of the program and the write that only replaces a file
+// once the new one is complete.
+class TestFileSaving : public QObject
+{
+    Q_OBJECT
+private slots:
+    void suffixRule_data();
+    void suffixRule();
+    void dialogStartsInAFolderThatExistsWithAnEmptyName();
+    void dialogAppendsTheChosenFiltersSuffix();
+    void writeReplacesTheTargetOnlyWhenComplete_data();
+    void writeReplacesTheTargetOnlyWhenComplete();
+    void readOnlyFolderKeepsTheOldFile();
+};
+
+void TestFileSaving::suffixRule_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no suffix") << "/d/wb_results" << "*.csv" << "/d/wb_results.csv";
+    QTest::newRow("has suffix") << "/d/a.csv" << "*.csv" << "/d/a.csv";
+    QTest::newRow("upper case suffix kept") << "/d/a.CSV" << "*.csv" << "/d/a.CSV";
+    QTest::newRow("other suffix gets the filter's") << "/d/a.txt" << "*.csv" << "/d/a.txt.csv";
+    QTest::newRow("second suffix of the filter") << "/d/a.jpg" << "*.png;; *.jpg" << "/d/a.jpg";
+    QTest::newRow("first suffix of a list") << "/d/a" << "*.png;; *.jpg" << "/d/a.png";
+    QTest::newRow("named filter") << "/d/a" << "Tiff (*.tif *.tiff)" << "/d/a.tif";
+    QTest::newRow("named filter second") << "/d/a.tiff" << "Tiff (*.tif *.tiff)" << "/d/a.tiff";
+    QTest::newRow("dot in folder") << "/d.x/a" << "*.pdf" << "/d.x/a.pdf";
+    QTest::newRow("no suffix in filter") << "/d/a" << "All files (*)" << "/d/a";
+    QTest::newRow("empty name stays empty") << "" << "*.csv" << "";
+}
+
+void TestFileSaving::suffixRule()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(QString, expected);
+    QCOMPARE(withFilterSuffix(name, filter), expected);
+}
+
+void TestFileSaving::dialogStartsInAFolderThatExistsWithAnEmptyName()
+{
+    ScriptedPrompter* prompter = ScriptedPrompter::install();
+    QCOMPARE(chooseSaveFile(nullptr, "Save CSV", "*.csv"), QString());
+    QCOMPARE(prompter->asked.size(), 1);
+    const QString dir = prompter->asked.first().dir;
+    QVERIFY(QFileInfo(dir).isDir());
+    // A folder, not a file name: the dialog opens with an empty name.
+    QVERIFY(dir.endsWith('/'));
+    QCOMPARE(QDir(dir).canonicalPath(), QDir(defaultSaveFolder()).canonicalPath());
+    Prompter::install(nullptr);
+}
+
+void TestFileSaving::dialogAppendsTheChosenFiltersSuffix()
+{
+    ScriptedPrompter* prompter = ScriptedPrompter::install();
+    prompter->files.enqueue("/tmp/x/picture");
+    prompter->saveFilters.enqueue("Png (*.png)");
+    QString chosen;
+    QCOMPARE(chooseSaveFile(nullptr, "Save", "Tiff (*.tif);;Png (*.png)", &chosen), QString("/tmp/x/picture.png"));
+    QCOMPARE(chosen, QString("Png (*.png)"));
+    Prompter::install(nullptr);
+}
+
+void TestFileSaving::writeReplacesTheTargetOnlyWhenComplete_data()
+{
+    QTest::addColumn<int>("outcome"); // 0 writes, 1 reports failure, 2 throws
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("complete write replaces") << 0 << QByteArray("new");
+    QTest::newRow("failed write keeps the old file") << 1 << QByteArray("old");
+    QTest::newRow("throwing writer keeps the old file") << 2 << QByteArray("old");
+}
+
+void TestFileSaving::writeReplacesTheTargetOnlyWhenComplete()
+{
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("table.csv");
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                      | QFileDevice::ReadOther);
+    QString seenPath;
+    QString error;
+    const bool ok = writeThroughTemporary(
+        target,
+        [&](const QString& temp) {
+            seenPath = temp;
+            QFile f(temp);
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            f.write(outcome == 0 ? "new" : "partial");
+            if (outcome == 2)
+                throw std::runtime_error("encoder failed");
+            return outcome == 0;
+        },
+        &error);
+    QCOMPARE(ok, outcome == 0);
+    QCOMPARE(error.isEmpty(), outcome == 0);
+    // The writer works beside the target, under the target's suffix.
+    QCOMPARE(QFileInfo(seenPath).absolutePath(), QFileInfo(target).absolutePath());
+    QVERIFY(seenPath.endsWith(".csv"));
+    QFile result(target);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), expected);
+    QVERIFY(result.permissions() & QFileDevice::ReadOther);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "table.csv" });
+}
+
+void TestFileSaving::readOnlyFolderKeepsTheOldFile()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into read-only folders; the full-disk case is tested by the exports");
+    QTemporaryDir dir;
+    const QString target = dir.filePath("a.csv");
+    QFile(target).open(QIODevice::WriteOnly);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QString error;
+    QVERIFY(!writeThroughTemporary(target, [](const QString&) { return true; }, &error));
+    QVERIFY(!error.isEmpty());
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(QFile::exists(target));
+}
+
+QTEST_MAIN(TestFileSaving)
+#include "tst_filesaving.moc"
