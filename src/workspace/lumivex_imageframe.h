@@ -34,6 +34,7 @@ class GraphicsPixmapItem;
 class GraphicsQuantifyRectItem;
 class GraphicsRectItem;
 class GraphicsTextItem;
+struct LoadedPicture;
 class PeakDialog;
 class QAction;
 class QGraphicsItem;
@@ -175,6 +176,9 @@ private:
     void init();
     void startupImport();
     void removeImageItems();
+    // ---- Refused pictures (lumivex_imageframe_loading.cpp) ----
+    // Shows why a picture cannot be opened in a Warning box, and logs it.
+    void refuseImport(const QString& path, const LoadedPicture& picture);
     // View scale at which content of this size fits the height of the mdiArea.
     double fitScaleFor(const QSizeF& content) const;
 
