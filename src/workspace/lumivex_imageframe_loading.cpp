@@ -104,8 +104,10 @@ void Lumivex_ImageFrame::resetScene()
     upperBandLinesList = nullptr;
     bandLinesList = nullptr;
     downBandLinesList = nullptr;
-    for (GraphicsRectItem* lane : laneItemStore)
-        lane->deleteLater();
+    for (const QPointer<GraphicsRectItem>& lane : laneItemStore) {
+        if (lane)
+            lane->deleteLater();
+    }
     laneItemStore.clear();
 
     operateType = OperateIdle;

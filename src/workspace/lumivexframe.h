@@ -22,6 +22,7 @@ public:
 
 private:
     void connectFuncsToImage();
+    void connectEditingToImage();
     void connectImageToFuncs();
     void connectHeadToImage();
     void connectImageToHead();
