@@ -41,6 +41,7 @@ class QGraphicsItem;
 class QGraphicsRectItem;
 class QGraphicsTextItem;
 class QUndoStack;
+class RemoveShapeCommand;
 class QUndoView;
 
 namespace Ui {
@@ -135,6 +136,46 @@ public:
     // The pseudo-colour pixels of the last pseudo-colour run over a background file.
     void mergePseudoWithBackground(const QString& fileName, const cv::Mat& pseudo, cv::Mat& out);
 
+    // ---- Editing on the image (lumivex_imageframe_editing.cpp, _lanemodes.cpp, _clickmodes.cpp,
+    //      _bandproperty.cpp) ----
+    // Clears the scene before an image transform, as one undoable step.
+    void removeAllItems();
+    // One undo command for an item the select tool or align has just moved.
+    void moveSingleItem(QGraphicsItem* item, QPointF delta);
+    // A moved band line's bandY and its neighbours' drag limits follow it; a
+    // moved lane group takes every band line's data along.
+    void shiftBandLimits(QGraphicsItem* item, QPointF delta);
+    void onUpdateBandsLimit(QGraphicsItem* item, QPointF delta);
+    // Puts every lane into the lane group (one undo step), or selects the group.
+    void groupLanes();
+    void ungroupLanes();
+    void onPeakDialogRejected();
+    void setEqualMark(double dUp, double dDown, int oldLane, int oldBand, int newLane, int newBand);
+    void setReferenceMark(int oldLane, int oldBand, int newLane, int newBand);
+    // Moves the band lines and marks along with the lane group as it is dragged.
+    void bandsFollowLaneGroup();
+    // The group offset the band lines have followed during the current drag.
+    QPointF groupDragStart;
+    QPointF bandsFollowedBy;
+    bool isGroupDragging = false;
+
+private:
+    void moveSelection(QList<QGraphicsItem*> moved, QPointF delta);
+    void laneReshaped(GraphicsRectItem* lane, int oldLeft);
+    RemoveShapeCommand* newRemoval(const QList<QGraphicsItem*>& items, const QString& words);
+    // The lanes in the left-to-right order.
+    QList<GraphicsRectItem*> sortedLanes() const;
+    int markPixelSize() const;
+    void addLaneAt(const QPoint& point);
+    void ensureBandLineLists();
+    void addBandAt(const QPoint& point);
+    void deleteBandAt(const QPoint& point);
+    void markEqualBandAt(const QPoint& point);
+    void markReferenceBandAt(const QPoint& point);
+    bool toggleStandardLaneAt(const QPoint& point);
+
+public:
+
 signals:
     void sig_EnableComboBoxOfFont(bool hasTextItem, bool hasArrowItem);
     void sig_UpdateFontToUI(QFont font);
@@ -204,6 +245,45 @@ public slots:
     void slot_Reset();
     void slot_Rect();
 
+    // ---- Editing on the image (lumivex_imageframe_editing.cpp, _lanemodes.cpp, _clickmodes.cpp,
+    //      _bandproperty.cpp) ----
+    void itemSelected();
+    void itemDeleted(QString oldText, bool isAddToStack);
+    void itemTextChanged(QGraphicsItem* item, QString oldText);
+    void textChanged(QString text);
+    void itemAdded(QGraphicsItem* item);
+    void itemAddedPoint(QGraphicsItem* item, QPointF point);
+    void itemResize(QGraphicsItem* item, int handle, QPointF scale);
+    void itemControl(QGraphicsItem* item, int handle, QPointF newPos, QPointF lastPos_);
+    void itemMoved(QGraphicsItem* item, QPointF oldPosition);
+    void on_copy();
+    void on_cut();
+    void on_paste();
+    void slot_ClearSceneSelection();
+    void slot_Align(AlignType alignType);
+    void slot_TextRotate(int angle);
+    void slot_ResizeSame();
+    void slot_SetFont(QFont f);
+    void slot_SetFontSize(int size);
+    void slot_SetFontColor(QColor color);
+    void slot_SetArrowlineColor(QColor color);
+    void slot_SetArrowlineWidth(int width);
+    void slot_LanesResize();
+    void slot_LanesDelete();
+    void slot_LaneAdd();
+    void slot_LaneResize();
+    void slot_LaneDelete();
+    void slot_MouseClick(QPoint point);
+    void slot_MouseDoubleClick(QPoint point);
+    void slot_BandAdd();
+    void slot_BandDelete();
+    void slot_BandEqual();
+    void slot_LaneAddCancel();
+    void slot_BandAddCancel();
+    void slot_BandDeleteCancel();
+    void slot_BandEqualCancel();
+    void slot_QuantifySelect(double cbQuatity);
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -268,9 +348,10 @@ public:
     cv::Mat paramSrcMat; // grey copy of the display for the intensity dialog
     cv::Mat paramDstMat; // its last result
 
-    QList<GraphicsTextItem*> copiedTextItems;
-    QList<GraphicsArrowLineItem*> copiedArrowItems;
-    QList<GraphicsQuantifyRectItem*> copiedRectItems;
+    // Sources of the last copy or cut; guarded, since a paste may come after they are gone.
+    QList<QPointer<GraphicsTextItem>> copiedTextItems;
+    QList<QPointer<GraphicsArrowLineItem>> copiedArrowItems;
+    QList<QPointer<GraphicsQuantifyRectItem>> copiedRectItems;
     QList<GraphicsTextItem*> selectedTextItems;
     QList<GraphicsArrowLineItem*> selectedArrowItems;
 
@@ -281,7 +362,9 @@ public:
     BandLineList* bandLinesList = nullptr;
     BandLineList* downBandLinesList = nullptr;
     std::vector<std::unique_ptr<BandLineList>> bandLinesStore;
-    QList<GraphicsRectItem*> laneItemStore; // every lane item ever made; resetScene deletes them
+    // Every lane item ever made; resetScene deletes those still alive. Guarded:
+    // an undone add-lane command deletes its lane when the stack drops it.
+    QList<QPointer<GraphicsRectItem>> laneItemStore;
 
     QGraphicsTextItem* rMarkItem = nullptr; // "R": owned by the frame while outside the scene
     QGraphicsTextItem* eMarkItem = nullptr; // "E": likewise

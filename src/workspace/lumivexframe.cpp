@@ -54,6 +54,36 @@ void LumivexFrame::connectFuncsToImage()
     connect(funcs, &Lumivex_FuncsFrame::sig_FluMerge, image, &Lumivex_ImageFrame::slot_FluMerge);
     connect(funcs, &Lumivex_FuncsFrame::sig_DyeBlue, image, &Lumivex_ImageFrame::slot_DyeBlue);
     connect(funcs, &Lumivex_FuncsFrame::sig_SensitivityChanged, image, &Lumivex_ImageFrame::slot_SensitivityChanged);
+    connectEditingToImage();
+}
+
+// The annotation, lane-edit and click-mode requests of the tab panel.
+void LumivexFrame::connectEditingToImage()
+{
+    auto* funcs = ui->frame_Funcs;
+    auto* image = ui->frame_Image;
+    connect(funcs, &Lumivex_FuncsFrame::sig_ClearSceneSelection, image, &Lumivex_ImageFrame::slot_ClearSceneSelection);
+    connect(funcs, &Lumivex_FuncsFrame::sig_Align, image, &Lumivex_ImageFrame::slot_Align);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SetFont, image, &Lumivex_ImageFrame::slot_SetFont);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SetFontSize, image, &Lumivex_ImageFrame::slot_SetFontSize);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SetArrowlineWidth, image, &Lumivex_ImageFrame::slot_SetArrowlineWidth);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SetFontColor, image, &Lumivex_ImageFrame::slot_SetFontColor);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SetArrowlineColor, image, &Lumivex_ImageFrame::slot_SetArrowlineColor);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LanesResize, image, &Lumivex_ImageFrame::slot_LanesResize);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LanesDelete, image, &Lumivex_ImageFrame::slot_LanesDelete);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LaneAdd, image, &Lumivex_ImageFrame::slot_LaneAdd);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LaneResize, image, &Lumivex_ImageFrame::slot_LaneResize);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LaneDelete, image, &Lumivex_ImageFrame::slot_LaneDelete);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandAdd, image, &Lumivex_ImageFrame::slot_BandAdd);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandDelete, image, &Lumivex_ImageFrame::slot_BandDelete);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandEqual, image, &Lumivex_ImageFrame::slot_BandEqual);
+    connect(funcs, &Lumivex_FuncsFrame::sig_QuantifySelect, image, &Lumivex_ImageFrame::slot_QuantifySelect);
+    connect(funcs, &Lumivex_FuncsFrame::sig_ResizeSame, image, &Lumivex_ImageFrame::slot_ResizeSame);
+    connect(funcs, &Lumivex_FuncsFrame::sig_TextRotate, image, &Lumivex_ImageFrame::slot_TextRotate);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LaneAddCancel, image, &Lumivex_ImageFrame::slot_LaneAddCancel);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandAddCancel, image, &Lumivex_ImageFrame::slot_BandAddCancel);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandDeleteCancel, image, &Lumivex_ImageFrame::slot_BandDeleteCancel);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandEqualCancel, image, &Lumivex_ImageFrame::slot_BandEqualCancel);
 }
 
 // The image frame's state back to the tab panel; enabling reaches it before the toolbar.

@@ -23,6 +23,7 @@ public:
 
 private:
     void connectFuncsToImage();
+    void connectEditingToImage();
     void connectImageToFuncs();
     void connectHeadToImage();
     void connectImageToHead();
