@@ -108,6 +108,7 @@ void Lumivex_ImageFrame::init()
     view = new DrawView(scene);
     scene->view = view;
     connect(view, &DrawView::positionChanged, this, &Lumivex_ImageFrame::positionChanged);
+    connect(view, &DrawView::sig_PixmapChange, this, &Lumivex_ImageFrame::slot_PixmapChange);
     view->setRenderHint(QPainter::Antialiasing);
     view->setCacheMode(QGraphicsView::CacheBackground);
     view->setOptimizationFlags(QGraphicsView::DontSavePainterState);

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QPolygonF>
 #include <QTimer>
 #include <opencv2/core.hpp>
@@ -83,8 +84,10 @@ public:
     const QImage& shownImage();
 
     // ---- Closing (lumivex_imageframe_close.cpp) ----
-    // Offers to save a shown picture, then removes a temporary edit file given on the command line.
-    void askSaveOnClose();
+    // Offers to save a shown picture, then removes a temporary edit file given
+    // on the command line. False when the user wanted to save and the save was
+    // cancelled or failed: the window then stays open.
+    bool askSaveOnClose();
 
     // ---- Recomputation, quantity curve, lane check boxes (lumivex_imageframe_results.cpp) ----
     // Lane numbers, lane check boxes and quantify-rectangle labels, rebuilt
@@ -118,6 +121,20 @@ public:
     void onUpdateGroup(GraphicsItemGroup* myGroup);
     void onUpdateStandLaneNumberList(QList<int> list);
     void onUpdateLineList(BandLineList* upper, BandLineList* centre, BandLineList* lower);
+
+    // ---- Image operations: saving, tonal operations, merges, rotate, flip, crop, reset
+    //      (lumivex_imageframe_saving.cpp, _imageops.cpp, _geometry.cpp) ----
+    // Saves the rendered scene to a file the user picks. False when the user
+    // cancelled or the write failed (a failure is shown and logged).
+    bool saveImage();
+    // True when the scene holds only the picture and its backdrop, or when the
+    // user agrees to remove every annotation, lane and band (one undo step).
+    bool clearAllForTransform();
+    // Bakes a rotation of the picture into the display and the working image
+    // as one undo step; nothing at rotation 0 or when the user declines.
+    void applyTransform();
+    // The pseudo-colour pixels of the last pseudo-colour run over a background file.
+    void mergePseudoWithBackground(const QString& fileName, const cv::Mat& pseudo, cv::Mat& out);
 
     // ---- Editing on the image (lumivex_imageframe_editing.cpp, _lanemodes.cpp, _clickmodes.cpp,
     //      _bandproperty.cpp) ----
@@ -209,6 +226,25 @@ public slots:
     void slot_BandDetectCancel();
     void slot_removeBands();
 
+    // ---- Image operations (lumivex_imageframe_saving.cpp, _imageops.cpp, _geometry.cpp) ----
+    void slot_Save();
+    void slot_Inverse();
+    void slot_Denoise();
+    void slot_UpdateHistoedImage(int minInten, int maxInten);
+    void slot_UpdateBCImage(double a, double b);
+    void slot_Pseudo();
+    void slot_Dyeing();
+    void slot_DyeBlue();
+    void slot_Merge();
+    void slot_FluMerge();
+    void slot_PseudoMerge();
+    void slot_RotateByAngle(int angle, bool isAdd);
+    void slot_FlipByDirection(int direction);
+    void slot_SetCrop(bool isCrop);
+    void slot_PixmapChange(QPixmap oldPixmap, int oldAngle, QPoint oldOriginPoint, QPixmap cropPixmap, QRect cropRect);
+    void slot_Reset();
+    void slot_Rect();
+
     // ---- Editing on the image (lumivex_imageframe_editing.cpp, _lanemodes.cpp, _clickmodes.cpp,
     //      _bandproperty.cpp) ----
     void itemSelected();
@@ -257,6 +293,19 @@ private:
     void removeImageItems();
     // View scale at which content of this size fits the height of the mdiArea.
     double fitScaleFor(const QSizeF& content) const;
+    // Image operations: the display as an 8-bit BGR matrix, a processed
+    // display shown and pushed as one adjustment, and the working-image switch
+    // of a geometry command (after on redo, before on undo).
+    cv::Mat shownBgr();
+    void showMat(const cv::Mat& mat);
+    void pushAdjustment(const QPixmap& before, bool recolourBackdrop = false);
+    // Dyeing and the colour gradient: a colour from the colour dialog applied to the display.
+    void dye(const QColor& initial, cv::Mat (*colouring)(const cv::Mat&, const QColor&));
+    // The file of a merge; empty when cancelled or when there is no picture to merge with.
+    QString askMergeFile();
+    template <typename Command>
+    void pushWithWorkingImages(Command* command, const cv::Mat& after, const cv::Mat& before);
+    void finishCrop();
 
     QImage shownImageCache;
     qint64 shownImageKey = 0;
@@ -356,5 +405,5 @@ public:
     bool isFirstTickDone = false;  // the start-up import has run
     int cursorX = 0;               // last cursor position in image pixels
     int cursorY = 0;
-    QList<int> pseudoMaskList;     // one flag per pixel of the last pseudo-colour image
+    cv::Mat pseudoMaskList;        // 8-bit, 1 per coloured pixel of the last pseudo-colour image
 };
