@@ -44,6 +44,11 @@ bool Lumivex_ImageFrame::loadImage(const QString& path, int imageType)
         refuseImport(path, picture);
         return false;
     }
+    return showLoadedPicture(path, picture, imageType);
+}
+
+bool Lumivex_ImageFrame::showLoadedPicture(const QString& path, LoadedPicture& picture, int imageType)
+{
     // Everything the new picture needs is made before the old one goes, so
     // that running out of memory here still leaves the old one in place.
     QPixmap pixmap;
@@ -115,13 +120,24 @@ void Lumivex_ImageFrame::removeImageItems()
 
 void Lumivex_ImageFrame::slot_Import()
 {
-    if (!clearAllForTransform())
+    // Annotations, lanes and bands are removed only once a new picture has
+    // been read: a cancelled dialog or a refused file leaves them as they were.
+    if (!confirmClearAll())
         return;
     ImportDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString path = dialog.getImageName();
-    if (!loadImage(path, dialog.getImageType()))
+    if (path.isEmpty())
+        return;
+    LoadedPicture picture = LoadedPicture::fromFile(path);
+    if (picture.status != LoadedPicture::Ok) {
+        refuseImport(path, picture);
+        return;
+    }
+    if (hasItemsBesidesPicture())
+        removeAllItems();
+    if (!showLoadedPicture(path, picture, dialog.getImageType()))
         return;
     qDebug() << "getImageName：" << path << " getImageType：" << dialog.getImageType();
     ui->label_imageName->setText(path);

@@ -125,18 +125,22 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("reasonPart");
+        QTest::addColumn<bool>("kept"); // the analysed gel stays
         for (const BadPicture& bad : makeBadPictures(dir.path()))
-            QTest::newRow(qPrintable(bad.name)) << bad.path << bad.refusal << bad.reasonPart;
+            QTest::newRow(qPrintable(bad.name)) << bad.path << bad.refusal << bad.reasonPart << !bad.refusal.isEmpty();
+        QTest::newRow("dialog cancelled") << QString() << QString() << QString() << true;
     }
 
-    // A refused picture is explained and leaves the analysed gel as it was; an
-    // awkward one that loads replaces it without a crash.
+    // After the user agreed to clear the analysed gel, a refused picture is
+    // explained and the gel stays as it was, and so does a cancelled dialog;
+    // an awkward picture that loads replaces it without a crash.
     void badPicturesFromTheImportDialog()
     {
         SANDBOXED();
         QFETCH(QString, path);
         QFETCH(QString, refusal);
         QFETCH(QString, reasonPart);
+        QFETCH(bool, kept);
         Fixture f;
         f.prompter->answers.enqueue(true);
         const QString gel = dir.filePath("gel.tif");
@@ -155,34 +159,44 @@ private slots:
         const uchar* workPixels = f.frame.workMat.data;
         const int undoSteps = f.frame.undoStack->count();
         f.prompter->asked.clear();
+        f.prompter->answers.enqueue(true); // remove the annotations, lanes and bands
         f.prompter->answers.enqueue(true); // detection of a picture that loads
         f.prompter->files.enqueue(path);
         QSignalSpy tabs(&f.frame, &Lumivex_ImageFrame::sig_UpdateTabFuncs);
         if (!refusal.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + QRegularExpression::escape(refusal) + " .*"
                                                                   + QRegularExpression::escape(reasonPart)));
-        QTimer::singleShot(0, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->inherits("ImportDialog"))
+        QTimer::singleShot(0, [path] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->inherits("ImportDialog"))
+                    continue;
+                if (path.isEmpty())
+                    static_cast<QDialog*>(w)->reject();
+                else
                     w->findChild<QAbstractButton*>("pushButton_ImportGel")->click();
+            }
         });
         f.frame.slot_Import();
 
+        QCOMPARE(f.prompter->asked.value(0).text, QString("This will delete all annotations, lanes, and bands.\n"
+                                                          "Do you want to continue?"));
         QList<PromptRecord> warnings;
         std::copy_if(f.prompter->asked.begin(), f.prompter->asked.end(), std::back_inserter(warnings),
                      [](const PromptRecord& r) { return r.kind == "warn"; });
-        if (refusal.isEmpty()) {
+        if (!kept) {
             QVERIFY(warnings.isEmpty());
             QVERIFY(f.frame.pixmapItem && f.frame.pixmapItem != picture);
             QCOMPARE(labelText(f.frame, "label_imageName"), path);
             return;
         }
-        QCOMPARE(warnings.size(), 1);
-        QCOMPARE(warnings[0].title, QString("Warning"));
-        const QStringList lines = warnings[0].text.split('\n');
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], refusal);
-        QVERIFY2(lines[1].contains(reasonPart), qPrintable(lines[1]));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(warnings.size(), 1);
+            QCOMPARE(warnings[0].title, QString("Warning"));
+            const QStringList lines = warnings[0].text.split('\n');
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0], refusal);
+            QVERIFY2(lines[1].contains(reasonPart), qPrintable(lines[1]));
+        }
         QCOMPARE(f.frame.pixmapItem, picture);
         QCOMPARE(picture->scene(), f.frame.scene);
         QCOMPARE(f.frame.workMat.data, workPixels);
