@@ -31,8 +31,30 @@ private slots:
         QCOMPARE(laneLeftAt(leaning, 101), 0.0);
         const QPolygonF upright({ { 10, 5 }, { 19, 5 }, { 10, 14 }, { 19, 14 } });
         QCOMPARE(bandRegion(upright, 10, 7, 12), QPolygonF({ { 10, 8 }, { 19, 8 }, { 10, 11 }, { 19, 11 } }));
-        // A limit line outside the lane's levels puts both corners at x 0.
-        QCOMPARE(bandRegion(upright, 10, 2, 12), QPolygonF({ { 0, 3 }, { 0, 3 }, { 10, 11 }, { 19, 11 } }));
+        // A limit line outside the lane's levels takes the edges of the nearest level.
+        QCOMPARE(bandRegion(upright, 10, 2, 12), QPolygonF({ { 10, 3 }, { 19, 3 }, { 10, 11 }, { 19, 11 } }));
+    }
+
+    void bandOnTheLanesFirstRow_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("lane on a whole row") << 0.0;
+        QTest::newRow("lane 0.4 below it") << 0.4;
+    }
+
+    // A lane moved to a fractional y rounds to the same rows; a band that
+    // starts on its first row lies a fraction above the outline and must
+    // still be measured between the lane's edges.
+    void bandOnTheLanesFirstRow()
+    {
+        QFETCH(double, fraction);
+        cv::Mat image(60, 40, CV_16UC1);
+        for (int c = 0; c < image.cols; ++c)
+            image.col(c).setTo(c + 1);
+        const double top = 10 + fraction;
+        const QPolygonF lane = sortedContour(QPolygonF({ { 20, top }, { 29, top }, { 20, top + 40 }, { 29, top + 40 } }));
+        // Rows 11 to 19, columns 20 to 29.
+        QCOMPARE(bandRawVolume(image, lane, 10, 10, 20), qint64(9 * (21 + 30) * 10 / 2));
     }
 
     void cutOutVolumeByDepth()
