@@ -63,6 +63,19 @@ private slots:
         }
     }
 
+    // Above the first lane a bar 4 rows high at row 60 and one 6 rows high at
+    // row 70: the 5 x 5 opening removes the first and keeps the second, so
+    // the lanes start at 70 (a 3 x 3 opening would give 60, a 7 x 7 one 80).
+    void openingDecidesTheTop()
+    {
+        cv::Mat image = synth::renderGel(fiveLaneGel(CV_8U, 0));
+        image(cv::Rect(80, 60, 80, 4)).setTo(200);
+        image(cv::Rect(80, 70, 80, 6)).setTo(200);
+        const AutoLanes lanes = findLanesAutomatically(image);
+        QCOMPARE(lanes.range, LaneRange(70, 520));
+        QCOMPARE(lanes.spans.size(), size_t(5));
+    }
+
     void noisyGelKeepsCountsAndCentres_data()
     {
         QTest::addColumn<int>("seed");
@@ -152,6 +165,18 @@ private slots:
         if (expected < 0)
             expected = cv::mean(image)[0];
         QCOMPARE(laneRegionMean(image), expected);
+    }
+
+    // Four lanes of 80 x 50 with gaps of 49 columns: only a 50 x 50 element
+    // both bridges the gaps and survives the opening. The region found (the
+    // block moved by two, its first row and column dropped) is 466 x 49 and
+    // holds 79 + 80 + 80 + 80 lit columns.
+    void regionNeedsTheFiftyElement()
+    {
+        cv::Mat image = cv::Mat::zeros(300, 700, CV_8UC1);
+        for (int lane = 0; lane < 4; ++lane)
+            image(cv::Rect(100 + lane * 129, 100, 80, 50)).setTo(200);
+        QCOMPARE(laneRegionMean(image), 200.0 * 319 / 466);
     }
 
     // Smoothing only a lane's rectangle must give what smoothing the whole
