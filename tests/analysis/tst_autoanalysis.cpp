@@ -49,17 +49,12 @@ private slots:
         QCOMPARE(road.lanes.range, LaneRange(80, 520));
 
         for (int i = 0; i < 5; ++i) {
-            QVector<int> expected;
-            for (const synth::Band& band : spec.lanes[size_t(i)].bands)
-                expected.append(int(band.row));
-            QCOMPARE(centreRows(road, i), expected);
-            // Every band lies between its limits, and the limits do not overlap.
+            const int top = road.rects[i].top();
             const LaneBands& b = road.bands[i];
-            for (int k = 0; k < b.centre.size(); ++k) {
-                QVERIFY(b.upper[k] < b.centre[k] && b.centre[k] < b.lower[k]);
-                if (k > 0)
-                    QVERIFY(b.lower[k - 1] < b.upper[k]);
-            }
+            QVector<ExpectedBand> found;
+            for (int k = 0; k < b.centre.size(); ++k)
+                found.append({top + b.upper[k], top + b.centre[k], top + b.lower[k]});
+            QCOMPARE(found, fiveLaneGelBands(spec, i));
         }
     }
 
