@@ -9,9 +9,9 @@
 #include "graphicspixmapitem.h"
 #include "graphicsquantifyrectitem.h"
 #include "graphicsrectitem.h"
-#include "lanecommands.h"
 #include "lumivex_imageframe.h"
 #include "mytablewidget.h"
+#include "scenemouse.h"
 #include "shellsandbox.h"
 #include "standardinfodb.h"
 
@@ -96,13 +96,19 @@ private:
         return QVector<QString>(rows, "Inapplicable").toList();
     }
 
-    // The standard lanes as a check-box click sets them: one undoable command.
-    static void tick(Lumivex_ImageFrame& frame, const QList<int>& standardLanes)
+    // Clicks the check box of a lane in the standard-lane mode.
+    static void tick(Lumivex_ImageFrame& frame, int lane)
     {
-        auto* command = new MWSelectCommand(frame.standLaneNumberList, standardLanes);
-        QObject::connect(command, &MWSelectCommand::sig_UpdateStandLaneNumberList, &frame,
-                         &Lumivex_ImageFrame::onUpdateStandLaneNumberList);
-        frame.undoStack->push(command);
+        if (frame.operateType != OperateStandardLane)
+            frame.slot_ShowMWCheckBox();
+        for (QGraphicsItem* item : frame.scene->items()) {
+            auto* box = dynamic_cast<GraphicsPixmapItem*>(item);
+            if (box && !box->isImage && box->laneIndex == lane) {
+                SceneMouse(frame.scene).click(box->sceneBoundingRect().center());
+                return;
+            }
+        }
+        QFAIL("no check box");
     }
 
     static QList<GraphicsRectItem*> detectLanes(Lumivex_ImageFrame& frame, const cv::Mat& gel)
@@ -205,14 +211,15 @@ private slots:
         FormFrame* forms = frame.resultForms();
         frame.slot_UpdateMWCurveType(LogPiecewiseLiner);
 
-        tick(frame, { 2 });
-        tick(frame, { 2, 0 });
+        tick(frame, 2);
+        tick(frame, 0);
         QCOMPARE(frame.standLaneNumberList, QList<int>({ 2, 0 }));
         QCOMPARE(columnTexts(forms, 1, 2), QStringList({ "1000.00", "948.68", "800.00", "700.00" }));
         QCOMPARE(forms->laneTables().at(0)->item(0, 2)->foreground().color(), QColor(Qt::blue));
         QCOMPARE(forms->laneTables().at(2)->item(0, 2)->foreground().color(), QColor(Qt::red));
 
-        tick(frame, { 2 });
+        tick(frame, 0);
+        QCOMPARE(frame.standLaneNumberList, QList<int>({ 2 }));
         QCOMPARE(columnTexts(forms, 1, 2), QStringList({ "986.92", "936.27", "773.73", "633.29" }));
         QCOMPARE(forms->laneTables().at(2)->item(0, 2)->foreground().color(), QColor(Qt::blue));
         frame.undoStack->undo();
