@@ -12,6 +12,7 @@
 #include "workspacefixtures.h"
 
 #include <QAbstractButton>
+#include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
 #include <QScrollBar>
@@ -185,7 +186,9 @@ private slots:
                      [](const PromptRecord& r) { return r.kind == "warn"; });
         if (!kept) {
             QVERIFY(warnings.isEmpty());
-            QVERIFY(f.frame.pixmapItem && f.frame.pixmapItem != picture);
+            // The new item may take the old one's address: compare what it shows.
+            QVERIFY(f.frame.pixmapItem);
+            QCOMPARE(f.frame.pixmapItem->pixmap().size(), QImageReader(path).size());
             QCOMPARE(labelText(f.frame, "label_imageName"), path);
             return;
         }
