@@ -40,6 +40,10 @@ void CI_MainWidget::changeEvent(QEvent* event)
 // Neither answer of the save question cancels the close.
 void CI_MainWidget::closeEvent(QCloseEvent* event)
 {
-    ui->frame_Lumivex->askSaveOnClose();
+    // A save the user asked for that did not happen keeps the window open.
+    if (!ui->frame_Lumivex->askSaveOnClose()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }

@@ -55,6 +55,9 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
         *selectedFilter = chosenFilter;
     if (name.isEmpty())
         return name;
+    // A suffix that another filter of the list offers is the user's choice of format: keep it.
+    if (filterSuffixes(filter).contains(QFileInfo(name).suffix().toLower()))
+        return name;
     // A dialog that reports no filter (or a combined one) picks by the whole list.
     return withFilterSuffix(name, chosenFilter.isEmpty() ? filter : chosenFilter);
 }

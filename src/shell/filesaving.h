@@ -24,8 +24,9 @@ QStringList filterSuffixes(const QString& filter);
 QString withFilterSuffix(const QString& name, const QString& filter);
 
 // Asks for a file name through the Prompter, starting in defaultSaveFolder()
-// with an empty name. A name typed without one of the chosen filter's
-// suffixes gets that filter's first suffix. Empty when the user cancelled.
+// with an empty name. A name that ends in none of the suffixes the filter
+// list offers gets the chosen filter's first suffix; one that ends in a
+// suffix of another filter keeps it. Empty when the user cancelled.
 // selectedFilter, when given, receives the filter the user picked.
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                        QString* selectedFilter = nullptr);

@@ -4,6 +4,7 @@
 #include "ci_maincontrol.h"
 #include "drawscene.h"
 #include "drawview.h"
+#include "formframe.h"
 #include "importdialog.h"
 #include "sceneitemtypes.h"
 
@@ -87,13 +88,27 @@ void Lumivex_ImageFrame::init()
     cutAction = new QAction(tr("cut"), this);
     cutAction->setShortcuts(QKeySequence::Cut);
     addAction(cutAction);
+    connect(copyAction, &QAction::triggered, this, &Lumivex_ImageFrame::on_copy);
+    connect(pasteAction, &QAction::triggered, this, &Lumivex_ImageFrame::on_paste);
+    connect(cutAction, &QAction::triggered, this, &Lumivex_ImageFrame::on_cut);
 
     scene = new DrawScene(this);
+    connect(scene, &QGraphicsScene::selectionChanged, this, &Lumivex_ImageFrame::itemSelected);
+    connect(scene, &DrawScene::itemDeleted, this, &Lumivex_ImageFrame::itemDeleted);
+    connect(scene, &DrawScene::itemTextChanged, this, &Lumivex_ImageFrame::itemTextChanged);
+    connect(scene, &DrawScene::itemAdded, this, &Lumivex_ImageFrame::itemAdded);
+    connect(scene, &DrawScene::itemMoved, this, &Lumivex_ImageFrame::itemMoved);
+    connect(scene, &DrawScene::itemResize, this, &Lumivex_ImageFrame::itemResize);
+    connect(scene, &DrawScene::itemControl, this, &Lumivex_ImageFrame::itemControl);
+    connect(scene, &DrawScene::sig_MouseClick, this, &Lumivex_ImageFrame::slot_MouseClick);
+    connect(scene, &DrawScene::sig_MouseDoubleClick, this, &Lumivex_ImageFrame::slot_MouseDoubleClick);
     connect(scene, &DrawScene::sig_removeBands, this, &Lumivex_ImageFrame::slot_removeBands);
+    connect(scene, &DrawScene::itemAddedPoint, this, &Lumivex_ImageFrame::itemAddedPoint);
 
     view = new DrawView(scene);
     scene->view = view;
     connect(view, &DrawView::positionChanged, this, &Lumivex_ImageFrame::positionChanged);
+    connect(view, &DrawView::sig_PixmapChange, this, &Lumivex_ImageFrame::slot_PixmapChange);
     view->setRenderHint(QPainter::Antialiasing);
     view->setCacheMode(QGraphicsView::CacheBackground);
     view->setOptimizationFlags(QGraphicsView::DontSavePainterState);
@@ -109,6 +124,10 @@ void Lumivex_ImageFrame::init()
     bkRectItem->setPen(Qt::NoPen);
     bkRectItem->setZValue(-1);
     scene->addItem(bkRectItem);
+
+    if (FormFrame* forms = resultForms())
+        connect(forms, &FormFrame::sig_finishPeakImage, this, &Lumivex_ImageFrame::groupLanes,
+                Qt::UniqueConnection);
 
     rMarkItem = newBandMark(QStringLiteral("R"), 10001, Qt::AlignCenter);
     eMarkItem = newBandMark(QStringLiteral("E"), 10002, Qt::AlignLeft);

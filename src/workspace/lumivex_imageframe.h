@@ -15,6 +15,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QPolygonF>
 #include <QTimer>
 #include <opencv2/core.hpp>
@@ -40,6 +41,7 @@ class QGraphicsItem;
 class QGraphicsRectItem;
 class QGraphicsTextItem;
 class QUndoStack;
+class RemoveShapeCommand;
 class QUndoView;
 
 namespace Ui {
@@ -82,8 +84,10 @@ public:
     const QImage& shownImage();
 
     // ---- Closing (lumivex_imageframe_close.cpp) ----
-    // Offers to save a shown picture, then removes a temporary edit file given on the command line.
-    void askSaveOnClose();
+    // Offers to save a shown picture, then removes a temporary edit file given
+    // on the command line. False when the user wanted to save and the save was
+    // cancelled or failed: the window then stays open.
+    bool askSaveOnClose();
 
     // ---- Recomputation, quantity curve, lane check boxes (lumivex_imageframe_results.cpp) ----
     // Lane numbers, lane check boxes and quantify-rectangle labels, rebuilt
@@ -117,6 +121,60 @@ public:
     void onUpdateGroup(GraphicsItemGroup* myGroup);
     void onUpdateStandLaneNumberList(QList<int> list);
     void onUpdateLineList(BandLineList* upper, BandLineList* centre, BandLineList* lower);
+
+    // ---- Image operations: saving, tonal operations, merges, rotate, flip, crop, reset
+    //      (lumivex_imageframe_saving.cpp, _imageops.cpp, _geometry.cpp) ----
+    // Saves the rendered scene to a file the user picks. False when the user
+    // cancelled or the write failed (a failure is shown and logged).
+    bool saveImage();
+    // True when the scene holds only the picture and its backdrop, or when the
+    // user agrees to remove every annotation, lane and band (one undo step).
+    bool clearAllForTransform();
+    // Bakes a rotation of the picture into the display and the working image
+    // as one undo step; nothing at rotation 0 or when the user declines.
+    void applyTransform();
+    // The pseudo-colour pixels of the last pseudo-colour run over a background file.
+    void mergePseudoWithBackground(const QString& fileName, const cv::Mat& pseudo, cv::Mat& out);
+
+    // ---- Editing on the image (lumivex_imageframe_editing.cpp, _lanemodes.cpp, _clickmodes.cpp,
+    //      _bandproperty.cpp) ----
+    // Clears the scene before an image transform, as one undoable step.
+    void removeAllItems();
+    // One undo command for an item the select tool or align has just moved.
+    void moveSingleItem(QGraphicsItem* item, QPointF delta);
+    // A moved band line's bandY and its neighbours' drag limits follow it; a
+    // moved lane group takes every band line's data along.
+    void shiftBandLimits(QGraphicsItem* item, QPointF delta);
+    void onUpdateBandsLimit(QGraphicsItem* item, QPointF delta);
+    // Puts every lane into the lane group (one undo step), or selects the group.
+    void groupLanes();
+    void ungroupLanes();
+    void onPeakDialogRejected();
+    void setEqualMark(double dUp, double dDown, int oldLane, int oldBand, int newLane, int newBand);
+    void setReferenceMark(int oldLane, int oldBand, int newLane, int newBand);
+    // Moves the band lines and marks along with the lane group as it is dragged.
+    void bandsFollowLaneGroup();
+    // The group offset the band lines have followed during the current drag.
+    QPointF groupDragStart;
+    QPointF bandsFollowedBy;
+    bool isGroupDragging = false;
+
+private:
+    void moveSelection(QList<QGraphicsItem*> moved, QPointF delta);
+    void laneReshaped(GraphicsRectItem* lane, int oldLeft);
+    RemoveShapeCommand* newRemoval(const QList<QGraphicsItem*>& items, const QString& words);
+    // The lanes in the left-to-right order.
+    QList<GraphicsRectItem*> sortedLanes() const;
+    int markPixelSize() const;
+    void addLaneAt(const QPoint& point);
+    void ensureBandLineLists();
+    void addBandAt(const QPoint& point);
+    void deleteBandAt(const QPoint& point);
+    void markEqualBandAt(const QPoint& point);
+    void markReferenceBandAt(const QPoint& point);
+    bool toggleStandardLaneAt(const QPoint& point);
+
+public:
 
 signals:
     void sig_EnableComboBoxOfFont(bool hasTextItem, bool hasArrowItem);
@@ -168,6 +226,64 @@ public slots:
     void slot_BandDetectCancel();
     void slot_removeBands();
 
+    // ---- Image operations (lumivex_imageframe_saving.cpp, _imageops.cpp, _geometry.cpp) ----
+    void slot_Save();
+    void slot_Inverse();
+    void slot_Denoise();
+    void slot_UpdateHistoedImage(int minInten, int maxInten);
+    void slot_UpdateBCImage(double a, double b);
+    void slot_Pseudo();
+    void slot_Dyeing();
+    void slot_DyeBlue();
+    void slot_Merge();
+    void slot_FluMerge();
+    void slot_PseudoMerge();
+    void slot_RotateByAngle(int angle, bool isAdd);
+    void slot_FlipByDirection(int direction);
+    void slot_SetCrop(bool isCrop);
+    void slot_PixmapChange(QPixmap oldPixmap, int oldAngle, QPoint oldOriginPoint, QPixmap cropPixmap, QRect cropRect);
+    void slot_Reset();
+    void slot_Rect();
+
+    // ---- Editing on the image (lumivex_imageframe_editing.cpp, _lanemodes.cpp, _clickmodes.cpp,
+    //      _bandproperty.cpp) ----
+    void itemSelected();
+    void itemDeleted(QString oldText, bool isAddToStack);
+    void itemTextChanged(QGraphicsItem* item, QString oldText);
+    void textChanged(QString text);
+    void itemAdded(QGraphicsItem* item);
+    void itemAddedPoint(QGraphicsItem* item, QPointF point);
+    void itemResize(QGraphicsItem* item, int handle, QPointF scale);
+    void itemControl(QGraphicsItem* item, int handle, QPointF newPos, QPointF lastPos_);
+    void itemMoved(QGraphicsItem* item, QPointF oldPosition);
+    void on_copy();
+    void on_cut();
+    void on_paste();
+    void slot_ClearSceneSelection();
+    void slot_Align(AlignType alignType);
+    void slot_TextRotate(int angle);
+    void slot_ResizeSame();
+    void slot_SetFont(QFont f);
+    void slot_SetFontSize(int size);
+    void slot_SetFontColor(QColor color);
+    void slot_SetArrowlineColor(QColor color);
+    void slot_SetArrowlineWidth(int width);
+    void slot_LanesResize();
+    void slot_LanesDelete();
+    void slot_LaneAdd();
+    void slot_LaneResize();
+    void slot_LaneDelete();
+    void slot_MouseClick(QPoint point);
+    void slot_MouseDoubleClick(QPoint point);
+    void slot_BandAdd();
+    void slot_BandDelete();
+    void slot_BandEqual();
+    void slot_LaneAddCancel();
+    void slot_BandAddCancel();
+    void slot_BandDeleteCancel();
+    void slot_BandEqualCancel();
+    void slot_QuantifySelect(double cbQuatity);
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -177,6 +293,19 @@ private:
     void removeImageItems();
     // View scale at which content of this size fits the height of the mdiArea.
     double fitScaleFor(const QSizeF& content) const;
+    // Image operations: the display as an 8-bit BGR matrix, a processed
+    // display shown and pushed as one adjustment, and the working-image switch
+    // of a geometry command (after on redo, before on undo).
+    cv::Mat shownBgr();
+    void showMat(const cv::Mat& mat);
+    void pushAdjustment(const QPixmap& before, bool recolourBackdrop = false);
+    // Dyeing and the colour gradient: a colour from the colour dialog applied to the display.
+    void dye(const QColor& initial, cv::Mat (*colouring)(const cv::Mat&, const QColor&));
+    // The file of a merge; empty when cancelled or when there is no picture to merge with.
+    QString askMergeFile();
+    template <typename Command>
+    void pushWithWorkingImages(Command* command, const cv::Mat& after, const cv::Mat& before);
+    void finishCrop();
 
     QImage shownImageCache;
     qint64 shownImageKey = 0;
@@ -219,9 +348,10 @@ public:
     cv::Mat paramSrcMat; // grey copy of the display for the intensity dialog
     cv::Mat paramDstMat; // its last result
 
-    QList<GraphicsTextItem*> copiedTextItems;
-    QList<GraphicsArrowLineItem*> copiedArrowItems;
-    QList<GraphicsQuantifyRectItem*> copiedRectItems;
+    // Sources of the last copy or cut; guarded, since a paste may come after they are gone.
+    QList<QPointer<GraphicsTextItem>> copiedTextItems;
+    QList<QPointer<GraphicsArrowLineItem>> copiedArrowItems;
+    QList<QPointer<GraphicsQuantifyRectItem>> copiedRectItems;
     QList<GraphicsTextItem*> selectedTextItems;
     QList<GraphicsArrowLineItem*> selectedArrowItems;
 
@@ -232,7 +362,9 @@ public:
     BandLineList* bandLinesList = nullptr;
     BandLineList* downBandLinesList = nullptr;
     std::vector<std::unique_ptr<BandLineList>> bandLinesStore;
-    QList<GraphicsRectItem*> laneItemStore; // every lane item ever made; resetScene deletes them
+    // Every lane item ever made; resetScene deletes those still alive. Guarded:
+    // an undone add-lane command deletes its lane when the stack drops it.
+    QList<QPointer<GraphicsRectItem>> laneItemStore;
 
     QGraphicsTextItem* rMarkItem = nullptr; // "R": owned by the frame while outside the scene
     QGraphicsTextItem* eMarkItem = nullptr; // "E": likewise
@@ -273,5 +405,5 @@ public:
     bool isFirstTickDone = false;  // the start-up import has run
     int cursorX = 0;               // last cursor position in image pixels
     int cursorY = 0;
-    QList<int> pseudoMaskList;     // one flag per pixel of the last pseudo-colour image
+    cv::Mat pseudoMaskList;        // 8-bit, 1 per coloured pixel of the last pseudo-colour image
 };

@@ -124,7 +124,8 @@ void Lumivex_ImageFrame::slot_BandDetectCancel()
     removeBandLines();
 }
 
+// Reported while the lane group is dragged: the bands go along with their lanes.
 void Lumivex_ImageFrame::slot_removeBands()
 {
-    removeBandLines();
+    bandsFollowLaneGroup();
 }

@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-void Lumivex_ImageFrame::askSaveOnClose()
+bool Lumivex_ImageFrame::askSaveOnClose()
 {
     if (!pixmapItem)
-        return;
+        return true;
 
     // Only a picture handed over on the command line whose own file name
     // carries the marker is a temporary copy made for this edit.
@@ -20,14 +20,18 @@ void Lumivex_ImageFrame::askSaveOnClose()
     const bool isTempFile = !commandLinePicPath.isEmpty() && tempFile.fileName().contains(QLatin1String("_ForLvEdit"));
     const QDateTime modifiedBefore = isTempFile ? tempFile.lastModified() : QDateTime();
 
-    Prompter::instance().askYesNo(this, tr("Tips"), tr("Do you want to save the image?"), QMessageBox::Information);
+    // A save the user asked for but did not get keeps the window open, so nothing is lost.
+    if (Prompter::instance().askYesNo(this, tr("Tips"), tr("Do you want to save the image?"), QMessageBox::Information)
+        && !saveImage())
+        return false;
 
     if (!isTempFile)
-        return;
+        return true;
     // The user may just have saved the edit over the temporary file: then it is the result, keep it.
     const QFileInfo after(commandLinePicPath);
     if (after.exists() && after.lastModified() != modifiedBefore)
-        return;
+        return true;
     const bool removed = QFile::remove(commandLinePicPath);
     qDebug().noquote() << QStringLiteral("缓存文件删除") << (removed ? "true" : "false");
+    return true;
 }

@@ -51,6 +51,8 @@ void Lumivex_ImageFrame::slot_LaneAuto()
 {
     if (!deleteAllLanes())
         return;
+    // Lanes are placed on an upright picture; a declined question leaves it turned and placement goes on.
+    applyTransform();
     if (workMat.empty() || (workMat.type() != CV_8UC1 && workMat.type() != CV_16UC1))
         return;
     const AutoLanes lanes = findLanesAutomatically(workMat);
@@ -68,6 +70,7 @@ void Lumivex_ImageFrame::slot_LaneManual()
     const int count = dialog.laneNumber;
     if (!deleteAllLanes())
         return;
+    applyTransform();
     const QSize picture = pixmapItem ? pixmapItem->pixmap().size() : QSize(workMat.cols, workMat.rows);
     if (picture.isEmpty())
         return;

@@ -22,9 +22,9 @@ LumivexFrame::~LumivexFrame()
     delete ui;
 }
 
-void LumivexFrame::askSaveOnClose()
+bool LumivexFrame::askSaveOnClose()
 {
-    ui->frame_Image->askSaveOnClose();
+    return ui->frame_Image->askSaveOnClose();
 }
 
 // Each tool action of the tab panel to the image frame's slot of the same stem.
@@ -32,6 +32,13 @@ void LumivexFrame::connectFuncsToImage()
 {
     auto* funcs = ui->frame_Funcs;
     auto* image = ui->frame_Image;
+    connect(funcs, &Lumivex_FuncsFrame::sig_RotateByAngle, image, &Lumivex_ImageFrame::slot_RotateByAngle);
+    connect(funcs, &Lumivex_FuncsFrame::sig_FlipByDirection, image, &Lumivex_ImageFrame::slot_FlipByDirection);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SetCrop, image, &Lumivex_ImageFrame::slot_SetCrop);
+    connect(funcs, &Lumivex_FuncsFrame::sig_Inverse, image, &Lumivex_ImageFrame::slot_Inverse);
+    connect(funcs, &Lumivex_FuncsFrame::sig_Denoise, image, &Lumivex_ImageFrame::slot_Denoise);
+    connect(funcs, &Lumivex_FuncsFrame::sig_Pseudo, image, &Lumivex_ImageFrame::slot_Pseudo);
+    connect(funcs, &Lumivex_FuncsFrame::sig_Dyeing, image, &Lumivex_ImageFrame::slot_Dyeing);
     connect(funcs, &Lumivex_FuncsFrame::sig_LaneAuto, image, &Lumivex_ImageFrame::slot_LaneAuto);
     connect(funcs, &Lumivex_FuncsFrame::sig_LaneManual, image, &Lumivex_ImageFrame::slot_LaneManual);
     connect(funcs, &Lumivex_FuncsFrame::sig_BandDetect, image, &Lumivex_ImageFrame::slot_BandDetect);
@@ -42,7 +49,41 @@ void LumivexFrame::connectFuncsToImage()
     connect(funcs, &Lumivex_FuncsFrame::sig_ChooseChange, image, &Lumivex_ImageFrame::slot_ChooseChange);
     connect(funcs, &Lumivex_FuncsFrame::sig_UpdateMWCurveType, image, &Lumivex_ImageFrame::slot_UpdateMWCurveType);
     connect(funcs, &Lumivex_FuncsFrame::sig_MTInfo, image, &Lumivex_ImageFrame::slot_MTInfo);
+    connect(funcs, &Lumivex_FuncsFrame::sig_Rect, image, &Lumivex_ImageFrame::slot_Rect);
+    connect(funcs, &Lumivex_FuncsFrame::sig_Merge, image, &Lumivex_ImageFrame::slot_Merge);
+    connect(funcs, &Lumivex_FuncsFrame::sig_FluMerge, image, &Lumivex_ImageFrame::slot_FluMerge);
+    connect(funcs, &Lumivex_FuncsFrame::sig_DyeBlue, image, &Lumivex_ImageFrame::slot_DyeBlue);
     connect(funcs, &Lumivex_FuncsFrame::sig_SensitivityChanged, image, &Lumivex_ImageFrame::slot_SensitivityChanged);
+    connectEditingToImage();
+}
+
+// The annotation, lane-edit and click-mode requests of the tab panel.
+void LumivexFrame::connectEditingToImage()
+{
+    auto* funcs = ui->frame_Funcs;
+    auto* image = ui->frame_Image;
+    connect(funcs, &Lumivex_FuncsFrame::sig_ClearSceneSelection, image, &Lumivex_ImageFrame::slot_ClearSceneSelection);
+    connect(funcs, &Lumivex_FuncsFrame::sig_Align, image, &Lumivex_ImageFrame::slot_Align);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SetFont, image, &Lumivex_ImageFrame::slot_SetFont);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SetFontSize, image, &Lumivex_ImageFrame::slot_SetFontSize);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SetArrowlineWidth, image, &Lumivex_ImageFrame::slot_SetArrowlineWidth);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SetFontColor, image, &Lumivex_ImageFrame::slot_SetFontColor);
+    connect(funcs, &Lumivex_FuncsFrame::sig_SetArrowlineColor, image, &Lumivex_ImageFrame::slot_SetArrowlineColor);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LanesResize, image, &Lumivex_ImageFrame::slot_LanesResize);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LanesDelete, image, &Lumivex_ImageFrame::slot_LanesDelete);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LaneAdd, image, &Lumivex_ImageFrame::slot_LaneAdd);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LaneResize, image, &Lumivex_ImageFrame::slot_LaneResize);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LaneDelete, image, &Lumivex_ImageFrame::slot_LaneDelete);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandAdd, image, &Lumivex_ImageFrame::slot_BandAdd);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandDelete, image, &Lumivex_ImageFrame::slot_BandDelete);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandEqual, image, &Lumivex_ImageFrame::slot_BandEqual);
+    connect(funcs, &Lumivex_FuncsFrame::sig_QuantifySelect, image, &Lumivex_ImageFrame::slot_QuantifySelect);
+    connect(funcs, &Lumivex_FuncsFrame::sig_ResizeSame, image, &Lumivex_ImageFrame::slot_ResizeSame);
+    connect(funcs, &Lumivex_FuncsFrame::sig_TextRotate, image, &Lumivex_ImageFrame::slot_TextRotate);
+    connect(funcs, &Lumivex_FuncsFrame::sig_LaneAddCancel, image, &Lumivex_ImageFrame::slot_LaneAddCancel);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandAddCancel, image, &Lumivex_ImageFrame::slot_BandAddCancel);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandDeleteCancel, image, &Lumivex_ImageFrame::slot_BandDeleteCancel);
+    connect(funcs, &Lumivex_FuncsFrame::sig_BandEqualCancel, image, &Lumivex_ImageFrame::slot_BandEqualCancel);
 }
 
 // The image frame's state back to the tab panel; enabling reaches it before the toolbar.
@@ -71,6 +112,8 @@ void LumivexFrame::connectHeadToImage()
     auto* image = ui->frame_Image;
     connect(head, &Lumivex_HeadFrame::sig_Undo, image, &Lumivex_ImageFrame::slot_Undo);
     connect(head, &Lumivex_HeadFrame::sig_Redo, image, &Lumivex_ImageFrame::slot_Redo);
+    connect(head, &Lumivex_HeadFrame::sig_Save, image, &Lumivex_ImageFrame::slot_Save);
+    connect(head, &Lumivex_HeadFrame::sig_Reset, image, &Lumivex_ImageFrame::slot_Reset);
     connect(head, &Lumivex_HeadFrame::sig_Adapt, image, &Lumivex_ImageFrame::slot_Adapt);
     connect(head, &Lumivex_HeadFrame::sig_Origin, image, &Lumivex_ImageFrame::slot_Origin);
     connect(head, &Lumivex_HeadFrame::sig_Import, image, &Lumivex_ImageFrame::slot_Import);

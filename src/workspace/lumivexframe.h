@@ -17,11 +17,13 @@ public:
     explicit LumivexFrame(QWidget* parent = nullptr);
     ~LumivexFrame() override;
 
-    // The main window's close: the image frame decides whether to ask about saving.
-    void askSaveOnClose();
+    // The main window's close: the image frame decides whether to ask about
+    // saving; false when the window must stay open.
+    bool askSaveOnClose();
 
 private:
     void connectFuncsToImage();
+    void connectEditingToImage();
     void connectImageToFuncs();
     void connectHeadToImage();
     void connectImageToHead();

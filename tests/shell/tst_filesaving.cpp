@@ -17,6 +17,7 @@ private slots:
     void suffixRule_data();
     void suffixRule();
     void dialogStartsInAFolderThatExistsWithAnEmptyName();
+    void dialogAppendsTheChosenFiltersSuffix_data();
     void dialogAppendsTheChosenFiltersSuffix();
     void writeReplacesTheTargetOnlyWhenComplete_data();
     void writeReplacesTheTargetOnlyWhenComplete();
@@ -62,13 +63,26 @@ void TestFileSaving::dialogStartsInAFolderThatExistsWithAnEmptyName()
     Prompter::install(nullptr);
 }
 
+void TestFileSaving::dialogAppendsTheChosenFiltersSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no suffix takes the chosen filter's") << "/tmp/x/picture" << "/tmp/x/picture.png";
+    QTest::newRow("the chosen filter's suffix") << "/tmp/x/picture.png" << "/tmp/x/picture.png";
+    // The preselected filter must not turn a typed "gel.tif" into "gel.tif.png".
+    QTest::newRow("another filter's suffix is kept") << "/tmp/x/gel.TIF" << "/tmp/x/gel.TIF";
+    QTest::newRow("unknown suffix takes the chosen filter's") << "/tmp/x/gel.v2" << "/tmp/x/gel.v2.png";
+}
+
 void TestFileSaving::dialogAppendsTheChosenFiltersSuffix()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
     ScriptedPrompter* prompter = ScriptedPrompter::install();
-    prompter->files.enqueue("/tmp/x/picture");
+    prompter->files.enqueue(typed);
     prompter->saveFilters.enqueue("Png (*.png)");
     QString chosen;
-    QCOMPARE(chooseSaveFile(nullptr, "Save", "Tiff (*.tif);;Png (*.png)", &chosen), QString("/tmp/x/picture.png"));
+    QCOMPARE(chooseSaveFile(nullptr, "Save", "Tiff (*.tif);;Png (*.png)", &chosen), expected);
     QCOMPARE(chosen, QString("Png (*.png)"));
     Prompter::install(nullptr);
 }

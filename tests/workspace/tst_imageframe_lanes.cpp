@@ -1,5 +1,6 @@
 #include "ci_maincontrol.h"
 #include "detectionfixtures.h"
+#include "framefixture.h"
 #include "drawscene.h"
 #include "graphicsbandlineitem.h"
 #include "graphicsitemgroup.h"
@@ -18,14 +19,6 @@
 
 namespace {
 
-int countOfType(QGraphicsScene* scene, int type)
-{
-    int count = 0;
-    for (QGraphicsItem* item : scene->items())
-        count += item->type() == type;
-    return count;
-}
-
 // Left edges of the lanes in the scene, ascending.
 QList<int> laneLefts(QGraphicsScene* scene)
 {
@@ -38,20 +31,6 @@ QList<int> laneLefts(QGraphicsScene* scene)
     }
     std::sort(lefts.begin(), lefts.end());
     return lefts;
-}
-
-// A frame showing the picture, its scene made here while the frame makes none.
-void showPicture(Lumivex_ImageFrame& frame, const cv::Mat& picture)
-{
-    if (!frame.scene)
-        frame.scene = new DrawScene(&frame);
-    frame.workMat = picture;
-    frame.pixmapItem = new GraphicsPixmapItem();
-    frame.pixmapItem->isImage = true;
-    QPixmap pixmap(picture.cols, picture.rows);
-    pixmap.fill(Qt::black);
-    frame.pixmapItem->setPixmap(pixmap);
-    frame.scene->addItem(frame.pixmapItem);
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#include "imagesaving.h"
+
+#include "filesaving.h"
+#include "imageconversion.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <opencv2/imgcodecs.hpp>
+
+#include <vector>
+
+QImage renderSceneImage(QGraphicsScene* scene)
+{
+    const QRectF area = scene->sceneRect();
+    const int left = qRound(area.x());
+    const int top = qRound(area.y());
+    const int width = qRound(area.x() + area.width()) - left;
+    const int height = qRound(area.y() + area.height()) - top;
+    if (width <= 0 || height <= 0)
+        return QImage();
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Source and target have one size: nothing is scaled.
+    scene->render(&painter, QRectF(0, 0, width, height), QRectF(left, top, width, height), Qt::KeepAspectRatio);
+    return image;
+}
+
+int dpiOfFilter(const QString& filter)
+{
+    if (filter.contains(QLatin1String("300")))
+        return 300;
+    if (filter.contains(QLatin1String("600")))
+        return 600;
+    return 0;
+}
+
+bool writePictureFile(const QImage& image, const QString& path, int dpi, QString* error)
+{
+    if (image.isNull()) {
+        if (error)
+            *error = QObject::tr("There is no picture to save.");
+        return false;
+    }
+    // The writer goes by the name's own suffix, not by a ".png" met anywhere in the path.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    static const QStringList qtFormats = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                          QStringLiteral("png")};
+    if (qtFormats.contains(suffix)) {
+        return writeThroughTemporary(
+            path, [&](const QString& temp) { return image.save(temp, suffix.toLatin1().constData()); }, error);
+    }
+
+    const cv::Mat bgr = qImageToMat(image);
+    // Resolution unit inch, horizontal and vertical resolution; the JPEG
+    // quality pair is ignored by the TIFF writer.
+    const std::vector<int> params = {cv::IMWRITE_TIFF_RESUNIT, 2,   cv::IMWRITE_TIFF_XDPI, dpi,
+                                     cv::IMWRITE_TIFF_YDPI,    dpi, cv::IMWRITE_JPEG_QUALITY, 1};
+    // OpenCV throws for a suffix it has no encoder for; the temporary-file write reports that as a failure.
+    return writeThroughTemporary(
+        path, [&](const QString& temp) { return cv::imwrite(QFile::encodeName(temp).toStdString(), bgr, params); },
+        error);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Writing what the image frame shows to a picture file: the scene rendered at
+// its own resolution, written as PNG, JPEG or BMP by Qt or as a TIFF with a
+// resolution tag by OpenCV, through a temporary file so a failed write never
+// damages an existing file.
+
+#include <QImage>
+#include <QString>
+
+class QGraphicsScene;
+
+// The scene rectangle, rounded to whole pixels, rendered into an image of
+// exactly that size (one scene unit per pixel, whatever a view's zoom).
+QImage renderSceneImage(QGraphicsScene* scene);
+
+// The resolution a save filter asks for: 300 for a filter naming "300", 600
+// for one naming "600", else 0.
+int dpiOfFilter(const QString& filter);
+
+// Writes image to path: by Qt in the format of a ".bmp", ".jpg", ".jpeg" or
+// ".png" suffix; any other name as a three-channel 8-bit TIFF by OpenCV,
+// carrying dpi in both directions with the unit inch. False, with the reason
+// in *error, when the file could not be written; an existing file is then
+// left as it was.
+bool writePictureFile(const QImage& image, const QString& path, int dpi, QString* error = nullptr);
