@@ -18,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -519,6 +520,17 @@ private slots:
         QCOMPARE(valuesOf(&dialog)->rowCount(), 0);
     }
 
+    void storedTypeOfNoKindStillOpens()
+    {
+        SANDBOXED();
+        db()->insertStandard(StandardInfo("Odd", 7, 9, "10.00", false, false));
+        StandardDialog dialog;
+        setUp(dialog, DialogEdit, "Odd");
+        QCOMPARE(namedChild<QLineEdit>(&dialog, "lineEdit_Name")->text(), QString("Odd"));
+        QCOMPARE(tableTexts(valuesOf(&dialog)), QStringList{"10.00"});
+        QCOMPARE(namedChild<QComboBox>(&dialog, "comboBox_Type")->count(), 2);
+    }
+
     void manageListShowsPresetInRedAndGuardsIt()
     {
         SANDBOXED();
@@ -654,6 +666,34 @@ private slots:
         button(&dialog, "pushButton_OK")->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.standardUuid, mine.uuid);
+    }
+
+    void dialogsFollowALanguageChange()
+    {
+        SANDBOXED();
+        StandardManageDialog manage;
+        manage.selectStandard(presetUuid());
+        StandardDialog standard;
+        standard.setDialogType(DialogCopy);
+        ValueDialog value;
+        value.setDialogType(DialogNew);
+
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/EN_CN.qm"));
+        QCoreApplication::installTranslator(&chinese);
+        QEvent change(QEvent::LanguageChange);
+        for (QWidget* dialog : std::initializer_list<QWidget*>{&manage, &standard, &value})
+            QCoreApplication::sendEvent(dialog, &change);
+        auto* table = namedChild<QTableWidget>(&manage, "tableWidget_Standard");
+        QCOMPARE(manage.windowTitle(), QString::fromUtf8("标准"));
+        QCOMPARE(table->item(0, 1)->text(), QString::fromUtf8("蛋白质"));
+        QCOMPARE(table->horizontalHeaderItem(0)->text(), QString::fromUtf8("名称"));
+        QCOMPARE(table->currentRow(), 0);
+        QCOMPARE(standard.windowTitle(), QString::fromUtf8("复制标准"));
+        QCOMPARE(namedChild<QComboBox>(&standard, "comboBox_Type")->itemText(0), QString::fromUtf8("蛋白质"));
+        QCOMPARE(button(&standard, "pushButton_Add")->text(), QString::fromUtf8("添加"));
+        QCOMPARE(value.windowTitle(), QString::fromUtf8("添加数值"));
+        QCoreApplication::removeTranslator(&chinese);
     }
 
     void unknownDialogTypeIsFatal()

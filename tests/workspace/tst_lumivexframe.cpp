@@ -1,5 +1,7 @@
 #include "ci_maincontrol.h"
+#include "drawscene.h"
 #include "formframe.h"
+#include "graphicspixmapitem.h"
 #include "lumivex_imageframe.h"
 #include "lumivexframe.h"
 #include "modaldriver.h"
@@ -32,6 +34,19 @@ QString firstMolecularWeight(Lumivex_ImageFrame* image, int lane)
     return tables.at(lane)->item(0, 2)->text();
 }
 
+// The scene point at the middle of a lane's check box.
+QPoint checkBoxCentre(Lumivex_ImageFrame* image, int lane)
+{
+    for (QGraphicsItem* item : image->scene->items()) {
+        if (item->type() != GraphicsPixmapItem::Type)
+            continue;
+        auto* box = static_cast<GraphicsPixmapItem*>(item);
+        if (!box->isImage && box->laneIndex == lane)
+            return box->sceneBoundingRect().center().toPoint();
+    }
+    return QPoint();
+}
+
 } // namespace
 
 // The workspace wiring of the molecular-weight panel: its fit and its chosen
@@ -61,13 +76,16 @@ private slots:
         // The fit stored by the last run reaches the frame half a second after start.
         QTRY_COMPARE(image->curveType, int(LogPiecewiseLiner));
 
-        // Lane 1, the ladder, carries the standard; the tab shows the current one.
-        image->standLaneNumberList = {0};
+        // The tab shows the current standard; lane 1, the ladder, is ticked as the standard lane.
         auto* tabs = namedChild<QTabWidget>(&workspace, "tabWidget_Funcs");
         tabs->setCurrentIndex(3);
         QCOMPARE(image->operateType, OperateStandardLane);
         auto* standardName = namedChild<QLineEdit>(&workspace, "lineEdit_Standard");
         QCOMPARE(standardName->text(), QString("Preset standard"));
+        const QPoint firstBox = checkBoxCentre(image, 0);
+        QVERIFY(!firstBox.isNull());
+        image->slot_MouseClick(firstBox);
+        QCOMPARE(image->standLaneNumberList, QList<int>{0});
         const int ladderBands = image->bandLinesList->at(0).size();
         QVERIFY(ladderBands >= 3);
         QCOMPARE(image->mwSlopeList.size(), qMin(ladderBands, 10) - 1);
