@@ -31,15 +31,21 @@ int roundHalfUp(double value)
     return int(std::floor(value + 0.5));
 }
 
-// A lane's rectangle is its outline with the pen, as the results measure it.
+// A lane's rows: from the top to the bottom row of its outline, as band
+// detection reads them.
+QRectF laneRows(const GraphicsRectItem* lane)
+{
+    return lane->mapToScene(lane->contourPoints).boundingRect();
+}
+
 int laneTop(const GraphicsRectItem* lane)
 {
-    return roundHalfUp(lane->mapToScene(lane->boundingRect().topLeft()).y());
+    return roundHalfUp(laneRows(lane).top());
 }
 
 int laneBottom(const GraphicsRectItem* lane)
 {
-    return int(laneTop(lane) + lane->boundingRect().height() - 1);
+    return roundHalfUp(laneRows(lane).bottom());
 }
 
 bool containsScenePoint(const QGraphicsItem* item, const QPointF& point)
@@ -127,8 +133,9 @@ void Lumivex_ImageFrame::addLaneAt(const QPoint& point)
         if (item->type() != ItemTypeLane)
             continue;
         auto* lane = static_cast<GraphicsRectItem*>(item);
-        if (lane->boundingRect().height() > height) {
-            height = int(lane->boundingRect().height());
+        const int rows = laneBottom(lane) - laneTop(lane) + 1;
+        if (rows > height) {
+            height = rows;
             top = laneTop(lane);
             width = int(lane->width * lane->scaleX);
         }
