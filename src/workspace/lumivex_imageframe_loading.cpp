@@ -69,6 +69,7 @@ bool Lumivex_ImageFrame::showLoadedPicture(const QString& path, LoadedPicture& p
     }
 
     removeImageItems();
+    loadedPicPath = path;
     srcPixmap = pixmap;
     pixmapItem = new GraphicsPixmapItem();
     pixmapItem->isImage = true;
