@@ -11,15 +11,13 @@
 
 namespace {
 
-// The contour's left edge at height y. A line can lie a fraction of a pixel
-// above or below the contour's levels; it then starts where the contour ends.
+// The contour's left edge at height y, also for a line a fraction of a pixel
+// above or below the contour's levels.
 double leftEndAt(const QPolygonF& sorted, double y)
 {
-    const int levels = sorted.size() / 2;
-    if (levels < 2)
+    if (sorted.size() / 2 < 2)
         return sorted.isEmpty() ? 0.0 : sorted.first().x();
-    const double clamped = std::clamp(y, sorted.at(0).y(), sorted.at(2 * (levels - 1)).y());
-    return laneLeftAt(sorted, clamped);
+    return laneLeftWithin(sorted, y);
 }
 
 GraphicsBandLineItem* newBandLine(const QPolygonF& sorted, double y, double upperLimit, double lowerLimit, int width,

@@ -55,6 +55,12 @@ void fitMWCurve(CurveType curveType, const QList<double>& y, const QList<double>
             r2s->append(r2);
         }
     } else if (curveType == LogPiecewiseLiner) {
+        // Two points on one Rf make a vertical segment: no curve at all, as
+        // the least-squares fit gives none for equal x.
+        for (int i = 1; i < n; ++i) {
+            if (x[i - 1] == x[i])
+                return;
+        }
         for (int i = 1; i < n; ++i) {
             const double slope = (y[i - 1] - y[i]) / (x[i - 1] - x[i]);
             slopes->append(slope);

@@ -13,6 +13,7 @@ bool fitLine(const QList<double>& y, const QList<double>& x, double* slope, doub
 
 // Replaces the segment lists: one least-squares segment for LogLinerFit, one
 // segment per pair of neighbouring points for LogPiecewiseLiner. With no line
-// (see fitLine) or fewer than two points the lists stay empty.
+// (see fitLine), two neighbouring points of equal x in a piecewise fit, or
+// fewer than two points the lists stay empty.
 void fitMWCurve(CurveType curveType, const QList<double>& y, const QList<double>& x, QList<double>* slopes,
                 QList<double>* intercepts, QList<double>* r2s);

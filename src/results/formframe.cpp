@@ -2,7 +2,10 @@
 #include "ui_formframe.h"
 
 #include "ci_maincontrol.h"
+#include "filesaving.h"
 #include "mytablewidget.h"
+#include "pdfexportdialog.h"
+#include "pdfreport.h"
 #include "prompter.h"
 #include "resultexport.h"
 #include "graphicsbandlineitem.h"
@@ -10,7 +13,9 @@
 #include "resultitems.h"
 #include "resulttable.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
@@ -246,6 +251,7 @@ void FormFrame::resetReportData()
     m_manualCurveImage = QImage();
     m_standName.clear();
     m_standIndex = -1;
+    m_picturePath = CI_MainControl::instance()->getPicPath();
 }
 
 void FormFrame::slot_recviceCurImage(QImage image, int type)
@@ -269,6 +275,11 @@ void FormFrame::slot_recvicePeakImage(QImage image, int peakIndex)
 {
     m_peakImage = image;
     m_peakIndex = peakIndex;
+}
+
+void FormFrame::slot_recvicePicturePath(QString path)
+{
+    m_picturePath = path;
 }
 
 void FormFrame::on_pushButton_Close_clicked()
@@ -349,6 +360,103 @@ void FormFrame::on_pushButton_Xlsx_clicked()
     if (!writeXlsxTable(path, titles, rows))
         return;
     offerToOpen(path, tr("Export to xlsx success.Do you want to open it?"));
+}
+
+void FormFrame::on_pushButton_PDF_clicked()
+{
+    if (m_pdfExportDialog)
+        return;
+    auto* dialog = new PdfExportDialog(this);
+    m_pdfExportDialog = dialog;
+    auto forget = [this, dialog] {
+        if (m_pdfExportDialog == dialog)
+            m_pdfExportDialog = nullptr;
+        dialog->deleteLater();
+    };
+    connect(dialog, &QDialog::rejected, this, forget);
+    connect(dialog, &QDialog::accepted, this, forget);
+    connect(dialog, &PdfExportDialog::sig_savePdf, this, &FormFrame::preSavePdf);
+    dialog->show();
+    dialog->setLaneCount(m_laneTables.size());
+}
+
+void FormFrame::preSavePdf(QList<int> selectList)
+{
+    qDebug() << "preSavePdf: " << selectList;
+    const QString path = chooseSaveFile(nullptr, tr("Save Pdf"), QStringLiteral("*.pdf"));
+    if (path.isEmpty())
+        return;
+    savePdf(path, selectList);
+}
+
+void FormFrame::savePdf(const QString& fileName, QList<int> selectList)
+{
+    resetReportData();
+    emit sig_GetPicturePath();
+    emit sig_GetCurImage(0);
+    const bool mwCurve = selectList.value(ReportMWCurve) != 0;
+    const bool manualCurve = selectList.value(ReportManualCurve) != 0;
+    // The standard's name and lane head the section whichever curve is chosen.
+    if (mwCurve || manualCurve)
+        emit sig_GetMWInfo();
+    if (mwCurve)
+        emit sig_GetCurImage(1);
+    if (manualCurve)
+        emit sig_GetCurImage(2);
+
+    PdfReportContent content;
+    content.exportTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QFileInfo picture(m_picturePath);
+    content.pictureName = picture.completeBaseName();
+    content.createTime = pictureCreationTime(picture);
+    content.sceneImage = m_sceneImage;
+    content.mwCurveImage = m_mwCurveImage;
+    content.manualCurveImage = m_manualCurveImage;
+    content.standName = m_standName;
+    content.standIndex = m_standIndex;
+    content.hasLaneTables = !m_listItems.isEmpty() && !m_laneTables.isEmpty();
+    if (content.hasLaneTables) {
+        const MyTableWidget* first = m_laneTables.first();
+        for (int c = 0; c < first->columnCount(); ++c) {
+            const QTableWidgetItem* header = first->horizontalHeaderItem(c);
+            content.laneTitles.append(header ? header->text() : QString());
+        }
+        for (const MyTableWidget* table : m_laneTables) {
+            for (int r = 0; r < table->rowCount(); ++r)
+                content.laneRows.append(tableRowTexts(table, r, content.laneTitles.size()));
+        }
+    }
+    const QTableWidget* manual = ui->tableWidget_MForm;
+    for (int c = 0; c < manual->columnCount(); ++c) {
+        const QTableWidgetItem* header = manual->horizontalHeaderItem(c);
+        content.manualTitles.append(header ? header->text() : QString());
+    }
+    for (int r = 0; r < manual->rowCount(); ++r)
+        content.manualRows.append(tableRowTexts(manual, r, manual->columnCount()));
+    content.laneCount = m_laneTables.size();
+
+    const auto peakImage = [this](int lane) {
+        // A request nobody answers leaves no picture, not the previous lane's.
+        m_peakImage = QImage();
+        m_peakIndex = lane;
+        emit sig_GetPeakImage(lane);
+        return PeakPicture { m_peakImage, m_peakIndex };
+    };
+    const auto peaksDone = [this] { emit sig_finishPeakImage(); };
+    QString error;
+    const bool written = writeThroughTemporary(
+        fileName,
+        [&](const QString& tempPath) { return writePdfReport(tempPath, selectList, content, peakImage, peaksDone); },
+        &error);
+
+    // The dialog may have been closed while the report was painted.
+    if (m_pdfExportDialog)
+        m_pdfExportDialog->accept();
+    if (!written) {
+        Prompter::instance().warn(this, tr("Warning"), tr("Failed to save the file.") + QLatin1Char('\n') + error);
+        return;
+    }
+    offerToOpen(fileName, tr("Export to Pdf success.Do you want to open it?"));
 }
 
 void FormFrame::changeEvent(QEvent* event)

@@ -4,10 +4,12 @@
 // current tab. Keeps what the image frame sends it for the PDF report.
 
 #include "laneresults.h"
+#include "pdfexportdialog.h"
 
 #include <QFrame>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 
 #include <opencv2/core.hpp>
 
@@ -18,6 +20,7 @@ namespace Ui {
 class FormFrame;
 }
 class MyTableWidget;
+
 class QListWidgetItem;
 
 class FormFrame : public QFrame
@@ -56,6 +59,11 @@ public:
     void showMFormNoData(bool noData);
 
     const QList<MyTableWidget*>& laneTables() const { return m_laneTables; }
+    PdfExportDialog* pdfExportDialog() const { return m_pdfExportDialog; }
+
+    // Paints the report of the chosen sections into fileName, asking the
+    // image frame for the pictures it shows.
+    void savePdf(const QString& fileName, QList<int> selectList);
 
     // Writes the CSV text in the GB18030 codec; false when it was not written.
     static bool writeCsvFile(const QString& path, const QString& content);
@@ -66,17 +74,22 @@ signals:
     void sig_GetMWInfo();
     void sig_GetPeakImage(int laneIndex);
     void sig_finishPeakImage();
+    void sig_GetPicturePath();
 
 public slots:
     void slot_recviceCurImage(QImage image, int type);
     void slot_recviceMWInfo(QString standName, int standIndex);
     void slot_recvicePeakImage(QImage image, int peakIndex);
+    void slot_recvicePicturePath(QString path);
+    // Asks for the report's file name, then writes the report.
+    void preSavePdf(QList<int> selectList);
 
 private slots:
     void on_pushButton_Close_clicked();
     void on_tabWidget_Form_currentChanged(int index);
     void on_pushButton_CSV_clicked();
     void on_pushButton_Xlsx_clicked();
+    void on_pushButton_PDF_clicked();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -112,4 +125,6 @@ private:
     QImage m_manualCurveImage;
     QImage m_peakImage;
     int m_peakIndex = -1;
+    QString m_picturePath; // the picture loaded now, as the image frame answers
+    QPointer<PdfExportDialog> m_pdfExportDialog;
 };

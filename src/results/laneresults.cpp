@@ -45,6 +45,14 @@ double laneLeftAt(const QPolygonF& sortedContour, double y)
     return 0.0;
 }
 
+double laneLeftWithin(const QPolygonF& sortedContour, double y)
+{
+    const int levels = sortedContour.size() / 2;
+    if (levels < 2)
+        return 0.0;
+    return laneLeftAt(sortedContour, std::clamp(y, sortedContour.at(0).y(), sortedContour.at(2 * (levels - 1)).y()));
+}
+
 QPolygonF sortedContour(QPolygonF sceneContour)
 {
     std::sort(sceneContour.begin(), sceneContour.end(), comparePointsByY);
@@ -53,14 +61,10 @@ QPolygonF sortedContour(QPolygonF sceneContour)
 
 QPolygonF bandRegion(const QPolygonF& sortedContour, double spanWidth, double upperY, double lowerY)
 {
+    const bool hasEdges = sortedContour.size() / 2 >= 2;
     auto edges = [&](double y, double rowY, QPolygonF& out) {
-        const int levels = sortedContour.size() / 2;
-        bool enclosed = false;
-        for (int k = 0; k + 1 < levels && !enclosed; ++k)
-            enclosed = sortedContour.at(2 * k).y() <= y && y <= sortedContour.at(2 * k + 2).y();
-        const double left = laneLeftAt(sortedContour, y);
-        const double right = enclosed ? left + spanWidth - 1 : 0.0;
-        out << QPointF(left, rowY) << QPointF(right, rowY);
+        const double left = laneLeftWithin(sortedContour, y);
+        out << QPointF(left, rowY) << QPointF(hasEdges ? left + spanWidth - 1 : 0.0, rowY);
     };
     QPolygonF region;
     edges(upperY, upperY + 1, region);

@@ -27,13 +27,19 @@ struct ResultCell
 // (2k left, 2k+1 right). Outside the levels, or with fewer than two, it is 0.
 double laneLeftAt(const QPolygonF& sortedContour, double y);
 
+// The same edge with y clamped into the contour's levels: a line a fraction of
+// a pixel above or below the outline (a lane at a fractional scene y) starts
+// where the outline does. Fewer than two levels give 0.
+double laneLeftWithin(const QPolygonF& sortedContour, double y);
+
 // A lane's contour points, given in scene coordinates, in the order the edges
 // are read from: sorted by comparePointsByY.
 QPolygonF sortedContour(QPolygonF sceneContour);
 
 // The region of one band: one row below its upper limit line to one row above
-// its lower limit line, between the lane's edges (spanWidth is the lane's width
-// times its horizontal stretch).
+// its lower limit line, between the lane's edges at the two lines (spanWidth is
+// the lane's width times its horizontal stretch). With fewer than two contour
+// levels every corner is at x 0.
 QPolygonF bandRegion(const QPolygonF& sortedContour, double spanWidth, double upperY, double lowerY);
 
 // Raw volume of a cut-out: 16-bit grey sums row by row, each row sum truncated

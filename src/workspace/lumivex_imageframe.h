@@ -230,6 +230,7 @@ public slots:
     void slot_Save();
     void slot_Inverse();
     void slot_Denoise();
+    void slot_Param();
     void slot_UpdateHistoedImage(int minInten, int maxInten);
     void slot_UpdateBCImage(double a, double b);
     void slot_Pseudo();

@@ -8,6 +8,7 @@
 #include "imageconversion.h"
 #include "imagemerge.h"
 #include "imageops.h"
+#include "paramdialog.h"
 #include "picturecommands.h"
 #include "prompter.h"
 
@@ -58,6 +59,28 @@ void Lumivex_ImageFrame::slot_Denoise()
     denoiseImage(shown);
     showMat(shown);
     pushAdjustment(oldPixmap);
+}
+
+void Lumivex_ImageFrame::slot_Param()
+{
+    if (!pixmapItem)
+        return;
+    const QPixmap before = pixmapItem->pixmap();
+    paramSrcMat = grayOfImage(shownImage());
+    // OK without any announcement keeps this grey picture, never an empty or an earlier result.
+    paramDstMat = paramSrcMat.clone();
+    showMat(paramSrcMat);
+
+    ParamDialog dialog(this);
+    connect(&dialog, &ParamDialog::sig_UpdateHistoedImage, this, &Lumivex_ImageFrame::slot_UpdateHistoedImage);
+    connect(&dialog, &ParamDialog::sig_UpdateBCImage, this, &Lumivex_ImageFrame::slot_UpdateBCImage);
+    dialog.setImage(paramSrcMat);
+    if (dialog.exec() == QDialog::Accepted) {
+        showMat(paramDstMat);
+        pushAdjustment(before);
+    } else {
+        pixmapItem->setPixmap(before);
+    }
 }
 
 void Lumivex_ImageFrame::slot_UpdateHistoedImage(int minInten, int maxInten)

@@ -37,6 +37,7 @@ void LumivexFrame::connectFuncsToImage()
     connect(funcs, &Lumivex_FuncsFrame::sig_SetCrop, image, &Lumivex_ImageFrame::slot_SetCrop);
     connect(funcs, &Lumivex_FuncsFrame::sig_Inverse, image, &Lumivex_ImageFrame::slot_Inverse);
     connect(funcs, &Lumivex_FuncsFrame::sig_Denoise, image, &Lumivex_ImageFrame::slot_Denoise);
+    connect(funcs, &Lumivex_FuncsFrame::sig_Param, image, &Lumivex_ImageFrame::slot_Param);
     connect(funcs, &Lumivex_FuncsFrame::sig_Pseudo, image, &Lumivex_ImageFrame::slot_Pseudo);
     connect(funcs, &Lumivex_FuncsFrame::sig_Dyeing, image, &Lumivex_ImageFrame::slot_Dyeing);
     connect(funcs, &Lumivex_FuncsFrame::sig_LaneAuto, image, &Lumivex_ImageFrame::slot_LaneAuto);

@@ -49,18 +49,26 @@ private slots:
         QCOMPARE(road.lanes.range, LaneRange(80, 520));
 
         for (int i = 0; i < 5; ++i) {
-            QVector<int> expected;
-            for (const synth::Band& band : spec.lanes[size_t(i)].bands)
-                expected.append(int(band.row));
-            QCOMPARE(centreRows(road, i), expected);
-            // Every band lies between its limits, and the limits do not overlap.
+            const int top = road.rects[i].top();
             const LaneBands& b = road.bands[i];
-            for (int k = 0; k < b.centre.size(); ++k) {
-                QVERIFY(b.upper[k] < b.centre[k] && b.centre[k] < b.lower[k]);
-                if (k > 0)
-                    QVERIFY(b.lower[k - 1] < b.upper[k]);
-            }
+            QVector<ExpectedBand> found;
+            for (int k = 0; k < b.centre.size(); ++k)
+                found.append({top + b.upper[k], top + b.centre[k], top + b.lower[k]});
+            QCOMPARE(found, fiveLaneGelBands(spec, i));
         }
+    }
+
+    // Above the first lane a bar 4 rows high at row 60 and one 6 rows high at
+    // row 70: the 5 x 5 opening removes the first and keeps the second, so
+    // the lanes start at 70 (a 3 x 3 opening would give 60, a 7 x 7 one 80).
+    void openingDecidesTheTop()
+    {
+        cv::Mat image = synth::renderGel(fiveLaneGel(CV_8U, 0));
+        image(cv::Rect(80, 60, 80, 4)).setTo(200);
+        image(cv::Rect(80, 70, 80, 6)).setTo(200);
+        const AutoLanes lanes = findLanesAutomatically(image);
+        QCOMPARE(lanes.range, LaneRange(70, 520));
+        QCOMPARE(lanes.spans.size(), size_t(5));
     }
 
     void noisyGelKeepsCountsAndCentres_data()
@@ -152,6 +160,18 @@ private slots:
         if (expected < 0)
             expected = cv::mean(image)[0];
         QCOMPARE(laneRegionMean(image), expected);
+    }
+
+    // Four lanes of 80 x 50 with gaps of 49 columns: only a 50 x 50 element
+    // both bridges the gaps and survives the opening. The region found (the
+    // block moved by two, its first row and column dropped) is 466 x 49 and
+    // holds 79 + 80 + 80 + 80 lit columns.
+    void regionNeedsTheFiftyElement()
+    {
+        cv::Mat image = cv::Mat::zeros(300, 700, CV_8UC1);
+        for (int lane = 0; lane < 4; ++lane)
+            image(cv::Rect(100 + lane * 129, 100, 80, 50)).setTo(200);
+        QCOMPARE(laneRegionMean(image), 200.0 * 319 / 466);
     }
 
     // Smoothing only a lane's rectangle must give what smoothing the whole

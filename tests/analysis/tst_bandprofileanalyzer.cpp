@@ -104,6 +104,33 @@ private slots:
         QTest::newRow("high sensitivity merges boundaries") << shoulder << 1 << QVector<int>{30, 40, 52};
         QTest::newRow("low sensitivity, same band") << shoulder << 0 << QVector<int>{30, 40, 52};
 
+        // On a steep-walled block of 1024, a hill of 24 per row whose foot
+        // dips to 1000 exactly 13 rows from its top: it stands 312 above the
+        // rows 13 away and at most 288 above any other.
+        QVector<int> onlyThirteen(100, 0);
+        for (int k = 1; k <= 3; ++k) {
+            onlyThirteen[16 + k] = 256 * k;
+            onlyThirteen[84 - k] = 256 * k;
+        }
+        setRows(onlyThirteen, 20, 80, 1024);
+        for (int k = -13; k <= 13; ++k)
+            onlyThirteen[50 + k] = 1000 + 24 * (13 - std::abs(k));
+        QTest::newRow("a peak seen only 13 rows away") << onlyThirteen << 0 << QVector<int>{16, 50, 82};
+
+        // A rising edge needs a first step of more than 50: 51 starts the
+        // band on its row, 50 one row later.
+        for (int step : {50, 51}) {
+            QVector<int> rise(70, 0);
+            rise[11] = step;
+            for (int k = 2; k <= 5; ++k)
+                rise[10 + k] = step + 200 * (k - 1);
+            setRows(rise, 16, 45, 1000);
+            rise[30] = 1400;
+            for (int k = 1; k <= 4; ++k)
+                rise[45 + k] = 1000 - 250 * k;
+            QTest::addRow("first step of %d", step) << rise << 0 << QVector<int>{step == 51 ? 10 : 11, 30, 47};
+        }
+
         QVector<int> rows29(29, 0);
         addTent(rows29, 13, 120);
         QTest::newRow("29 rows: peak at row 13") << rows29 << 0 << QVector<int>{3, 13, 20};

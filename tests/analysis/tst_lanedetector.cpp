@@ -43,6 +43,9 @@ private slots:
         QTest::newRow("block inside the scanned rows") << 300 << 0.0 << QVector<int>{100, 200, 200} << zero << QPoint(100, 200);
         QTest::newRow("single row is no top, its fall is a bottom")
             << 300 << 0.0 << QVector<int>{80, 81, 200, 120, 140, 200} << zero << QPoint(120, 140);
+        // The top needs the row ten rows lower lit, not nine or eleven.
+        QTest::newRow("a row lit ten rows lower makes the top")
+            << 300 << 0.0 << QVector<int>{80, 81, 200, 90, 91, 200, 120, 140, 200} << zero << QPoint(80, 140);
         QTest::newRow("last falling edge wins")
             << 300 << 0.0 << QVector<int>{100, 120, 200, 150, 170, 200} << zero << QPoint(100, 170);
         QTest::newRow("bright beyond the scanned rows only") << 300 << 0.0 << QVector<int>{0, 40, 200} << zero << zero;
@@ -92,6 +95,17 @@ private slots:
             << QVector<int>{10, 40, 200, 60, 90, 200, 100, 108, 200, 110, 118, 200, 120, 132, 200,
                             150, 180, 200, 200, 230, 200, 250, 280, 200}
             << QVector<QPoint>{{10, 40}, {60, 90}, {100, 118}, {120, 132}, {150, 180}, {200, 230}, {250, 280}};
+        // Median 30: two spans merge when together they are narrower than 40.
+        QTest::newRow("together 39 wide: merged")
+            << 300
+            << QVector<int>{10, 40, 200, 60, 90, 200, 100, 115, 200, 125, 139, 200, 160, 190, 200, 210, 240, 200,
+                            260, 290, 200}
+            << QVector<QPoint>{{10, 40}, {60, 90}, {100, 139}, {160, 190}, {210, 240}, {260, 290}};
+        QTest::newRow("together 40 wide: apart")
+            << 300
+            << QVector<int>{10, 40, 200, 60, 90, 200, 100, 115, 200, 125, 140, 200, 160, 190, 200, 210, 240, 200,
+                            260, 290, 200}
+            << QVector<QPoint>{{10, 40}, {60, 90}, {100, 115}, {125, 140}, {160, 190}, {210, 240}, {260, 290}};
         // Median 30: a span narrower than 10 goes, one of exactly 10 stays.
         QTest::newRow("narrow spans dropped")
             << 300 << QVector<int>{10, 40, 200, 60, 90, 200, 110, 140, 200, 160, 169, 200, 200, 210, 200, 240, 270, 200}
@@ -99,6 +113,11 @@ private slots:
         // Median 30: the 80-wide span is split at mean + 60 and its pieces come last.
         QTest::newRow("wide span split, pieces last")
             << 300 << QVector<int>{10, 90, 50, 15, 45, 200, 55, 85, 200, 110, 140, 200, 160, 190, 200, 210, 240, 200}
+            << QVector<QPoint>{{110, 140}, {160, 190}, {210, 240}, {15, 45}, {55, 85}};
+        // Inside a wide span only columns brighter than mean + 60 make pieces:
+        // 60 does not count, 61 does.
+        QTest::newRow("split threshold is mean + 60, strictly")
+            << 300 << QVector<int>{10, 90, 60, 15, 45, 61, 55, 85, 61, 110, 140, 200, 160, 190, 200, 210, 240, 200}
             << QVector<QPoint>{{110, 140}, {160, 190}, {210, 240}, {15, 45}, {55, 85}};
         QTest::newRow("wide span without a bright run is removed")
             << 300 << QVector<int>{10, 90, 50, 110, 140, 200, 160, 190, 200, 210, 240, 200}

@@ -72,6 +72,10 @@ private slots:
         QTest::newRow("piecewise, one point: no curve") << int(LogPiecewiseLiner) << QList<double>{0.5}
                                                         << QList<double>{2.0} << QList<double>{} << QList<double>{}
                                                         << QList<double>{};
+        // Two standard bands on one row would divide by zero.
+        QTest::newRow("piecewise, two points on one row: no curve")
+            << int(LogPiecewiseLiner) << QList<double>{0.2, 0.4, 0.4, 0.8} << QList<double>{2.0, 1.8, 1.7, 1.2}
+            << QList<double>{} << QList<double>{} << QList<double>{};
         QTest::newRow("unknown fit: no curve") << 7 << x << y << QList<double>{} << QList<double>{} << QList<double>{};
     }
 

@@ -20,3 +20,16 @@ synth::GelSpec fiveLaneGel(int depth, double noise)
             spec.lanes[size_t(i)].bands.push_back({rows[i][b] + 0.5, 4.0, 0.3 + 0.1 * b});
     return spec;
 }
+
+QVector<ExpectedBand> fiveLaneGelBands(const synth::GelSpec& spec, int lane)
+{
+    const int above[4] = {12, 12, 13, 13};
+    const int below[4] = {10, 10, 11, 11};
+    QVector<ExpectedBand> bands;
+    const std::vector<synth::Band>& drawn = spec.lanes[size_t(lane)].bands;
+    for (size_t b = 0; b < drawn.size(); ++b) {
+        const int centre = int(drawn[b].row);
+        bands.append({centre - above[b], centre, centre + below[b]});
+    }
+    return bands;
+}

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCodec>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -181,6 +183,22 @@ private slots:
         QVERIFY(!list->isVisibleTo(&form));
     }
 
+    void laneTableColumns()
+    {
+        MyTableWidget table;
+        QHeaderView* header = table.horizontalHeader();
+        QCOMPARE(table.columnCount(), 7);
+        QCOMPARE(table.columnWidth(0), 80);
+        QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
+        for (int c = 2; c < 7; ++c)
+            QCOMPARE(header->sectionResizeMode(c), QHeaderView::Stretch);
+        QCOMPARE(header->minimumHeight(), 30);
+        QCOMPARE(header->maximumHeight(), 30);
+        QVERIFY(table.verticalHeader()->isHidden());
+        QCOMPARE(table.editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
     // The lane labels follow the theme; an unknown theme leaves them plain.
     void laneLabelsFollowTheTheme_data()
     {
@@ -266,6 +284,49 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, field);
         QCOMPARE(csvField(text), field);
+    }
+
+    void chineseTitles_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("workbook");
+        QTest::addColumn<QStringList>("titles");
+        const QStringList lane = QString::fromUtf8("泳道 编号 分子量 原始体积 原始体积% Rf 数量").split(' ');
+        const QStringList manual =
+            QString::fromUtf8("编号 标记 类型 总量 信号 面积 背景 绝对定量 相对定量").split(' ');
+        QTest::newRow("lanes, CSV") << 0 << false << lane;
+        QTest::newRow("lanes, Excel") << 0 << true << lane;
+        QTest::newRow("manual, CSV") << 1 << false << manual;
+        QTest::newRow("manual, Excel") << 1 << true << manual;
+    }
+
+    void chineseTitles()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, workbook);
+        QFETCH(QStringList, titles);
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/EN_CN.qm"));
+        QCoreApplication::installTranslator(&chinese);
+        FormFrame form;
+        fillTwoLanes(form);
+        form.findChild<QTabWidget*>("tabWidget_Form")->setCurrentIndex(tab);
+        const QString path = m_dir.filePath(workbook ? "titles.xlsx" : "titles.csv");
+        m_prompter->files.enqueue(path);
+        click(form, workbook ? "on_pushButton_Xlsx_clicked" : "on_pushButton_CSV_clicked");
+        QCoreApplication::removeTranslator(&chinese);
+
+        QStringList written;
+        if (workbook) {
+            const QJsonObject cells = readXlsx(path)["cells"].toObject();
+            for (int c = 0; c < titles.size(); ++c)
+                written << cells[QString(QChar('A' + c)) + "1"].toObject()["text"].toString();
+        } else {
+            const QString text = QTextCodec::codecForName("GB18030")->toUnicode(fileBytes(path));
+            written = text.section('\n', 0, 0).split(',');
+            QCOMPARE(written.takeLast(), QString());
+        }
+        QCOMPARE(written, titles);
     }
 
     void exportFailures()

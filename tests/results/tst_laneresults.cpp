@@ -31,8 +31,30 @@ private slots:
         QCOMPARE(laneLeftAt(leaning, 101), 0.0);
         const QPolygonF upright({ { 10, 5 }, { 19, 5 }, { 10, 14 }, { 19, 14 } });
         QCOMPARE(bandRegion(upright, 10, 7, 12), QPolygonF({ { 10, 8 }, { 19, 8 }, { 10, 11 }, { 19, 11 } }));
-        // A limit line outside the lane's levels puts both corners at x 0.
-        QCOMPARE(bandRegion(upright, 10, 2, 12), QPolygonF({ { 0, 3 }, { 0, 3 }, { 10, 11 }, { 19, 11 } }));
+        // A limit line outside the lane's levels takes the edges of the nearest level.
+        QCOMPARE(bandRegion(upright, 10, 2, 12), QPolygonF({ { 10, 3 }, { 19, 3 }, { 10, 11 }, { 19, 11 } }));
+    }
+
+    void bandOnTheLanesFirstRow_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("lane on a whole row") << 0.0;
+        QTest::newRow("lane 0.4 below it") << 0.4;
+    }
+
+    // A lane moved to a fractional y rounds to the same rows; a band that
+    // starts on its first row lies a fraction above the outline and must
+    // still be measured between the lane's edges.
+    void bandOnTheLanesFirstRow()
+    {
+        QFETCH(double, fraction);
+        cv::Mat image(60, 40, CV_16UC1);
+        for (int c = 0; c < image.cols; ++c)
+            image.col(c).setTo(c + 1);
+        const double top = 10 + fraction;
+        const QPolygonF lane = sortedContour(QPolygonF({ { 20, top }, { 29, top }, { 20, top + 40 }, { 29, top + 40 } }));
+        // Rows 11 to 19, columns 20 to 29.
+        QCOMPARE(bandRawVolume(image, lane, 10, 10, 20), qint64(9 * (21 + 30) * 10 / 2));
     }
 
     void cutOutVolumeByDepth()
@@ -73,44 +95,39 @@ private slots:
         QCOMPARE(rows[0][2].text, QString("Inapplicable"));
     }
 
+    // The curve of slopes -1 and -1.5, intercepts 2.2 and 2.4 between the
+    // standard points at Rf 0.2, 0.5 and 0.8.
     void molecularWeightByFit_data()
     {
         QTest::addColumn<int>("curveType");
         QTest::addColumn<double>("rf");
-        QTest::addColumn<int>("segment");
-        QTest::newRow("linear") << int(LogLinerFit) << 0.5 << 0;
-        QTest::newRow("before first point") << int(LogPiecewiseLiner) << 0.1 << 0;
-        QTest::newRow("on a middle point") << int(LogPiecewiseLiner) << 0.5 << 1;
-        QTest::newRow("on the last point") << int(LogPiecewiseLiner) << 0.8 << 1;
-        QTest::newRow("past the last point") << int(LogPiecewiseLiner) << 0.9 << 1;
-        QTest::newRow("inside first") << int(LogPiecewiseLiner) << 0.3 << 0;
+        QTest::addColumn<QString>("weight");
+        QTest::newRow("linear: first segment only") << int(LogLinerFit) << 0.5 << "50.12";
+        QTest::newRow("before the first point") << int(LogPiecewiseLiner) << 0.1 << "125.89";
+        QTest::newRow("on the first point") << int(LogPiecewiseLiner) << 0.2 << "100.00";
+        QTest::newRow("inside the first segment") << int(LogPiecewiseLiner) << 0.3 << "79.43";
+        QTest::newRow("on a middle point: the next segment") << int(LogPiecewiseLiner) << 0.5 << "44.67";
+        QTest::newRow("on the last point") << int(LogPiecewiseLiner) << 0.8 << "15.85";
+        QTest::newRow("past the last point") << int(LogPiecewiseLiner) << 0.9 << "11.22";
     }
 
     void molecularWeightByFit()
     {
         QFETCH(int, curveType);
         QFETCH(double, rf);
-        QFETCH(int, segment);
-        const QList<double> slopes = { -1.0, -1.5 };
-        const QList<double> intercepts = { 2.2, 2.4 };
-        const QList<double> breakpoints = { 0.2, 0.5, 0.8 };
-        QCOMPARE(piecewiseSegment(rf, breakpoints, 2), curveType == LogPiecewiseLiner ? segment : piecewiseSegment(rf, breakpoints, 2));
-        const std::optional<double> mw = molecularWeight(rf, slopes, intercepts, breakpoints, curveType);
-        QVERIFY(mw.has_value());
-        QCOMPARE(*mw, std::pow(10.0, intercepts[segment] + rf * slopes[segment]));
-
+        QFETCH(QString, weight);
         LaneTableInput in;
         in.volumes = { 5 };
         in.centreYs = { 10 + rf * 100 };
         in.laneTop = 10;
         in.laneBottom = 110;
         in.hasCurve = true;
-        in.slopes = slopes;
-        in.intercepts = intercepts;
-        in.breakpoints = breakpoints;
+        in.slopes = { -1.0, -1.5 };
+        in.intercepts = { 2.2, 2.4 };
+        in.breakpoints = { 0.2, 0.5, 0.8 };
         in.curveType = curveType;
         const ResultCell cell = laneTableRows(in)[0][2];
-        QCOMPARE(cell.text, QString::number(*mw, 'f', 2));
+        QCOMPARE(cell.text, weight);
         QCOMPARE(cell.color, QColor(Qt::black));
     }
 
@@ -130,7 +147,7 @@ private slots:
         QCOMPARE(rows[0][2].text, QString("180.00"));
         QCOMPARE(rows[3][2].text, QString("70.00"));
         QCOMPARE(rows[0][2].color, QColor(Qt::red));
-        QCOMPARE(rows[4][2].text, QString::number(std::pow(10.0, 2.5 - 2.0 * 0.5), 'f', 2));
+        QCOMPARE(rows[4][2].text, QString("31.62")); // the curve at Rf 0.5
         QCOMPARE(rows[4][2].color, QColor(Qt::black));
         in.isLastStandardLane = true;
         rows = laneTableRows(in);
@@ -199,10 +216,10 @@ private slots:
         QStringList texts;
         for (const ResultCell& c : rows[0].cells)
             texts << c.text;
-        QCOMPARE(texts, QStringList({ "1", "N1", "Normal", "1000.00", "0.00", "100.00", "10.00",
-                                      QString::number(std::pow(10.0, 0.25), 'f', 2), "0.00" }));
+        // Signal 0 on the curve 10 ^ (0.5 * S / 1000 + 0.25).
+        QCOMPARE(texts, QStringList({ "1", "N1", "Normal", "1000.00", "0.00", "100.00", "10.00", "1.78", "0.00" }));
         QVERIFY(rows[0].setsQuantity);
-        QCOMPARE(rows[0].quantity, std::pow(10.0, 0.25));
+        QCOMPARE(rows[0].quantity, 1.7782794100389228);
         // The standard: ring 36 pixels of 30, 64 inside of 130; signal 64 * 100.
         QCOMPARE(rows[1].cells[1].text, QString("Std1"));
         QCOMPARE(rows[1].cells[4].text, QString("6400.00"));
@@ -241,7 +258,7 @@ private slots:
         QCOMPARE(rows[2].cells[7].text, QString("Inapplicable"));
         QCOMPARE(rows[2].quantity, 0.0);
         QCOMPARE(rows[2].cells[8].text, QString("1.00"));
-        QCOMPARE(rows[1].cells[8].text, QString::number(500.0 / 7500.0, 'f', 2));
+        QCOMPARE(rows[1].cells[8].text, QString("0.07")); // 500 / 7500
         for (int c : { 3, 4, 6, 7, 8 })
             QCOMPARE(rows[3].cells[c].text, QString("Inapplicable"));
         QCOMPARE(rows[3].cells[5].text, QString("0.00"));

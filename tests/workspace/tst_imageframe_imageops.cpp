@@ -251,6 +251,56 @@ private slots:
         QCOMPARE(f.frame.undoStack->count(), 0);
     }
 
+    // The Param dialog: OK keeps what the dialog shows as one step, Cancel
+    // brings back the picture shown before it opened.
+    void paramDialog_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("nearlyBlack");
+        QTest::addColumn<int>("darkShown");   // grey shown for the darker half
+        QTest::addColumn<int>("brightShown"); // and for the brighter half
+        QTest::addColumn<int>("steps");
+        QTest::newRow("OK keeps the automatic window") << "pushButton_OK" << false << 0 << 255 << 1;
+        QTest::newRow("Cancel restores the colour picture") << "pushButton_Cancel" << false << -1 << -1 << 0;
+        // The window 0..1 is never announced: OK keeps the grey copy, not an earlier result.
+        QTest::newRow("OK on a nearly black picture") << "pushButton_OK" << true << 0 << 1 << 1;
+    }
+
+    void paramDialog()
+    {
+        SANDBOXED();
+        QFETCH(QString, button);
+        QFETCH(bool, nearlyBlack);
+        QFETCH(int, darkShown);
+        QFETCH(int, brightShown);
+        QFETCH(int, steps);
+        Fixture f;
+        cv::Mat picture(40, 60, CV_8UC3, cv::Scalar::all(nearlyBlack ? 0 : 40));
+        picture.colRange(30, 60).setTo(cv::Scalar::all(nearlyBlack ? 1 : 200));
+        picture.at<cv::Vec3b>(0, 0) = cv::Vec3b(10, 60, 200); // one coloured pixel
+        QVERIFY(f.frame.loadImage(writePicture(dir, "p.png", picture), Others));
+        f.frame.paramDstMat = cv::Mat(5, 5, CV_8UC1, cv::Scalar(99)); // a result of an earlier opening
+        const QImage before = f.shown();
+        QTimer::singleShot(0, [button] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("ParamDialog"))
+                    w->findChild<QAbstractButton*>(button)->click();
+        });
+
+        f.frame.slot_Param();
+
+        QCOMPARE(f.frame.undoStack->count(), steps);
+        if (darkShown < 0) {
+            QCOMPARE(f.shown(), before);
+            return;
+        }
+        QCOMPARE(f.shown().size(), QSize(60, 40));
+        QCOMPARE(qGray(f.shown().pixel(10, 20)), darkShown);
+        QCOMPARE(qGray(f.shown().pixel(50, 20)), brightShown);
+        f.frame.undoStack->undo();
+        QCOMPARE(f.shown(), before);
+    }
+
     // ---------------------------------------------------------------- geometry
 
     void quarterTurnsThereAndBack()

@@ -46,7 +46,7 @@ private slots:
         SANDBOXED();
         ScriptedPrompter* prompter = ScriptedPrompter::install();
         Lumivex_ImageFrame frame;
-        const synth::GelSpec spec = fiveLaneGel(CV_16U, 0.01);
+        const synth::GelSpec spec = fiveLaneGel(CV_8U, 0);
         showPicture(frame, synth::renderGel(spec));
 
         frame.slot_LaneAuto();
@@ -62,12 +62,17 @@ private slots:
         QVERIFY(frame.bandLinesList);
         QCOMPARE(frame.bandLinesList->size(), 5);
         QCOMPARE(countOfType(frame.scene, GraphicsBandLineItem::Type), 5 * 4 * 3);
+        // Lines stand on whole rows; anything else reads as -1.
+        auto row = [](const QList<QList<GraphicsBandLineItem*>>* lines, int lane, int band) {
+            const double y = lines->at(lane).at(band)->bandY;
+            return y == int(y) ? int(y) : -1;
+        };
         for (int lane = 0; lane < 5; ++lane) {
-            QCOMPARE(frame.bandLinesList->at(lane).size(), 4);
-            for (int band = 0; band < 4; ++band) {
-                const double expected = int(spec.lanes[size_t(lane)].bands[size_t(band)].row);
-                QVERIFY(std::abs(frame.bandLinesList->at(lane).at(band)->bandY - expected) <= 2);
-            }
+            QVector<ExpectedBand> found;
+            for (int band = 0; band < frame.bandLinesList->at(lane).size(); ++band)
+                found.append({row(frame.upperBandLinesList, lane, band), row(frame.bandLinesList, lane, band),
+                              row(frame.downBandLinesList, lane, band)});
+            QCOMPARE(found, fiveLaneGelBands(spec, lane));
         }
 
         // Undo takes the bands away as one step, then the lanes; redo brings both back.
@@ -114,6 +119,39 @@ private slots:
         QCOMPARE(frame.undoStack->count(), commands);
         QCOMPARE(laneLefts(frame.scene).size(), 5);
         QCOMPARE(countOfType(frame.scene, GraphicsBandLineItem::Type), answer ? 0 : 60);
+    }
+
+    // Lanes outside any group leave in a carrier of their own that never
+    // becomes the lane group; undo puts them back one by one.
+    void ungroupedLanesAreRemovedOneByOne()
+    {
+        SANDBOXED();
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        Lumivex_ImageFrame frame;
+        showPicture(frame, cv::Mat::zeros(600, 800, CV_8UC1));
+        for (int left : {300, 100, 500})
+            frame.scene->addItem(new GraphicsRectItem(QRect(left, 50, 80, 400), true));
+        frame.standLaneNumberList = {1};
+
+        prompter->answers.enqueue(true);
+        QVERIFY(frame.deleteAllLanes());
+        QCOMPARE(frame.undoStack->count(), 1);
+        QVERIFY(laneLefts(frame.scene).isEmpty());
+        QVERIFY(frame.standLaneNumberList.isEmpty());
+        QVERIFY(!frame.laneGroup);
+        QVERIFY(!frame.isLanesGrouped);
+
+        frame.undoStack->undo();
+        QCOMPARE(laneLefts(frame.scene), QList<int>({100, 300, 500}));
+        for (QGraphicsItem* item : frame.scene->items()) {
+            if (item->type() == GraphicsRectItem::Type)
+                QVERIFY(!item->parentItem());
+        }
+        QCOMPARE(countOfType(frame.scene, GraphicsItemGroup::Type), 0);
+        QCOMPARE(frame.standLaneNumberList, QList<int>({1}));
+        QVERIFY(!frame.laneGroup && !frame.isLanesGrouped);
+        frame.undoStack->redo();
+        QVERIFY(laneLefts(frame.scene).isEmpty());
     }
 
     void bandQuestions()

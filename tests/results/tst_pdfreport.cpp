@@ -1,0 +1,331 @@
+#include "formframe.h"
+#include "laneresults.h"
+#include "mytablewidget.h"
+#include "panelwidgets.h"
+#include "pdfexportdialog.h"
+#include "pdfreport.h"
+#include "resulttable.h"
+#include "scriptedprompter.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pageCount(const QString& pdf)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression("Pages:\\s+(\\d+)").match(run("pdfinfo", { pdf }));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QStringList pageTexts(const QString& pdf)
+{
+    QStringList pages;
+    for (int p = 1; p <= pageCount(pdf); ++p)
+        pages << run("pdftotext", { "-layout", "-f", QString::number(p), "-l", QString::number(p), pdf, "-" });
+    return pages;
+}
+
+QList<ResultCell> cells(const QStringList& texts)
+{
+    QList<ResultCell> row;
+    for (const QString& t : texts)
+        row.append({ t, Qt::black });
+    return row;
+}
+
+QImage solid(int width, int height, const QColor& color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// Result forms with lane tables and a Manual Form, answering the report's
+// requests as the image frame does and recording them.
+struct ReportBench
+{
+    explicit ReportBench(const QList<int>& bandsPerLane, int manualRows = 0)
+    {
+        forms.layoutLaneTables(bandsPerLane, !bandsPerLane.isEmpty());
+        int n = 0;
+        for (int lane = 0; lane < bandsPerLane.size(); ++lane) {
+            QList<QList<ResultCell>> rows;
+            for (int b = 0; b < bandsPerLane.at(lane); ++b, ++n)
+                rows << cells({ QString::number(lane + 1), QString::number(b + 1), QString("%1.25").arg(100 + n),
+                                QString::number(5000 + n), "12.50", "0.4321", "Inapplicable" });
+            appendResultRows(forms.laneTables().at(lane), rows);
+        }
+        QList<ManualFormRow> manual;
+        for (int r = 0; r < manualRows; ++r)
+            manual.append({ cells({ QString("N%1").arg(r + 1), "", "Normal", "900", "800", "100", "100", "2.00",
+                                    "1.00" }) });
+        forms.showManualRows(manual, manualRows > 0);
+
+        picture = dir.filePath("sample_gel.png");
+        solid(40, 30, Qt::darkGray).save(picture);
+        QObject::connect(&forms, &FormFrame::sig_GetPicturePath, [this] { forms.slot_recvicePicturePath(picture); });
+        QObject::connect(&forms, &FormFrame::sig_GetCurImage, [this](int type) {
+            curveRequests << type;
+            forms.slot_recviceCurImage(type == 0 ? sceneImage : solid(500, 466, Qt::white), type);
+        });
+        QObject::connect(&forms, &FormFrame::sig_GetMWInfo, [this] { forms.slot_recviceMWInfo("Marker A", 0); });
+        QObject::connect(&forms, &FormFrame::sig_GetPeakImage, [this](int lane) {
+            peakRequests << lane;
+            if (onPeakRequest)
+                onPeakRequest();
+            forms.slot_recvicePeakImage(solid(1000, 535, Qt::cyan), lane);
+        });
+        QObject::connect(&forms, &FormFrame::sig_finishPeakImage, [this] { ++finished; });
+    }
+
+    QString write(const QList<int>& selection)
+    {
+        const QString pdf = dir.filePath("report.pdf");
+        forms.savePdf(pdf, selection);
+        return pdf;
+    }
+
+    QTemporaryDir dir;
+    FormFrame forms;
+    QString picture;
+    QImage sceneImage = solid(800, 600, Qt::darkGray);
+    QList<int> curveRequests;
+    QList<int> peakRequests;
+    int finished = 0;
+    std::function<void()> onPeakRequest;
+};
+
+QList<int> savedSelection(PdfExportDialog* dialog)
+{
+    QSignalSpy saved(dialog, &PdfExportDialog::sig_savePdf);
+    QTest::mouseClick(namedChild<QPushButton>(dialog, "pushButton_save"), Qt::LeftButton);
+    return saved.isEmpty() ? QList<int>() : saved.first().first().value<QList<int>>();
+}
+
+} // namespace
+
+// The export dialog's choices and the report they produce, read back from the PDF.
+class TestPdfReport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { ScriptedPrompter::install(); }
+
+    void exportDialogChoices()
+    {
+        ReportBench bench({ 1, 1, 1, 1, 1, 1, 1 });
+        QVERIFY(QMetaObject::invokeMethod(&bench.forms, "on_pushButton_PDF_clicked"));
+        PdfExportDialog* dialog = bench.forms.pdfExportDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QString("Export Setting"));
+        auto* grid = qobject_cast<QGridLayout*>(namedChild<QWidget>(dialog, "widget_3")->layout());
+        QCOMPARE(grid->count(), 7);
+        QCOMPARE(qobject_cast<QCheckBox*>(grid->itemAtPosition(0, 4)->widget())->text(), QString("Lane 5"));
+        QCOMPARE(qobject_cast<QCheckBox*>(grid->itemAtPosition(1, 1)->widget())->text(), QString("Lane 7"));
+
+        QCOMPARE(savedSelection(dialog), (QList<int> { 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0 }));
+        namedChild<QCheckBox>(dialog, "checkBox_all")->setChecked(true);
+        QCOMPARE(savedSelection(dialog), QList<int>(QVector<int>(11, 1).toList()));
+        namedChild<QCheckBox>(dialog, "checkBox_all")->setChecked(false);
+        QCOMPARE(savedSelection(dialog), QList<int>(QVector<int>(11, 0).toList()));
+
+        // A second click keeps the one dialog; after Cancel a new one starts afresh.
+        QVERIFY(QMetaObject::invokeMethod(&bench.forms, "on_pushButton_PDF_clicked"));
+        QCOMPARE(bench.forms.pdfExportDialog(), dialog);
+        QPointer<PdfExportDialog> cancelled(dialog);
+        QTest::mouseClick(namedChild<QPushButton>(dialog, "pushButton_cancel"), Qt::LeftButton);
+        QVERIFY(!bench.forms.pdfExportDialog());
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(cancelled.isNull());
+        QVERIFY(QMetaObject::invokeMethod(&bench.forms, "on_pushButton_PDF_clicked"));
+        QCOMPARE(savedSelection(bench.forms.pdfExportDialog()), (QList<int> { 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0 }));
+    }
+
+    void exportDialogFollowsChinese()
+    {
+        ReportBench bench({ 1, 1 });
+        QVERIFY(QMetaObject::invokeMethod(&bench.forms, "on_pushButton_PDF_clicked"));
+        PdfExportDialog* dialog = bench.forms.pdfExportDialog();
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/EN_CN.qm"));
+        QVERIFY(QCoreApplication::installTranslator(&chinese));
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->windowTitle(), QString("导出设置"));
+        auto* grid = qobject_cast<QGridLayout*>(namedChild<QWidget>(dialog, "widget_3")->layout());
+        QCOMPARE(qobject_cast<QCheckBox*>(grid->itemAtPosition(0, 1)->widget())->text(), QString("泳道 2"));
+        QCoreApplication::removeTranslator(&chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(namedChild<QCheckBox>(dialog, "checkBox_all")->text(), QString("All"));
+    }
+
+    void exportDialogWithoutLanes()
+    {
+        ReportBench bench({});
+        QVERIFY(QMetaObject::invokeMethod(&bench.forms, "on_pushButton_PDF_clicked"));
+        QCOMPARE(savedSelection(bench.forms.pdfExportDialog()), (QList<int> { 1, 1, 1, 1 }));
+    }
+
+    void sectionsFollowTheChoice_data()
+    {
+        QTest::addColumn<QList<int>>("selection");
+        QTest::addColumn<int>("manualRows");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::addColumn<QList<int>>("curveRequests");
+        QTest::addColumn<QList<int>>("peakRequests");
+        QTest::addColumn<int>("finished");
+
+        QTest::newRow("manual form without rectangles")
+            << QList<int> { 0, 0, 0, 1, 0, 0, 0, 0 } << 0 << QStringList { "Image", "Form Analy" }
+            << QStringList { "Manual Form", "Mol.W Analy", "Lane and Band Form", "Peak Curve" } << QList<int> { 0 }
+            << QList<int> {} << 1;
+        QTest::newRow("everything, lanes 2 and 4")
+            << QList<int> { 1, 1, 1, 1, 0, 1, 0, 1 } << 2
+            << QStringList { "Mol.W Analy", "Stand Name: Marker A", "Lane: Lane 1", "Mol. weight Curve",
+                             "Manual Curve", "Form Analy", "Lane and Band Form", "Mol. weight", "%Raw vol.",
+                             "103.25", "5003", "Inapplicable", "Manual Form", "Abs Quant", "N2", "Peak Curve",
+                             "Lane 2", "Lane 4" }
+            << QStringList { "Lane 3" } << QList<int> { 0, 1, 2 } << QList<int> { 1, 3 } << 1;
+        QTest::newRow("no lane chosen")
+            << QList<int> { 0, 0, 1, 0, 0, 0, 0, 0 } << 0 << QStringList { "Lane and Band Form", "5004" }
+            << QStringList { "Peak Curve", "Mol.W Analy" } << QList<int> { 0 } << QList<int> {} << 1;
+        QTest::newRow("the manual curve alone names the standard")
+            << QList<int> { 0, 1, 0, 0 } << 0 << QStringList { "Stand Name: Marker A", "Lane: Lane 1", "Manual Curve" }
+            << QStringList { "Mol. weight Curve", "Form Analy" } << QList<int> { 0, 2 } << QList<int> {} << 0;
+    }
+
+    void sectionsFollowTheChoice()
+    {
+        QFETCH(QList<int>, selection);
+        QFETCH(int, manualRows);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        QFETCH(QList<int>, curveRequests);
+        QFETCH(QList<int>, peakRequests);
+        QFETCH(int, finished);
+
+        ReportBench bench({ 3, 2, 1, 1 }, manualRows);
+        const QStringList pages = pageTexts(bench.write(selection));
+        QVERIFY(!pages.isEmpty());
+        const QString all = pages.join('\f');
+        for (int p = 0; p < pages.size(); ++p) {
+            QVERIFY2(pages.at(p).contains("Image Name: sample_gel"), qPrintable(pages.at(p)));
+            QVERIFY2(pages.at(p).contains("Create Time: 20"), qPrintable(pages.at(p)));
+            QVERIFY(pages.at(p).contains(QString("Page%1").arg(p + 1)));
+        }
+        for (const QString& text : present)
+            QVERIFY2(all.contains(text), qPrintable(text + " missing from:\n" + all));
+        for (const QString& text : absent)
+            QVERIFY2(!all.contains(text), qPrintable(text + " unexpected in:\n" + all));
+        QCOMPARE(bench.curveRequests, curveRequests);
+        QCOMPARE(bench.peakRequests, peakRequests);
+        QCOMPARE(bench.finished, finished);
+        if (selection == QList<int> { 0, 0, 0, 1, 0, 0, 0, 0 })
+            QCOMPARE(pages.size(), 1);
+    }
+
+    void longTableGoesOnOverPages()
+    {
+        ReportBench bench({ 40, 40 });
+        const QStringList pages = pageTexts(bench.write({ 0, 0, 1, 0 }));
+        QVERIFY(pages.size() >= 3);
+        // Column titles once, on the first page; the rows continue in order.
+        QCOMPARE(pages.join('\f').count("%Raw vol."), 1);
+        QVERIFY(pages.at(0).contains("%Raw vol."));
+        for (int p = 0; p < pages.size(); ++p)
+            QVERIFY(pages.at(p).contains(QString("Page%1").arg(p + 1)));
+        QVERIFY(pages.last().contains("5079"));
+        QVERIFY(pages.join('\f').indexOf("5040") < pages.join('\f').indexOf("5041"));
+    }
+
+    void tallPictureLeavesRoomForTheStandard()
+    {
+        ReportBench bench({ 2 });
+        bench.sceneImage = solid(100, 3000, Qt::black);
+        const QString pdf = bench.write({ 1, 0, 0, 0 });
+        const QStringList pages = pageTexts(pdf);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(!pages.at(0).contains("Mol.W Analy"));
+        QVERIFY(pages.at(1).contains("Mol.W Analy"));
+        QVERIFY(pages.at(1).contains("Stand Name: Marker A"));
+
+        // The picture ends above the page's bottom margin of 200 / 1200 inch.
+        const QString prefix = bench.dir.filePath("page");
+        run("pdftoppm", { "-r", "60", "-f", "1", "-l", "1", "-png", pdf, prefix });
+        QImage page(prefix + "-1.png");
+        QVERIFY(!page.isNull());
+        int lowestDark = -1;
+        for (int y = 0; y < page.height(); ++y) {
+            if (qGray(page.pixel(page.width() / 25, y)) < 60)
+                lowestDark = y;
+        }
+        QVERIFY(lowestDark > page.height() / 2);
+        QVERIFY2(lowestDark < page.height() - 200 * 60 / 1200, qPrintable(QString::number(lowestDark)));
+    }
+
+    void reportAfterLanesWereDeleted()
+    {
+        ReportBench bench({ 1, 1, 1, 1 });
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        prompter->files.enqueue(bench.dir.filePath("after.pdf"));
+        QVERIFY(QMetaObject::invokeMethod(&bench.forms, "on_pushButton_PDF_clicked"));
+        QPointer<PdfExportDialog> dialog = bench.forms.pdfExportDialog();
+        namedChild<QCheckBox>(dialog, "checkBox_all")->setChecked(true);
+        // Two lanes go while the dialog is open, and the user closes it during the report.
+        bench.forms.layoutLaneTables({ 1, 1 }, true);
+        bench.onPeakRequest = [&] {
+            if (dialog)
+                dialog->reject();
+        };
+        QTest::mouseClick(namedChild<QPushButton>(dialog, "pushButton_save"), Qt::LeftButton);
+
+        QCOMPARE(bench.peakRequests, (QList<int> { 0, 1 }));
+        QCOMPARE(bench.finished, 1);
+        QVERIFY(!bench.forms.pdfExportDialog());
+        const QString all = pageTexts(bench.dir.filePath("after.pdf")).join('\f');
+        QVERIFY(all.contains("Lane 2"));
+        QVERIFY(!all.contains("Lane 3"));
+        QCOMPARE(prompter->asked.last().text, QString("Export to Pdf success.Do you want to open it?"));
+    }
+
+    void unwritableFileIsReported()
+    {
+        ReportBench bench({ 1 });
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        prompter->files.enqueue(bench.dir.filePath("missing/report.pdf"));
+        QVERIFY(QMetaObject::invokeMethod(&bench.forms, "on_pushButton_PDF_clicked"));
+        QTest::mouseClick(namedChild<QPushButton>(bench.forms.pdfExportDialog(), "pushButton_save"), Qt::LeftButton);
+        QCOMPARE(prompter->asked.last().kind, QString("warn"));
+        QVERIFY(prompter->asked.last().text.startsWith("Failed to save the file."));
+        QVERIFY(!bench.forms.pdfExportDialog());
+        QVERIFY(!QFile::exists(bench.dir.filePath("missing/report.pdf")));
+    }
+
+    void creationTimeFallsBackToModification()
+    {
+        const QFileInfo noBirth("/proc/version");
+        if (noBirth.birthTime().isValid())
+            QSKIP("this file system keeps a creation time for /proc");
+        QVERIFY(noBirth.lastModified().isValid());
+        QCOMPARE(pictureCreationTime(noBirth), noBirth.lastModified());
+    }
+};
+
+QTEST_MAIN(TestPdfReport)
+#include "tst_pdfreport.moc"
