@@ -285,6 +285,40 @@ public slots:
     void slot_BandEqualCancel();
     void slot_QuantifySelect(double cbQuatity);
 
+    // ---- Result windows and report answers (lumivex_imageframe_windows.cpp) ----
+public:
+    // Hides the forms and wires their close button and report requests; part of the set-up.
+    void connectResultWindows();
+    // The single selected lane's profile in the lane-profile dialog.
+    void showLaneProfile();
+    // Selects lane laneIndex (left to right) alone and shows its profile.
+    void showLaneProfileAt(int laneIndex);
+    void showPeakLaneButtons();
+    // Refreshes the open curve and lane-profile dialogs; the last step of every recomputation.
+    void refreshResultDialogs();
+    // The path of the picture loaded now.
+    QString loadedPicturePath() const;
+signals:
+    void sig_sendPicturePath(QString path);
+public slots:
+    void slot_Form(bool checked);
+    void slot_Curve(bool checked);
+    void slot_Peak(bool checked);
+    void slot_sendCurImageToPdf(int type);
+    void slot_sendMWInfoToPdf();
+    void slot_sendPeakImageToPdf(int peakIndex);
+    void slot_sendPicturePathToPdf();
+    void slot_QuantifyToolFrameShow();
+    void slot_MWAnalyzeToolFrameShow();
+private:
+    void fillCurveDialog(CurveDialog* dialog);
+    // Cuts lane laneIndex of lanes (left to right) out of the displayed picture into dialog.
+    void showProfileOfLane(PeakDialog* dialog, const QList<QGraphicsItem*>& lanes, int laneIndex);
+    // Records a band limit line dragged in the lane-profile dialog as one move.
+    void onProfileBandLineMoved(QGraphicsItem* line, QPointF delta);
+    // Set by every successful load; the report names this picture.
+    QString loadedPicPath;
+
 protected:
     void changeEvent(QEvent* event) override;
 

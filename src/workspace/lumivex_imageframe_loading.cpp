@@ -50,6 +50,7 @@ bool Lumivex_ImageFrame::loadImage(const QString& path, int imageType)
     }
 
     removeImageItems();
+    loadedPicPath = path;
     srcPixmap = QPixmap::fromImage(matToQImage(picture.display));
     picture.display.release();
     pixmapItem = new GraphicsPixmapItem();
