@@ -165,9 +165,9 @@ private:
     RemoveShapeCommand* newRemoval(const QList<QGraphicsItem*>& items, const QString& words);
     // The lanes in the left-to-right order.
     QList<GraphicsRectItem*> sortedLanes() const;
+    bool lanesAreGrouped() const;
     int markPixelSize() const;
     void addLaneAt(const QPoint& point);
-    void ensureBandLineLists();
     void addBandAt(const QPoint& point);
     void deleteBandAt(const QPoint& point);
     void markEqualBandAt(const QPoint& point);

@@ -258,6 +258,7 @@ private slots:
         const GraphicsBandLineItem* upper = frame.upperBandLinesList->at(2).at(1);
         const double x = centre->mapToScene(centre->points.at(0)).x() + 30;
         SceneMouse mouse(frame.scene);
+        const QStringList linesBefore = bandLineState(frame);
         frame.slot_BandAdd();
         QVERIFY(frame.scene->bandEditMode);
         int count = frame.undoStack->count();
@@ -282,6 +283,10 @@ private slots:
         QCOMPARE(frame.bandLinesList->at(2).size(), 4);
         QVERIFY(!frame.bandLinesList->at(2).contains(const_cast<GraphicsBandLineItem*>(centre)));
         QCOMPARE(frame.operateType, OperateBandDelete);
+        // Undo gives every line of the lane back its own limits.
+        frame.undoStack->undo();
+        frame.undoStack->undo();
+        QCOMPARE(bandLineState(frame), linesBefore);
     }
 
     void firstBandByHandMakesTheLists()
@@ -300,6 +305,27 @@ private slots:
         QCOMPARE(frame.bandLinesList->size(), 5);
         QCOMPARE(frame.bandLinesList->at(3).size(), 1);
         QCOMPARE(frame.bandLinesList->at(2).size(), 0);
+        QCOMPARE(countOfType(frame.scene, GraphicsBandLineItem::Type), 3);
+        // The lists came with the band: one step takes both away.
+        frame.undoStack->undo();
+        QVERIFY(!frame.bandLinesList && !frame.upperBandLinesList && !frame.downBandLinesList);
+        QCOMPARE(countOfType(frame.scene, GraphicsBandLineItem::Type), 0);
+        frame.undoStack->redo();
+        QCOMPARE(frame.bandLinesList->at(3).size(), 1);
+
+        // Lists left empty by a deletion come back when a later detection is undone:
+        // the deletion's undo puts its band into them.
+        BandLineList* emptied = frame.bandLinesList;
+        frame.slot_BandDelete();
+        const GraphicsBandLineItem* centre = frame.bandLinesList->at(3).first();
+        SceneMouse(frame.scene).click(QPointF(lane.center().x(), centre->bandY));
+        QCOMPARE(frame.bandLinesList->at(3).size(), 0);
+        QVERIFY(frame.detectBands(false));
+        QVERIFY(frame.bandLinesList != emptied);
+        frame.undoStack->undo();
+        QCOMPARE(frame.bandLinesList, emptied);
+        frame.undoStack->undo();
+        QCOMPARE(frame.bandLinesList->at(3).size(), 1);
         QCOMPARE(countOfType(frame.scene, GraphicsBandLineItem::Type), 3);
     }
 
