@@ -35,6 +35,7 @@ class GraphicsPixmapItem;
 class GraphicsQuantifyRectItem;
 class GraphicsRectItem;
 class GraphicsTextItem;
+struct LoadedPicture;
 class PeakDialog;
 class QAction;
 class QGraphicsItem;
@@ -130,6 +131,10 @@ public:
     // True when the scene holds only the picture and its backdrop, or when the
     // user agrees to remove every annotation, lane and band (one undo step).
     bool clearAllForTransform();
+    // The question of clearAllForTransform alone: true when there is nothing
+    // to remove or the user agrees; nothing is removed.
+    bool confirmClearAll();
+    bool hasItemsBesidesPicture() const;
     // Bakes a rotation of the picture into the display and the working image
     // as one undo step; nothing at rotation 0 or when the user declines.
     void applyTransform();
@@ -326,6 +331,11 @@ private:
     void init();
     void startupImport();
     void removeImageItems();
+    // ---- Refused pictures (lumivex_imageframe_loading.cpp) ----
+    // Shows why a picture cannot be opened in a Warning box, and logs it.
+    void refuseImport(const QString& path, const LoadedPicture& picture);
+    // The part of loadImage after the file was read and accepted.
+    bool showLoadedPicture(const QString& path, LoadedPicture& picture, int imageType);
     // View scale at which content of this size fits the height of the mdiArea.
     double fitScaleFor(const QSizeF& content) const;
     // Image operations: the display as an 8-bit BGR matrix, a processed
