@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTranslator>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -496,6 +497,19 @@ private slots:
         QCOMPARE(rects.at(2)->bandNumber, 3);
         QVERIFY(rects.at(0)->isReference);
         QVERIFY(!rects.at(1)->isReference);
+    }
+
+    void propertyDialogFollowsALanguageChange()
+    {
+        GraphicsQuantifyRectItem rect(QRect(0, 0, 20, 10), false);
+        BandPropertyDialog dialog(&rect);
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/EN_CN.qm"));
+        QCoreApplication::installTranslator(&chinese);
+        QTRY_COMPARE(dialog.windowTitle(), QString::fromUtf8("条带属性"));
+        QCOMPARE(child<QRadioButton>(&dialog, "radioButton_Background")->text(), QString::fromUtf8("背景"));
+        QCoreApplication::removeTranslator(&chinese);
+        QTRY_COMPARE(dialog.windowTitle(), QString("Band Property"));
     }
 
     // The box of a rectangle counts its first row and column, not the ones before.
