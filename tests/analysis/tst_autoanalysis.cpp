@@ -208,6 +208,39 @@ private slots:
         QCOMPARE(lane.lower, whole.lower);
     }
 
+    // All lanes at once, smoothed together, give each lane's own bands.
+    void bandsOfAllLanesMatchEachLane_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("8 bit") << int(CV_8U);
+        QTest::newRow("16 bit") << int(CV_16U);
+    }
+
+    void bandsOfAllLanesMatchEachLane()
+    {
+        QFETCH(int, depth);
+        const cv::Mat image = synth::renderGel(fiveLaneGel(depth, 0.02));
+        QVector<QPolygonF> contours{
+            {{QPointF(81, 60), QPointF(161, 60), QPointF(87.5, 300), QPointF(167.5, 300), QPointF(78, 560),
+              QPointF(158, 560)}},
+            {{QPointF(-3, -2), QPointF(79, -2), QPointF(-3, 601), QPointF(79, 601)}},
+            {{QPointF(640.5, 0), QPointF(800, 0), QPointF(640.5, 599), QPointF(800, 599)}},
+            {{QPointF(900, 10), QPointF(950, 10), QPointF(900, 90), QPointF(950, 90)}}, // outside the picture
+            {{QPointF(219.5, 70.5), QPointF(300.5, 70.5), QPointF(219.5, 530.5), QPointF(300.5, 530.5)}},
+        };
+        const QVector<LaneBands> all = findBandsOfLanes(image, contours, BandProfileAnalyzer(1));
+        QCOMPARE(all.size(), contours.size());
+        int found = 0;
+        for (int i = 0; i < contours.size(); ++i) {
+            const LaneBands lane = findLaneBands(image, contours.at(i), BandProfileAnalyzer(1));
+            QCOMPARE(all.at(i).upper, lane.upper);
+            QCOMPARE(all.at(i).centre, lane.centre);
+            QCOMPARE(all.at(i).lower, lane.lower);
+            found += lane.centre.size();
+        }
+        QVERIFY(found >= 8);
+    }
+
     void laneRectangle_data()
     {
         QTest::addColumn<int>("top");
