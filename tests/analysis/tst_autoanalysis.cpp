@@ -162,16 +162,30 @@ private slots:
         QCOMPARE(laneRegionMean(image), expected);
     }
 
-    // Four lanes of 80 x 50 with gaps of 49 columns: only a 50 x 50 element
-    // both bridges the gaps and survives the opening. The region found (the
-    // block moved by two, its first row and column dropped) is 466 x 49 and
-    // holds 79 + 80 + 80 + 80 lit columns.
+    // Four lanes of 80 columns: a 50 x 50 closing bridges gaps of up to 49
+    // columns, and the opening after it keeps lanes of at least 50 rows. Only
+    // then is the region found (the block moved by two, its first row and
+    // column dropped): 466 x 49, holding 79 + 80 + 80 + 80 lit columns.
+    // Otherwise no region is wide enough and the mean is the whole picture's.
+    void regionNeedsTheFiftyElement_data()
+    {
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("gaps of 49, 50 rows: one region") << 49 << 50 << true;
+        QTest::newRow("gaps of 50 stay open") << 50 << 50 << false;
+        QTest::newRow("49 rows are opened away") << 49 << 49 << false;
+    }
+
     void regionNeedsTheFiftyElement()
     {
+        QFETCH(int, gap);
+        QFETCH(int, height);
+        QFETCH(bool, found);
         cv::Mat image = cv::Mat::zeros(300, 700, CV_8UC1);
         for (int lane = 0; lane < 4; ++lane)
-            image(cv::Rect(100 + lane * 129, 100, 80, 50)).setTo(200);
-        QCOMPARE(laneRegionMean(image), 200.0 * 319 / 466);
+            image(cv::Rect(100 + lane * (80 + gap), 100, 80, height)).setTo(200);
+        QCOMPARE(laneRegionMean(image), found ? 200.0 * 319 / 466 : cv::mean(image)[0]);
     }
 
     // Smoothing only a lane's rectangle must give what smoothing the whole
