@@ -19,15 +19,15 @@ double laneRegionMean(const cv::Mat& smoothed, cv::Mat* scratch)
 {
     cv::Mat ownMask;
     cv::Mat& mask = scratch ? *scratch : ownMask;
-    const double m = cv::mean(smoothed)[0];
-    cv::threshold(smoothed, mask, m, 255, cv::THRESH_BINARY);
+    const double m = meanOf(smoothed);
+    thresholdBinary(smoothed, mask, m);
     // A 50 x 50 closing, then opening, of the mask.
     binaryRectMorphology(mask, mask, cv::MORPH_CLOSE, 50);
     binaryRectMorphology(mask, mask, cv::MORPH_OPEN, 50);
 
     // Everything outside the mask's occupied box is 0 and adds no contour, so
     // tracing the box alone gives the same contours at less cost.
-    const cv::Rect occupied = cv::boundingRect(mask);
+    const cv::Rect occupied = nonZeroBounds(mask);
     std::vector<std::vector<cv::Point>> contours;
     if (!occupied.empty())
         cv::findContours(mask(occupied), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE,
@@ -42,7 +42,7 @@ double laneRegionMean(const cv::Mat& smoothed, cv::Mat* scratch)
             region = cv::Rect(std::abs(box.x), std::abs(box.y), box.width - 1, box.height - 1);
     }
     region &= cv::Rect(0, 0, smoothed.cols, smoothed.rows);
-    return region.empty() ? m : cv::mean(smoothed(region))[0];
+    return region.empty() ? m : meanOf(smoothed(region));
 }
 
 AutoLanes findLanesAutomatically(const cv::Mat& workMat)

@@ -201,6 +201,49 @@ void binaryRectMorphology(const cv::Mat& mask, cv::Mat& dst, int op, int size, i
     spreadMask(between.mat, dst, size, closing ? erode : dilate, stripeRows);
 }
 
+double meanOf(const cv::Mat& image)
+{
+    CV_Assert(image.type() == CV_8UC1);
+    if (image.empty())
+        return 0;
+    // Whole numbers below 2^53 add up exactly in doubles, in any order; the
+    // total is then scaled as cv::mean scales it.
+    std::vector<double> sums(size_t(image.rows), 0.0);
+    forEachStripe(image.rows, 0, 64, [&](int r0, int r1) { sums[size_t(r0)] = cv::sum(image.rowRange(r0, r1))[0]; });
+    double total = 0;
+    for (double sum : sums)
+        total += sum;
+    return total * (1.0 / double(image.total()));
+}
+
+void thresholdBinary(const cv::Mat& src, cv::Mat& dst, double threshold)
+{
+    CV_Assert(src.type() == CV_8UC1);
+    // Each stripe reads and writes only its own rows: src may be dst.
+    dst.create(src.size(), CV_8UC1);
+    forEachStripe(src.rows, 0, 64, [&](int r0, int r1) {
+        cv::Mat out = dst.rowRange(r0, r1);
+        cv::threshold(src.rowRange(r0, r1), out, threshold, 255, cv::THRESH_BINARY);
+    });
+}
+
+cv::Rect nonZeroBounds(const cv::Mat& mask)
+{
+    CV_Assert(mask.type() == CV_8UC1);
+    std::vector<cv::Rect> boxes(size_t(mask.rows));
+    forEachStripe(mask.rows, 0, 64, [&](int r0, int r1) {
+        const cv::Rect box = cv::boundingRect(mask.rowRange(r0, r1));
+        if (!box.empty())
+            boxes[size_t(r0)] = box + cv::Point(0, r0);
+    });
+    cv::Rect bounds;
+    for (const cv::Rect& box : boxes) {
+        if (!box.empty())
+            bounds = bounds.empty() ? box : (bounds | box);
+    }
+    return bounds;
+}
+
 LargePageMat::LargePageMat(int rows, int cols, int type)
 {
 #ifdef __linux__

@@ -23,6 +23,16 @@ void rectMorphology(const cv::Mat& src, cv::Mat& dst, int op, int size, int stri
 // sizes up to 255: each output pixel comes from run lengths and window counts.
 void binaryRectMorphology(const cv::Mat& mask, cv::Mat& dst, int op, int size, int stripeRows = 0);
 
+// cv::mean(image)[0] of an 8-bit grey image, summed in stripes.
+double meanOf(const cv::Mat& image);
+
+// cv::threshold(src, dst, threshold, 255, cv::THRESH_BINARY) of an 8-bit grey
+// image, in stripes.
+void thresholdBinary(const cv::Mat& src, cv::Mat& dst, double threshold);
+
+// cv::boundingRect(mask) of an 8-bit mask, in stripes.
+cv::Rect nonZeroBounds(const cv::Mat& mask);
+
 // A picture-sized scratch matrix whose memory the kernel is asked to back with
 // large pages: a fresh buffer of that size is otherwise filled in one 4 KiB
 // page fault at a time, which on some machines costs more than the filter

@@ -195,6 +195,30 @@ private slots:
         QCOMPARE(int(row.at<uchar>(0, 65535)), 255);
     }
 
+    // Mean, threshold and bounds as OpenCV gives them, to the last bit of the
+    // mean, on pictures and views of many sizes.
+    void meanThresholdAndBounds()
+    {
+        cv::RNG rng(13);
+        for (int t = 0; t < 200; ++t) {
+            const int rows = rng.uniform(1, 700);
+            const int cols = rng.uniform(1, 90);
+            cv::Mat picture(rows + 2, cols + 3, CV_8UC1);
+            rng.fill(picture, cv::RNG::UNIFORM, 0, 256);
+            const cv::Mat image = picture(cv::Rect(1, 2, cols, rows));
+            QVERIFY(meanOf(image) == cv::mean(image)[0]);
+            const double threshold = rng.uniform(-1.0, 256.0);
+            cv::Mat expected, out;
+            cv::threshold(image, expected, threshold, 255, cv::THRESH_BINARY);
+            thresholdBinary(image, out, threshold);
+            QVERIFY(same(out, expected));
+            cv::Mat sparse = cv::Mat::zeros(rows, cols, CV_8UC1);
+            for (int k = rng.uniform(0, 3); k > 0; --k)
+                sparse.at<uchar>(rng.uniform(0, rows), rng.uniform(0, cols)) = 255;
+            QCOMPARE(nonZeroBounds(sparse), cv::boundingRect(sparse));
+        }
+    }
+
     void largePageMatIsAnOrdinaryMatrix()
     {
         LargePageMat big(1200, 2000, CV_8UC1);
