@@ -65,6 +65,10 @@ Do you want to continue?</source>
 是否继续？</translation>
     </message>
     <message>
+        <source>Add band</source>
+        <translation>添加条带</translation>
+    </message>
+    <message>
         <source>Please select at least one lane.</source>
         <translation>请至少选择一条泳道。</translation>
     </message>

@@ -3,6 +3,7 @@
 #include "standardinfo.h"
 #include "standardinfodb.h"
 
+#include <cmath>
 #include <memory>
 
 CurrentStandard currentStandard(StandardInfoDB* db)
@@ -20,7 +21,20 @@ CurrentStandard currentStandard(StandardInfoDB* db)
         current.found = true;
         current.name = info.standardName;
         current.unitType = info.standardUnitType;
-        current.values = info.valueList.split(QLatin1Char(','));
+        current.values = standardValueList(info.valueList);
     }
     return current;
+}
+
+QStringList standardValueList(const QString& valueList)
+{
+    QStringList values;
+    for (const QString& entry : valueList.split(QLatin1Char(','))) {
+        const QString text = entry.trimmed();
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (ok && std::isfinite(value))
+            values.append(text);
+    }
+    return values;
 }

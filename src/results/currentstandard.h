@@ -13,7 +13,12 @@ struct CurrentStandard
     bool found = false;   // a standard is marked current
     QString name;
     int unitType = 0;
-    QStringList values;   // its value list split at ",", empty parts kept
+    QStringList values;   // the numbers of its value list, in order
 };
 
 CurrentStandard currentStandard(StandardInfoDB* db);
+
+// The entries of a stored value list that are finite numbers, trimmed, in
+// order. Anything else (a damaged or hand-edited database) is skipped rather
+// than read as a weight of 0.
+QStringList standardValueList(const QString& valueList);

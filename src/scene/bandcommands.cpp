@@ -41,6 +41,28 @@ LaneBands laneBands(BandLineLists* upper, BandLineLists* centre, BandLineLists* 
     return bands;
 }
 
+// The drag limits of every line of a lane, so that an undo gives back
+// exactly the limits the lines had, whatever rule made them.
+QList<LineLimits> limitsOf(const LaneBands& lane)
+{
+    QList<LineLimits> limits;
+    if (!lane.valid())
+        return limits;
+    for (const auto* lines : {lane.upper, lane.centre, lane.lower}) {
+        for (GraphicsBandLineItem* line : *lines)
+            limits.append(LineLimits{line, line->upperLimit, line->lowerLimit});
+    }
+    return limits;
+}
+
+void restoreLimits(const QList<LineLimits>& limits)
+{
+    for (const LineLimits& saved : limits) {
+        saved.line->upperLimit = saved.upperLimit;
+        saved.line->lowerLimit = saved.lowerLimit;
+    }
+}
+
 GraphicsBandLineItem* at(const QList<GraphicsBandLineItem*>* lines, int i)
 {
     return i >= 0 && i < lines->size() ? lines->at(i) : nullptr;
@@ -145,13 +167,20 @@ void AddBandsCommand::redo()
     setText(QObject::tr("Redo AddBands"));
 }
 
+void AddBandsCommand::setPreviousLists(BandLineLists* upper, BandLineLists* centre, BandLineLists* lower)
+{
+    previousUpper = upper;
+    previousCentre = centre;
+    previousLower = lower;
+}
+
 void AddBandsCommand::undo()
 {
     const auto remove = [this](GraphicsBandLineItem* line) { removeFromScene(scene, line); };
     forEachLine(upper, remove);
     forEachLine(centre, remove);
     forEachLine(lower, remove);
-    emit sig_UpdateLineList(nullptr, nullptr, nullptr);
+    emit sig_UpdateLineList(previousUpper, previousCentre, previousLower);
     setText(QObject::tr("Undo AddBands"));
 }
 
@@ -209,6 +238,7 @@ void AddBandCommand::redo()
     addToScene(scene, centreLine);
     addToScene(scene, lowerLine);
     const LaneBands lane = laneBands(upper, centre, lower, laneIndex);
+    savedLimits = limitsOf(lane);
     if (lane.valid() && upperLine && centreLine && lowerLine) {
         // All three go in at the centre line's place, so the lists stay aligned.
         const int position = sortedPosition(*lane.centre, centreLine->bandY);
@@ -227,10 +257,10 @@ void AddBandCommand::undo()
     removeFromScene(scene, lowerLine);
     const LaneBands lane = laneBands(upper, centre, lower, laneIndex);
     if (lane.valid()) {
-        linkBandOut(lane, upperLine, topLimit, bottomLimit);
         lane.upper->removeOne(upperLine);
         lane.centre->removeOne(centreLine);
         lane.lower->removeOne(lowerLine);
+        restoreLimits(savedLimits);
     }
     setText(QObject::tr("Undo AddBand"));
 }
@@ -266,6 +296,7 @@ void RemoveBandCommand::redo()
     }
     const LaneBands lane = laneBands(upper, centre, lower, laneIndex);
     if (lane.valid()) {
+        savedLimits = limitsOf(lane);
         linkBandOut(lane, upperLine, topLimit, bottomLimit);
         for (auto* lines : {lane.upper, lane.centre, lane.lower}) {
             if (bandIndex >= 0 && bandIndex < lines->size())
@@ -295,7 +326,7 @@ void RemoveBandCommand::undo()
         insertAt(lane.upper, bandIndex, upperLine);
         insertAt(lane.centre, bandIndex, centreLine);
         insertAt(lane.lower, bandIndex, lowerLine);
-        linkBandIn(lane, upperLine, centreLine, lowerLine, topLimit, bottomLimit);
+        restoreLimits(savedLimits);
     }
     setText(QObject::tr("Undo RemoveBand"));
 }

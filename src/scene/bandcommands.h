@@ -12,6 +12,14 @@
 class QGraphicsScene;
 class QGraphicsTextItem;
 
+// A line's drag limits as they were before a band command changed them.
+struct LineLimits
+{
+    GraphicsBandLineItem* line;
+    double upperLimit;
+    double lowerLimit;
+};
+
 // The band lines of a whole detection run, not yet in the scene.
 class AddBandsCommand : public QObject, public QUndoCommand
 {
@@ -21,6 +29,10 @@ public:
                     BandLineLists* downBandLinesList, QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
+
+    // The lists to hand back on undo: those the frame held before, which
+    // older commands still edit (null when there were none).
+    void setPreviousLists(BandLineLists* upper, BandLineLists* centre, BandLineLists* lower);
 
 signals:
     void sig_UpdateLineList(QList<QList<GraphicsBandLineItem*> >* upperBandLinesList,
@@ -32,6 +44,9 @@ private:
     BandLineLists* upper;
     BandLineLists* centre;
     BandLineLists* lower;
+    BandLineLists* previousUpper = nullptr;
+    BandLineLists* previousCentre = nullptr;
+    BandLineLists* previousLower = nullptr;
 };
 
 // Every band line, and the marks on them.
@@ -84,6 +99,7 @@ private:
     int laneIndex;
     int topLimit;
     int bottomLimit;
+    QList<LineLimits> savedLimits;
 };
 
 // One band of one lane, with the mark it may carry.
@@ -114,4 +130,5 @@ private:
     bool hadRMark = false;
     bool hadEMark = false;
     int markOffset;
+    QList<LineLimits> savedLimits;
 };

@@ -10,8 +10,10 @@
 enum ImageType { Gel = 0, WesternBlot = 1, Others = 2 };
 
 // Molecular-weight standards; the standards database stores these numbers.
-enum StandardType { Protein = 0, DNA = 1 };
-enum StandardUnitType { KDa = 0, bp = 1, kb = 2, Mb = 3 };
+// The underlying type is fixed because values outside the enumerators are
+// stored too: the text conversions answer 2 and 4 for an unknown text.
+enum StandardType : int { Protein = 0, DNA = 1 };
+enum StandardUnitType : int { KDa = 0, bp = 1, kb = 2, Mb = 3 };
 
 // Type of a quantify rectangle.
 enum BandType { Normal = 0, Standard = 1, Background = 2 };

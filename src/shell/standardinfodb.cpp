@@ -67,7 +67,9 @@ void StandardInfoDB::openDatabase()
     if (!database.open())
         qFatal("StandardInfo.db open failed.");
     qDebug("StandardInfo.db open success.");
-    if (!existed)
+    // An empty or foreign file has no standards table: it is made and seeded
+    // as on a first start, or the preset standard would be lost for good.
+    if (!existed || !database.tables().contains(QStringLiteral("Standard")))
         initTable();
 }
 

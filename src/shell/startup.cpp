@@ -146,10 +146,15 @@ void applyLanguage(CI_MainControl* context)
 void applyThemeStyleSheet(CI_MainControl* context)
 {
     context->userOpts.readOption(ThemeID);
+    qApp->setStyleSheet(themeStyleSheet(context->userOpts.themeID));
+}
+
+QString themeStyleSheet(int themeID)
+{
     QString name;
-    if (context->userOpts.themeID == 0)
+    if (themeID == 0)
         name = QStringLiteral(":/StyleSheet/blue.css");
-    else if (context->userOpts.themeID == 1)
+    else if (themeID == 1)
         name = QStringLiteral(":/StyleSheet/green.css");
     QByteArray bytes;
     if (!name.isEmpty()) {
@@ -160,7 +165,7 @@ void applyThemeStyleSheet(CI_MainControl* context)
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    qApp->setStyleSheet(QString::fromLatin1(bytes));
+    return QString::fromLatin1(bytes);
 }
 
 void applyApplicationFont()

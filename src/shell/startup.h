@@ -25,4 +25,6 @@ bool prepareApplication(QApplication& app, int argc, char** argv);
 void applyCommandLine(CI_MainControl* context, const QStringList& arguments);
 void applyLanguage(CI_MainControl* context);
 void applyThemeStyleSheet(CI_MainControl* context);
+// The style sheet of a theme (0 blue, 1 green); empty for any other number.
+QString themeStyleSheet(int themeID);
 void applyApplicationFont();

@@ -2,6 +2,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 namespace {
 // A BGRA view of an RGB32 or ARGB32 image's own bytes; valid while the image lives.
 cv::Mat bgraView(const QImage& image)
@@ -38,6 +40,8 @@ QImage matToQImage(const cv::Mat& mat)
         return QImage();
     // Convert straight into the image's own buffer: no second full-size copy.
     QImage image(mat.cols, mat.rows, QImage::Format_RGB32);
+    if (image.isNull())
+        return image; // no memory for it
     cv::Mat target(image.height(), image.width(), CV_8UC4, image.bits(), static_cast<size_t>(image.bytesPerLine()));
     if (code < 0)
         mat.copyTo(target);
@@ -54,4 +58,21 @@ cv::Mat grayOfImage(const QImage& image)
     cv::Mat gray;
     cv::cvtColor(bgraView(rgb), gray, cv::COLOR_BGRA2GRAY);
     return gray;
+}
+
+double meanGrayOfImage(const QImage& image)
+{
+    if (image.isNull())
+        return 0;
+    const QImage rgb = asRgb32Layout(image);
+    const cv::Mat bgra = bgraView(rgb);
+    const int bandRows = 256;
+    cv::Mat gray;
+    double sum = 0;
+    for (int top = 0; top < bgra.rows; top += bandRows) {
+        const int rows = std::min(bandRows, bgra.rows - top);
+        cv::cvtColor(bgra.rowRange(top, top + rows), gray, cv::COLOR_BGRA2GRAY);
+        sum += cv::sum(gray)[0];
+    }
+    return sum / (double(bgra.rows) * bgra.cols);
 }

@@ -1,11 +1,52 @@
 #include "loadedpicture.h"
 
+#include "picturefileheader.h"
+
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace {
+bool exceedsLimit(const QSize& size)
+{
+    return size.width() > MAX_PICTURE_SIDE || size.height() > MAX_PICTURE_SIDE;
+}
+
+LoadedPicture tooLarge(const QSize& size)
+{
+    LoadedPicture picture = LoadedPicture::refused(LoadedPicture::TooLarge);
+    picture.declaredSize = size;
+    return picture;
+}
+
+QString pixelKindName(int channels)
+{
+    switch (channels) {
+    case 1: return LoadedPicture::tr("grey");
+    case 2: return LoadedPicture::tr("grey and alpha");
+    case 3: return LoadedPicture::tr("colour");
+    case 4: return LoadedPicture::tr("colour and alpha");
+    default: return LoadedPicture::tr("%1-channel").arg(channels);
+    }
+}
+
+QString depthName(int depth)
+{
+    switch (depth) {
+    case CV_8U: return LoadedPicture::tr("8-bit values");
+    case CV_8S: return LoadedPicture::tr("signed 8-bit values");
+    case CV_16U: return LoadedPicture::tr("16-bit values");
+    case CV_16S: return LoadedPicture::tr("signed 16-bit values");
+    case CV_32S: return LoadedPicture::tr("signed 32-bit values");
+    case CV_32F: return LoadedPicture::tr("32-bit floating-point values");
+    case CV_64F: return LoadedPicture::tr("64-bit floating-point values");
+    default: return LoadedPicture::tr("16-bit floating-point values");
+    }
+}
+
 bool isAcceptedType(int type)
 {
     return type == CV_8UC1 || type == CV_16UC1 || type == CV_8UC3 || type == CV_8UC4;
@@ -61,27 +102,95 @@ double estimateBackground(const cv::Mat& display)
     return sum != 0 ? sum / count : globalMean;
 }
 
+LoadedPicture LoadedPicture::refused(Problem problem)
+{
+    LoadedPicture picture;
+    picture.status = problem == UnsupportedPixels ? UnsupportedType : ReadFailed;
+    picture.problem = problem;
+    return picture;
+}
+
 LoadedPicture LoadedPicture::fromFile(const QString& path)
 {
-    // imread takes a path in the local 8-bit encoding; a name that cannot be
-    // expressed there simply fails to read.
-    cv::Mat loaded = cv::imread(QFile::encodeName(path).toStdString(), cv::IMREAD_UNCHANGED);
     qDebug() << "imageName: " << path;
-    return fromMat(std::move(loaded));
+    const QFileInfo info(path);
+    if (info.isDir())
+        return refused(IsFolder);
+    if (!info.exists())
+        return refused(FileMissing);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LoadedPicture picture = refused(Unreadable);
+        picture.systemError = file.errorString();
+        return picture;
+    }
+    if (file.size() == 0)
+        return refused(EmptyFile);
+
+    // The size first: a decoder would allocate what a huge header declares
+    // before it finds out that the data is missing.
+    const PictureFileHeader header = PictureFileHeader::fromFile(file);
+    file.close();
+    QSize size = header.size;
+    if (header.format == PictureFileHeader::Unknown)
+        size = QImageReader(path).size(); // formats the framework knows; invalid otherwise
+    if (exceedsLimit(size))
+        return tooLarge(size);
+    if (!header.complete)
+        return refused(Incomplete);
+
+    try {
+        // imread takes a path in the local 8-bit encoding; a name that cannot
+        // be expressed there simply fails to read.
+        cv::Mat loaded = cv::imread(QFile::encodeName(path).toStdString(), cv::IMREAD_UNCHANGED);
+        if (loaded.empty() || !loaded.data)
+            return refused(NotAPicture);
+        if (exceedsLimit(QSize(loaded.cols, loaded.rows)))
+            return tooLarge(QSize(loaded.cols, loaded.rows));
+        return fromMat(std::move(loaded));
+    } catch (const cv::Exception& e) {
+        qWarning().noquote() << "Decoding" << path << "failed:" << QString::fromLocal8Bit(e.what());
+        return refused(e.code == cv::Error::StsNoMem ? OutOfMemory : NotAPicture);
+    } catch (const std::bad_alloc&) {
+        return refused(OutOfMemory);
+    }
+}
+
+QString LoadedPicture::reason() const
+{
+    switch (problem) {
+    case NoProblem: return QString();
+    case FileMissing: return tr("The file does not exist.");
+    case IsFolder: return tr("The path is a folder, not a picture file.");
+    case Unreadable: return tr("The file cannot be read: %1").arg(systemError);
+    case EmptyFile: return tr("The file is empty.");
+    case NotAPicture: return tr("The file is not a picture that can be read, or it is damaged.");
+    case Incomplete: return tr("The file is incomplete or damaged: it ends before the picture data it declares.");
+    case TooLarge:
+        return tr("The picture is %1 x %2 pixels; at most %3 x %3 pixels can be analysed.")
+            .arg(declaredSize.width())
+            .arg(declaredSize.height())
+            .arg(MAX_PICTURE_SIDE);
+    case OutOfMemory: return tr("There is not enough memory to open the picture.");
+    case UnsupportedPixels:
+        return tr("It is a %1 picture of %2; only 8-bit or 16-bit grey and 8-bit colour pictures can be analysed.")
+            .arg(pixelKindName(CV_MAT_CN(refusedType)), depthName(CV_MAT_DEPTH(refusedType)));
+    }
+    return QString();
 }
 
 LoadedPicture LoadedPicture::fromMat(cv::Mat loaded)
 {
-    LoadedPicture picture;
-    if (loaded.empty() || !loaded.data) {
-        picture.status = ReadFailed;
-        return picture;
-    }
+    if (loaded.empty() || !loaded.data)
+        return refused(NotAPicture);
     if (!isAcceptedType(loaded.type())) {
-        picture.status = UnsupportedType;
+        LoadedPicture picture = refused(UnsupportedPixels);
+        picture.refusedType = loaded.type();
         return picture;
     }
+    LoadedPicture picture;
     picture.status = Ok;
+    picture.problem = NoProblem;
     picture.display = grayDisplayOf(loaded);
     qDebug() << "matDst.type():" << picture.display.type();
 

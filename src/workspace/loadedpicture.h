@@ -3,25 +3,59 @@
 // works with, before anything of the previous picture is touched: the 8-bit
 // grey display and the grey working image of the analysis.
 
+#include <QCoreApplication>
+#include <QSize>
 #include <QString>
 #include <opencv2/core.hpp>
 
+// The largest width and height the program opens. Loading and detecting an
+// 8-bit picture takes about 9 bytes per pixel (display, working image and its
+// copy, detection), a 16-bit one a few more: a 24 GiB machine still holds a
+// picture of this size.
+constexpr int MAX_PICTURE_SIDE = 30000;
+
 struct LoadedPicture
 {
+    Q_DECLARE_TR_FUNCTIONS(LoadedPicture)
+
+public:
     enum Status { Ok, ReadFailed, UnsupportedType };
+    // Why a file was refused; the status says which of the two refusals it is.
+    enum Problem {
+        NoProblem,
+        FileMissing,
+        IsFolder,
+        Unreadable,
+        EmptyFile,
+        NotAPicture,
+        Incomplete,
+        TooLarge,
+        OutOfMemory,
+        UnsupportedPixels
+    };
 
     Status status = ReadFailed;
+    Problem problem = NotAPicture;
+    QSize declaredSize;            // TooLarge: the size the file declares
+    int refusedType = -1;          // UnsupportedPixels: the OpenCV type of the pixels
+    QString systemError;           // Unreadable: what the system said
     cv::Mat display;               // 8-bit grey, as the file looks
     cv::Mat work;                  // one channel, 8 or 16 bit, bands bright on dark
     double backgroundEstimate = 0; // mean grey of the bright regions of the display
     bool inverted = false;         // work holds the negative of the file
 
-    // Reads the file unchanged (depth and channels kept). Accepts 8-bit grey,
-    // 16-bit grey, 8-bit BGR and 8-bit BGRA; a light background is inverted in
-    // the working image only.
+    // Checks the file (it exists, is complete, is not larger than
+    // MAX_PICTURE_SIDE either way) before decoding it unchanged (depth and
+    // channels kept). Accepts 8-bit grey, 16-bit grey, 8-bit BGR and 8-bit
+    // BGRA; a light background is inverted in the working image only. Never
+    // throws: a decoder's failure is a refusal.
     static LoadedPicture fromFile(const QString& path);
     // The same from an already decoded matrix; loaded is consumed.
     static LoadedPicture fromMat(cv::Mat loaded);
+    static LoadedPicture refused(Problem problem);
+
+    // The translated sentence that says why the picture was refused; empty when loaded.
+    QString reason() const;
 };
 
 // Grey display of a loaded matrix: 16-bit pixels show their high byte. An

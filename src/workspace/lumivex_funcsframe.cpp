@@ -103,6 +103,11 @@ void Lumivex_FuncsFrame::init()
     connect(quantify, &QuantifyToolFrame::sig_QuantifySelect, this, &Lumivex_FuncsFrame::sig_QuantifySelect);
     connect(quantify, &QuantifyToolFrame::sig_UpdateQuantify, this, &Lumivex_FuncsFrame::sig_UpdateQuantify);
 
+    MWAnalyzeToolFrame* molecularWeight = ui->frame_MWAnalyzeTool;
+    connect(molecularWeight, &MWAnalyzeToolFrame::sig_ChooseChange, this, &Lumivex_FuncsFrame::sig_ChooseChange);
+    connect(molecularWeight, &MWAnalyzeToolFrame::sig_UpdateMWCurveType, this,
+            &Lumivex_FuncsFrame::sig_UpdateMWCurveType);
+
     ManualModeFrame* manual = ui->frame_ManualMode;
     connect(manual, &ManualModeFrame::sig_Rect, this, &Lumivex_FuncsFrame::sig_Rect);
     connect(manual, &ManualModeFrame::sig_ClearSceneSelection, this, &Lumivex_FuncsFrame::sig_ClearSceneSelection);
@@ -219,6 +224,9 @@ void Lumivex_FuncsFrame::slot_UpdateInfo(QString text)
     case 2:
         ui->frame_QuantifyTool->setInfoText(text);
         break;
+    case 3:
+        ui->frame_MWAnalyzeTool->setInfoText(text);
+        break;
     default:
         // The manual-mode panel keeps its own fixed hint.
         break;
@@ -255,6 +263,7 @@ void Lumivex_FuncsFrame::on_tabWidget_Funcs_currentChanged(int index)
     if (index == quantifyTab) {
         emit sig_QuantifyToolFrameShow();
     } else if (index == mwTab) {
+        ui->frame_MWAnalyzeTool->loadCurrentStandard();
         emit sig_MWAnalyzeToolFrameShow();
         emit sig_ShowMWCheckBox();
     }

@@ -1,6 +1,8 @@
 #include "lumivex_headframe.h"
 #include "ui_lumivex_headframe.h"
 
+#include "settingdialog.h"
+
 #include <QDebug>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -131,4 +133,10 @@ void Lumivex_HeadFrame::on_pushButton_Curve_clicked(bool checked)
 void Lumivex_HeadFrame::on_pushButton_Form_clicked(bool checked)
 {
     emit sig_Form(checked);
+}
+
+void Lumivex_HeadFrame::on_pushButton_Setting_clicked()
+{
+    SettingDialog dialog(this);
+    dialog.exec();
 }

@@ -52,6 +52,7 @@ private slots:
     void on_pushButton_Peak_clicked(bool checked);
     void on_pushButton_Curve_clicked(bool checked);
     void on_pushButton_Form_clicked(bool checked);
+    void on_pushButton_Setting_clicked();
 
 private:
     Ui::Lumivex_HeadFrame* ui;

@@ -125,6 +125,7 @@ void Lumivex_ImageFrame::init()
     bkRectItem->setZValue(-1);
     scene->addItem(bkRectItem);
 
+    connectResultWindows();
     if (FormFrame* forms = resultForms())
         connect(forms, &FormFrame::sig_finishPeakImage, this, &Lumivex_ImageFrame::groupLanes,
                 Qt::UniqueConnection);

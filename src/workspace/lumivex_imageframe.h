@@ -35,6 +35,7 @@ class GraphicsPixmapItem;
 class GraphicsQuantifyRectItem;
 class GraphicsRectItem;
 class GraphicsTextItem;
+struct LoadedPicture;
 class PeakDialog;
 class QAction;
 class QGraphicsItem;
@@ -130,6 +131,10 @@ public:
     // True when the scene holds only the picture and its backdrop, or when the
     // user agrees to remove every annotation, lane and band (one undo step).
     bool clearAllForTransform();
+    // The question of clearAllForTransform alone: true when there is nothing
+    // to remove or the user agrees; nothing is removed.
+    bool confirmClearAll();
+    bool hasItemsBesidesPicture() const;
     // Bakes a rotation of the picture into the display and the working image
     // as one undo step; nothing at rotation 0 or when the user declines.
     void applyTransform();
@@ -165,9 +170,9 @@ private:
     RemoveShapeCommand* newRemoval(const QList<QGraphicsItem*>& items, const QString& words);
     // The lanes in the left-to-right order.
     QList<GraphicsRectItem*> sortedLanes() const;
+    bool lanesAreGrouped() const;
     int markPixelSize() const;
     void addLaneAt(const QPoint& point);
-    void ensureBandLineLists();
     void addBandAt(const QPoint& point);
     void deleteBandAt(const QPoint& point);
     void markEqualBandAt(const QPoint& point);
@@ -285,6 +290,40 @@ public slots:
     void slot_BandEqualCancel();
     void slot_QuantifySelect(double cbQuatity);
 
+    // ---- Result windows and report answers (lumivex_imageframe_windows.cpp) ----
+public:
+    // Hides the forms and wires their close button and report requests; part of the set-up.
+    void connectResultWindows();
+    // The single selected lane's profile in the lane-profile dialog.
+    void showLaneProfile();
+    // Selects lane laneIndex (left to right) alone and shows its profile.
+    void showLaneProfileAt(int laneIndex);
+    void showPeakLaneButtons();
+    // Refreshes the open curve and lane-profile dialogs; the last step of every recomputation.
+    void refreshResultDialogs();
+    // The path of the picture loaded now.
+    QString loadedPicturePath() const;
+signals:
+    void sig_sendPicturePath(QString path);
+public slots:
+    void slot_Form(bool checked);
+    void slot_Curve(bool checked);
+    void slot_Peak(bool checked);
+    void slot_sendCurImageToPdf(int type);
+    void slot_sendMWInfoToPdf();
+    void slot_sendPeakImageToPdf(int peakIndex);
+    void slot_sendPicturePathToPdf();
+    void slot_QuantifyToolFrameShow();
+    void slot_MWAnalyzeToolFrameShow();
+private:
+    void fillCurveDialog(CurveDialog* dialog);
+    // Cuts lane laneIndex of lanes (left to right) out of the displayed picture into dialog.
+    void showProfileOfLane(PeakDialog* dialog, const QList<QGraphicsItem*>& lanes, int laneIndex);
+    // Records a band limit line dragged in the lane-profile dialog as one move.
+    void onProfileBandLineMoved(QGraphicsItem* line, QPointF delta);
+    // Set by every successful load; the report names this picture.
+    QString loadedPicPath;
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -292,6 +331,11 @@ private:
     void init();
     void startupImport();
     void removeImageItems();
+    // ---- Refused pictures (lumivex_imageframe_loading.cpp) ----
+    // Shows why a picture cannot be opened in a Warning box, and logs it.
+    void refuseImport(const QString& path, const LoadedPicture& picture);
+    // The part of loadImage after the file was read and accepted.
+    bool showLoadedPicture(const QString& path, LoadedPicture& picture, int imageType);
     // View scale at which content of this size fits the height of the mdiArea.
     double fitScaleFor(const QSizeF& content) const;
     // Image operations: the display as an 8-bit BGR matrix, a processed

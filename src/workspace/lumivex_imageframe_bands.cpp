@@ -65,6 +65,8 @@ bool Lumivex_ImageFrame::detectBands(bool force)
     if (workMat.empty() || (workMat.type() != CV_8UC1 && workMat.type() != CV_16UC1))
         return false;
 
+    // Lists without bands may be held still: the undo of this run hands them back.
+    BandLineList* const previous[] = {upperBandLinesList, bandLinesList, downBandLinesList};
     upperBandLinesList = newBandLineList();
     bandLinesList = newBandLineList();
     downBandLinesList = newBandLineList();
@@ -91,6 +93,7 @@ bool Lumivex_ImageFrame::detectBands(bool force)
     }
 
     auto* command = new AddBandsCommand(scene, upperBandLinesList, bandLinesList, downBandLinesList);
+    command->setPreviousLists(previous[0], previous[1], previous[2]);
     connect(command, &AddBandsCommand::sig_UpdateLineList, this, &Lumivex_ImageFrame::onUpdateLineList);
     undoStack->push(command);
     scene->bandEditMode = false;

@@ -167,34 +167,37 @@ void Lumivex_ImageFrame::addLaneAt(const QPoint& point)
     operateType = OperateLaneAdd;
 }
 
-// Band-line lists for a first band added by hand: one empty entry per lane.
-void Lumivex_ImageFrame::ensureBandLineLists()
-{
-    if (bandLinesList && upperBandLinesList && downBandLinesList)
-        return;
-    upperBandLinesList = newBandLineList();
-    bandLinesList = newBandLineList();
-    downBandLinesList = newBandLineList();
-    for (int i = sortedLanes().size(); i > 0; --i) {
-        upperBandLinesList->append(QList<GraphicsBandLineItem*>());
-        bandLinesList->append(QList<GraphicsBandLineItem*>());
-        downBandLinesList->append(QList<GraphicsBandLineItem*>());
-    }
-    scene->bandEditMode = true;
-}
-
 void Lumivex_ImageFrame::addBandAt(const QPoint& point)
 {
     const QList<GraphicsRectItem*> lanes = sortedLanes();
-    ensureBandLineLists();
+    // A first band by hand brings its lists in, one empty entry per lane,
+    // in the same undo step as the band.
+    BandLineList* upperLists = upperBandLinesList;
+    BandLineList* centreLists = bandLinesList;
+    BandLineList* lowerLists = downBandLinesList;
+    // Lists without any band, left by deletions, may miss lanes added since: fresh ones then.
+    const bool newLists = !upperLists || !centreLists || !lowerLists
+        || std::all_of(centreLists->begin(), centreLists->end(),
+                       [](const QList<GraphicsBandLineItem*>& lane) { return lane.isEmpty(); });
+    if (newLists) {
+        upperLists = newBandLineList();
+        centreLists = newBandLineList();
+        lowerLists = newBandLineList();
+        for (int i = lanes.size(); i > 0; --i) {
+            upperLists->append(QList<GraphicsBandLineItem*>());
+            centreLists->append(QList<GraphicsBandLineItem*>());
+            lowerLists->append(QList<GraphicsBandLineItem*>());
+        }
+        scene->bandEditMode = true;
+    }
     const int y = point.y();
     int hit = -1;
     bool inBand = false;
-    for (int i = 0; i < bandLinesList->size() && i < lanes.size(); ++i) {
+    for (int i = 0; i < centreLists->size() && i < lanes.size(); ++i) {
         if (!containsScenePoint(lanes.at(i), point))
             continue;
         hit = i;
-        for (const GraphicsBandLineItem* centre : bandLinesList->at(i)) {
+        for (const GraphicsBandLineItem* centre : centreLists->at(i)) {
             if (centre->upperLimit <= y && y <= centre->lowerLimit) {
                 inBand = true;
                 break;
@@ -217,14 +220,26 @@ void Lumivex_ImageFrame::addBandAt(const QPoint& point)
     auto* upper = newBandLine(contour, y - 5, extent, limitColor, Qt::DashLine, penWidth);
     auto* centre = newBandLine(contour, y, extent, QColor(255, 0, 255), Qt::SolidLine, penWidth);
     auto* lower = newBandLine(contour, y + 5, extent, limitColor, Qt::DashLine, penWidth);
-    undoStack->push(new AddBandCommand(scene, upperBandLinesList, bandLinesList, downBandLinesList, upper, centre,
-                                       lower, hit, top, bottom));
+    auto* command = new AddBandCommand(scene, upperLists, centreLists, lowerLists, upper, centre, lower, hit, top,
+                                       bottom);
+    if (!newLists) {
+        undoStack->push(command);
+        return;
+    }
+    undoStack->beginMacro(tr("Add band"));
+    auto* lists = new AddBandsCommand(scene, upperLists, centreLists, lowerLists);
+    lists->setPreviousLists(upperBandLinesList, bandLinesList, downBandLinesList);
+    connect(lists, &AddBandsCommand::sig_UpdateLineList, this, &Lumivex_ImageFrame::onUpdateLineList);
+    undoStack->push(lists);
+    undoStack->push(command);
+    undoStack->endMacro();
 }
 
 void Lumivex_ImageFrame::deleteBandAt(const QPoint& point)
 {
     const QList<GraphicsRectItem*> lanes = sortedLanes();
-    ensureBandLineLists();
+    if (!bandLinesList)
+        return; // no band to hit
     for (int i = 0; i < bandLinesList->size() && i < lanes.size(); ++i) {
         const QList<GraphicsBandLineItem*> centres = bandLinesList->at(i);
         for (int j = 0; j < centres.size(); ++j) {
@@ -242,7 +257,8 @@ void Lumivex_ImageFrame::deleteBandAt(const QPoint& point)
 
 void Lumivex_ImageFrame::markEqualBandAt(const QPoint& point)
 {
-    ensureBandLineLists();
+    if (!bandLinesList)
+        return; // no band to hit
     int oldLane = -1, oldBand = -1, newLane = -1, newBand = -1;
     double dUp = 0, dDown = 0;
     for (int i = 0; i < bandLinesList->size(); ++i) {

@@ -16,6 +16,7 @@
 #include "graphicstextitem.h"
 #include "lanecommands.h"
 #include "laneorder.h"
+#include "peakdialog.h"
 #include "shapecommands.h"
 #include "shapemimedata.h"
 #include "textcommands.h"
@@ -170,6 +171,9 @@ void Lumivex_ImageFrame::itemSelected()
         emit sig_UpdateWidthToUI(arrow->arrowPen.width());
         scene->arrowPen.setColor(arrow->arrowPen.color());
         scene->arrowPen.setWidth(arrow->arrowPen.width());
+    } else if (item->type() == ItemTypeLane && peakDialog) {
+        peakDialog->setDetailMode(true);
+        showLaneProfile();
     }
 }
 

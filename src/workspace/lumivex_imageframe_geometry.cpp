@@ -28,16 +28,26 @@ void Lumivex_ImageFrame::pushWithWorkingImages(Command* command, const cv::Mat& 
     undoStack->push(command);
 }
 
-bool Lumivex_ImageFrame::clearAllForTransform()
+bool Lumivex_ImageFrame::hasItemsBesidesPicture() const
 {
     // The picture and its backdrop.
-    if (scene->items().size() <= 2)
-        return true;
-    if (!Prompter::instance().askYesNo(this, tr("Warning"),
-                                       tr("This will delete all annotations, lanes, and bands.\nDo you want to continue?"),
-                                       QMessageBox::Warning))
+    return scene->items().size() > 2;
+}
+
+bool Lumivex_ImageFrame::confirmClearAll()
+{
+    return !hasItemsBesidesPicture()
+        || Prompter::instance().askYesNo(
+            this, tr("Warning"), tr("This will delete all annotations, lanes, and bands.\nDo you want to continue?"),
+            QMessageBox::Warning);
+}
+
+bool Lumivex_ImageFrame::clearAllForTransform()
+{
+    if (!confirmClearAll())
         return false;
-    removeAllItems();
+    if (hasItemsBesidesPicture())
+        removeAllItems();
     return true;
 }
 

@@ -22,11 +22,17 @@ QList<GraphicsRectItem*> Lumivex_ImageFrame::sortedLanes() const
     return lanesLeftToRight(scene);
 }
 
+// The flag alone may outlive the group: removing every item takes the group
+// out of the scene and leaves the flag as it was.
+bool Lumivex_ImageFrame::lanesAreGrouped() const
+{
+    return isLanesGrouped && laneGroup && laneGroup->scene() == scene;
+}
+
 void Lumivex_ImageFrame::groupLanes()
 {
-    if (isLanesGrouped) {
-        if (laneGroup)
-            laneGroup->setSelected(true);
+    if (lanesAreGrouped()) {
+        laneGroup->setSelected(true);
         return;
     }
     QList<QGraphicsItem*> lanes;
@@ -43,7 +49,7 @@ void Lumivex_ImageFrame::groupLanes()
 
 void Lumivex_ImageFrame::ungroupLanes()
 {
-    if (!isLanesGrouped || !laneGroup)
+    if (!lanesAreGrouped())
         return;
     auto* command = new UnGroupShapeCommand(laneGroup, scene, &isLanesGrouped);
     connect(command, &UnGroupShapeCommand::sig_UpdateGroup, this, &Lumivex_ImageFrame::onUpdateGroup);

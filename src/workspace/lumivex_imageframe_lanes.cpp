@@ -118,7 +118,7 @@ bool Lumivex_ImageFrame::deleteAllLanes()
 void Lumivex_ImageFrame::removeLanes()
 {
     removeBandLines();
-    if (isLanesGrouped && laneGroup) {
+    if (lanesAreGrouped()) {
         scene->removeItem(laneGroup);
         auto* command = new RemoveLanesCommand(scene, laneGroup, &isLanesGrouped, standLaneNumberList);
         connect(command, &RemoveLanesCommand::sig_UpdateGroup, this, &Lumivex_ImageFrame::onUpdateGroup);

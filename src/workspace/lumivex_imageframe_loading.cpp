@@ -40,26 +40,44 @@ bool Lumivex_ImageFrame::loadImage(const QString& path, int imageType)
         return false;
 
     LoadedPicture picture = LoadedPicture::fromFile(path);
-    if (picture.status == LoadedPicture::ReadFailed) {
-        Prompter::instance().warn(this, tr("Warning"), tr("Import image failed."));
+    if (picture.status != LoadedPicture::Ok) {
+        refuseImport(path, picture);
         return false;
     }
-    if (picture.status == LoadedPicture::UnsupportedType) {
-        Prompter::instance().warn(this, tr("Warning"), tr("Unsupport image type."));
+    return showLoadedPicture(path, picture, imageType);
+}
+
+bool Lumivex_ImageFrame::showLoadedPicture(const QString& path, LoadedPicture& picture, int imageType)
+{
+    // Everything the new picture needs is made before the old one goes, so
+    // that running out of memory here still leaves the old one in place.
+    QPixmap pixmap;
+    cv::Mat kept;
+    try {
+        QImage shown = matToQImage(picture.display);
+        picture.display.release();
+        if (!shown.isNull())
+            pixmap = QPixmap::fromImage(std::move(shown));
+        // A separate copy: in-place operations on workMat must not reach the picture kept for the reset.
+        kept = picture.work.clone();
+    } catch (const std::exception&) {
+        pixmap = QPixmap();
+    }
+    if (pixmap.isNull() || kept.empty()) {
+        refuseImport(path, LoadedPicture::refused(LoadedPicture::OutOfMemory));
         return false;
     }
 
     removeImageItems();
-    srcPixmap = QPixmap::fromImage(matToQImage(picture.display));
-    picture.display.release();
+    loadedPicPath = path;
+    srcPixmap = pixmap;
     pixmapItem = new GraphicsPixmapItem();
     pixmapItem->isImage = true;
     scene->addItem(pixmapItem);
     setImagePixmap(srcPixmap);
 
     workMat = picture.work;
-    // A separate copy: in-place operations on workMat must not reach the picture kept for the reset.
-    srcMat = workMat.clone();
+    srcMat = kept;
 
     resetScene();
     emit sig_EnableFuncsAndHead(true);
@@ -78,6 +96,15 @@ bool Lumivex_ImageFrame::loadImage(const QString& path, int imageType)
     return true;
 }
 
+void Lumivex_ImageFrame::refuseImport(const QString& path, const LoadedPicture& picture)
+{
+    const QString refusal =
+        picture.status == LoadedPicture::UnsupportedType ? tr("Unsupport image type.") : tr("Import image failed.");
+    const QString reason = picture.reason();
+    qWarning().noquote() << refusal << reason << path;
+    Prompter::instance().warn(this, tr("Warning"), refusal + QLatin1Char('\n') + reason);
+}
+
 void Lumivex_ImageFrame::removeImageItems()
 {
     for (QGraphicsItem* item : scene->items()) {
@@ -94,13 +121,24 @@ void Lumivex_ImageFrame::removeImageItems()
 
 void Lumivex_ImageFrame::slot_Import()
 {
-    if (!clearAllForTransform())
+    // Annotations, lanes and bands are removed only once a new picture has
+    // been read: a cancelled dialog or a refused file leaves them as they were.
+    if (!confirmClearAll())
         return;
     ImportDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString path = dialog.getImageName();
-    if (!loadImage(path, dialog.getImageType()))
+    if (path.isEmpty())
+        return;
+    LoadedPicture picture = LoadedPicture::fromFile(path);
+    if (picture.status != LoadedPicture::Ok) {
+        refuseImport(path, picture);
+        return;
+    }
+    if (hasItemsBesidesPicture())
+        removeAllItems();
+    if (!showLoadedPicture(path, picture, dialog.getImageType()))
         return;
     qDebug() << "getImageName：" << path << " getImageType：" << dialog.getImageType();
     ui->label_imageName->setText(path);
@@ -190,8 +228,7 @@ void Lumivex_ImageFrame::resetScene()
 
 void Lumivex_ImageFrame::updateBackdropBrush()
 {
-    const cv::Mat gray = grayOfImage(shownImage());
-    const bool bright = !gray.empty() && cv::mean(gray)[0] > 127;
+    const bool bright = meanGrayOfImage(shownImage()) > 127;
     bkRectItem->setBrush(bright ? Qt::white : Qt::black);
 }
 

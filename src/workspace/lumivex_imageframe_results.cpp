@@ -269,6 +269,7 @@ void Lumivex_ImageFrame::indexChangedHandle(int index)
         forms->fillManualForm(pixmapItem, workMat, rects, cbQuantity, bckId, unit);
         forms->updateExportButtons();
     }
+    refreshResultDialogs();
 
     if (operateType == OperateStandardLane) {
         if (lanes.isEmpty()) {

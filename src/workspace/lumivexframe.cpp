@@ -55,6 +55,8 @@ void LumivexFrame::connectFuncsToImage()
     connect(funcs, &Lumivex_FuncsFrame::sig_FluMerge, image, &Lumivex_ImageFrame::slot_FluMerge);
     connect(funcs, &Lumivex_FuncsFrame::sig_DyeBlue, image, &Lumivex_ImageFrame::slot_DyeBlue);
     connect(funcs, &Lumivex_FuncsFrame::sig_SensitivityChanged, image, &Lumivex_ImageFrame::slot_SensitivityChanged);
+    connect(funcs, &Lumivex_FuncsFrame::sig_QuantifyToolFrameShow, image, &Lumivex_ImageFrame::slot_QuantifyToolFrameShow);
+    connect(funcs, &Lumivex_FuncsFrame::sig_MWAnalyzeToolFrameShow, image, &Lumivex_ImageFrame::slot_MWAnalyzeToolFrameShow);
     connectEditingToImage();
 }
 
@@ -118,6 +120,9 @@ void LumivexFrame::connectHeadToImage()
     connect(head, &Lumivex_HeadFrame::sig_Adapt, image, &Lumivex_ImageFrame::slot_Adapt);
     connect(head, &Lumivex_HeadFrame::sig_Origin, image, &Lumivex_ImageFrame::slot_Origin);
     connect(head, &Lumivex_HeadFrame::sig_Import, image, &Lumivex_ImageFrame::slot_Import);
+    connect(head, &Lumivex_HeadFrame::sig_Form, image, &Lumivex_ImageFrame::slot_Form);
+    connect(head, &Lumivex_HeadFrame::sig_Curve, image, &Lumivex_ImageFrame::slot_Curve);
+    connect(head, &Lumivex_HeadFrame::sig_Peak, image, &Lumivex_ImageFrame::slot_Peak);
 }
 
 void LumivexFrame::connectImageToHead()

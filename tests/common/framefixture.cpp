@@ -5,6 +5,7 @@
 #include "drawtool.h"
 #include "formframe.h"
 #include "graphicsbandlineitem.h"
+#include "graphicsitemgroup.h"
 #include "graphicspixmapitem.h"
 #include "graphicsquantifyrectitem.h"
 #include "graphicsrectitem.h"
@@ -13,14 +14,20 @@
 #include "mytablewidget.h"
 #include "scenefixture.h"
 #include "scenemouse.h"
+#include "scenesnapshot.h"
+#include "sceneitemtypes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMap>
 
 #include <algorithm>
 
 void showPicture(Lumivex_ImageFrame& frame, const cv::Mat& picture)
 {
+    // No start-up import: its dialog would open inside a test's own dialogs.
+    frame.timer.stop();
+    frame.isFirstTickDone = true;
     frame.workMat = picture;
     frame.pixmapItem = new GraphicsPixmapItem();
     frame.pixmapItem->isImage = true;
@@ -114,4 +121,70 @@ QStringList bandLineState(const Lumivex_ImageFrame& frame)
         }
     }
     return state;
+}
+
+QStringList frameSnapshot(Lumivex_ImageFrame& frame)
+{
+    static const QMap<int, QString> stems{{GraphicsRectItem::Type, "L"},         {GraphicsBandLineItem::Type, "B"},
+                                          {ItemTypeGroup, "G"},                  {GraphicsQuantifyRectItem::Type, "Q"},
+                                          {ItemTypeArrow, "A"},                  {ItemTypeText, "T"}};
+    frame.rMarkItem->setData(0, "markR");
+    frame.eMarkItem->setData(0, "markE");
+    int serial = frame.property("snapshotSerial").toInt();
+    QList<QGraphicsItem*> items;
+    for (QGraphicsItem* item : frame.scene->items()) {
+        const bool mark = item == frame.rMarkItem || item == frame.eMarkItem;
+        if (!mark && !stems.contains(item->type()))
+            continue;
+        if (item->data(0).toString().isEmpty())
+            item->setData(0, QString("%1%2").arg(stems.value(item->type())).arg(++serial, 3, 10, QChar('0')));
+        items.append(item);
+    }
+    frame.setProperty("snapshotSerial", serial);
+    std::sort(items.begin(), items.end(), [](QGraphicsItem* a, QGraphicsItem* b) {
+        return a->data(0).toString() < b->data(0).toString();
+    });
+
+    QStringList lines;
+    for (QGraphicsItem* item : items)
+        lines << describeSceneItem(item, false);
+    const char* labels[] = {"upper", "centre", "lower"};
+    const BandLineList* lists[] = {frame.upperBandLinesList, frame.bandLinesList, frame.downBandLinesList};
+    for (int k = 0; k < 3; ++k) {
+        int number = -1;
+        for (size_t i = 0; i < frame.bandLinesStore.size(); ++i) {
+            if (frame.bandLinesStore[i].get() == lists[k])
+                number = int(i);
+        }
+        QStringList lanes;
+        // Lists that hold no band stand for no bands, as null lists do.
+        bool anyBand = false;
+        if (lists[k]) {
+            for (const QList<GraphicsBandLineItem*>& lane : *lists[k])
+                anyBand = anyBand || !lane.isEmpty();
+        }
+        if (!anyBand) {
+            lines << QString("%1=none").arg(labels[k]);
+            continue;
+        }
+        {
+            for (const QList<GraphicsBandLineItem*>& lane : *lists[k]) {
+                QStringList names;
+                for (const GraphicsBandLineItem* line : lane)
+                    names << line->data(0).toString();
+                lanes << "[" + names.join(',') + "]";
+            }
+        }
+        lines << QString("%1=#%2 %3").arg(labels[k]).arg(number).arg(lanes.join(' '));
+    }
+    lines << QString("counters=%1,%2,%3").arg(frame.normalBandNo).arg(frame.standardBandNo).arg(frame.backgroundBandNo);
+    QStringList standard;
+    for (int lane : frame.standLaneNumberList)
+        standard << QString::number(lane);
+    lines << "standLaneNumberList=" + standard.join(',');
+    const bool groupShown = frame.laneGroup && frame.laneGroup->scene() == frame.scene;
+    lines << "laneGroup=" + (groupShown ? frame.laneGroup->data(0).toString() : QString("null"))
+          << QString("isLanesGrouped=%1").arg(frame.isLanesGrouped && groupShown);
+    lines << "volumes=" + laneColumn(frame, 3).join('|') << "rf=" + laneColumn(frame, 5).join('|');
+    return lines;
 }

@@ -36,3 +36,9 @@ QStringList laneColumn(const Lumivex_ImageFrame& frame, int column);
 
 // Every band line's y and drag limits, lane by lane.
 QStringList bandLineState(const Lumivex_ImageFrame& frame);
+
+// A text picture of everything an edit may touch in the frame: every lane,
+// band line, group, rectangle, arrow, text and mark in the scene, the band
+// lists, counters, standard lanes, lane group, and the lane tables' raw
+// volumes and Rf values. Items are named the first time a snapshot sees them.
+QStringList frameSnapshot(Lumivex_ImageFrame& frame);

@@ -41,11 +41,22 @@ QString rect(const QRectF& r)
     return QString("[%1 %2 %3 %4]").arg(num(r.x()), num(r.y()), num(r.width()), num(r.height()));
 }
 
-QString describe(const CommandBench& bench, QGraphicsItem* item, bool withSelection)
+// The name a snapshot gives an item: the text kept in its data(0).
+QString itemName(const QGraphicsItem* item)
+{
+    if (!item)
+        return "null";
+    const QString name = item->data(0).toString();
+    return name.isEmpty() ? QString("?") : name;
+}
+
+} // namespace
+
+QString describeSceneItem(QGraphicsItem* item, bool withSelection)
 {
     QStringList fields;
-    fields << bench.nameOf(item) << QString("type=%1").arg(item->type() - QGraphicsItem::UserType)
-           << QString("parent=%1").arg(item->parentItem() ? bench.nameOf(item->parentItem()) : QString("-"))
+    fields << itemName(item) << QString("type=%1").arg(item->type() - QGraphicsItem::UserType)
+           << QString("parent=%1").arg(item->parentItem() ? itemName(item->parentItem()) : QString("-"))
            << QString("selected=%1").arg(withSelection ? int(item->isSelected()) : -1)
            << QString("rot=%1").arg(num(item->rotation()));
 
@@ -76,7 +87,7 @@ QString describe(const CommandBench& bench, QGraphicsItem* item, bool withSelect
         QStringList children;
         for (QGraphicsItem* child : group->childItems()) {
             if (child->type() != ItemTypeSizeHandle)
-                children << bench.nameOf(child);
+                children << itemName(child);
         }
         children.sort();
         fields << "children=" + children.join(',') << "bounds=" + rect(group->sceneBoundingRect());
@@ -113,6 +124,8 @@ QString describe(const CommandBench& bench, QGraphicsItem* item, bool withSelect
     return fields.join(' ');
 }
 
+namespace {
+
 QString lineLists(const CommandBench& bench, const char* label, const BandLineLists* lists)
 {
     if (!lists)
@@ -139,7 +152,7 @@ QStringList sceneSnapshot(const CommandBench& bench, bool withSelection)
     // What is out of the scene is seen again, and compared, once it returns.
     for (QGraphicsItem* item : items) {
         if (item->scene() == &bench.scene)
-            lines << describe(bench, item, withSelection);
+            lines << describeSceneItem(item, withSelection);
     }
 
     lines << lineLists(bench, "upper", bench.upperBandLinesList) << lineLists(bench, "centre", bench.bandLinesList)

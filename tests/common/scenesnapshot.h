@@ -7,7 +7,11 @@
 #include <QStringList>
 
 class CommandBench;
+class QGraphicsItem;
 
 // Without selection, for sessions whose handlers select items outside the
 // undo history.
 QStringList sceneSnapshot(const CommandBench& bench, bool withSelection = true);
+
+// One line of a snapshot for one item, which is named by the text in its data(0).
+QString describeSceneItem(QGraphicsItem* item, bool withSelection);

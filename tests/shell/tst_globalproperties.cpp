@@ -3,6 +3,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <type_traits>
+
 // Shared constants and the display texts of the standard enumerations, in
 // English and with the Chinese catalogue installed.
 class TestGlobalProperties : public QObject
@@ -63,6 +65,10 @@ void TestGlobalProperties::textsFollowTheLanguage()
 
 void TestGlobalProperties::unknownValuesAndTexts()
 {
+    // The unknown values 2 and 4 are stored in these enumerations; without a
+    // fixed underlying type that is undefined (a sanitizer build reports it).
+    static_assert(std::is_same<std::underlying_type_t<StandardType>, int>::value, "");
+    static_assert(std::is_same<std::underlying_type_t<StandardUnitType>, int>::value, "");
     QTranslator translator;
     QVERIFY(translator.load(":/EN_CN.qm"));
     for (bool chinese : { false, true }) {

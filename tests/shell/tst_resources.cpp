@@ -1,5 +1,6 @@
 #include <QFontDatabase>
 #include <QImage>
+#include <QRegularExpression>
 #include <QtTest>
 
 // The embedded resources the program and its forms name: catalogues, style
@@ -52,8 +53,14 @@ void TestResources::styleSheetsAreAsciiInTheirThemeColour()
     for (const char* rule : { "#FBFBFB", "#333333", "#777777", "font-size: 14px" })
         QVERIFY2(text.contains(rule), rule);
     QVERIFY(text.contains(colour, Qt::CaseInsensitive));
-    // No rule of one theme carries the colour of the other, nor a colour left unfilled.
-    QVERIFY(!text.contains(otherColour, Qt::CaseInsensitive));
+    // The settings dialog looks the same in both themes, in the blue accent;
+    // no other rule of one theme carries the colour of the other, nor a colour left unfilled.
+    static const QRegularExpression settingsRules(
+        R"((#pushButton_(ThemeBlue|ThemeGreen|Chinese|English|UserManual)|#tabWidget_Setting)[^{]*\{[^}]*\})");
+    QString themed = text;
+    themed.remove(settingsRules);
+    QVERIFY(text.contains("#tabWidget_Setting > QTabBar::tab:selected {\n    font-size: 16px;\n    color: #006DB7;"));
+    QVERIFY(!themed.contains(otherColour, Qt::CaseInsensitive));
     QVERIFY(!text.contains('@'));
 }
 

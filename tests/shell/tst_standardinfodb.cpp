@@ -7,6 +7,23 @@
 
 #include <memory>
 
+namespace {
+const QString kCreateStandard = QStringLiteral(
+    "CREATE TABLE Standard(uuid TEXT UNIQUE, standardName TEXT UNIQUE,standardType INTEGER, "
+    "standardUnitType INTEGER, valueList TEXT, isPreset BOOL, isCurStandard BOOL)");
+
+// The statements that made the database's tables.
+QStringList tableStatements(const QSqlDatabase& db)
+{
+    QStringList statements;
+    QSqlQuery schema(db);
+    schema.exec("SELECT sql FROM sqlite_master WHERE type = 'table'");
+    while (schema.next())
+        statements << schema.value(0).toString();
+    return statements;
+}
+} // namespace
+
 // The standards database: created and seeded once, and the five queries.
 // Each case opens its own database beside its own copy of this program.
 class TestStandardInfoDB : public QObject
@@ -15,6 +32,8 @@ class TestStandardInfoDB : public QObject
 private slots:
     void firstOpenCreatesTableAndPreset();
     void reopeningKeepsTheRows();
+    void fileWithoutTheTableIsSeeded_data();
+    void fileWithoutTheTableIsSeeded();
     void queriesFollowTheirContracts();
     void selectAllOnEmptyTableIsNull();
     void simultaneousFirstStartsSeedOnce();
@@ -29,13 +48,7 @@ void TestStandardInfoDB::firstOpenCreatesTableAndPreset()
     QVERIFY(QFile::exists(file));
     QCOMPARE(db.database.connectionName(), QString("StandardInfo"));
 
-    QSqlQuery schema(db.database);
-    QVERIFY(schema.exec("SELECT sql FROM sqlite_master WHERE type = 'table'"));
-    QVERIFY(schema.next());
-    QCOMPARE(schema.value(0).toString(),
-             QString("CREATE TABLE Standard(uuid TEXT UNIQUE, standardName TEXT UNIQUE,standardType INTEGER, "
-                     "standardUnitType INTEGER, valueList TEXT, isPreset BOOL, isCurStandard BOOL)"));
-    QVERIFY(!schema.next());
+    QCOMPARE(tableStatements(db.database), QStringList{ kCreateStandard });
 
     std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
     QVERIFY(all);
@@ -75,6 +88,48 @@ void TestStandardInfoDB::reopeningKeepsTheRows()
     QCOMPARE(all->size(), 2);
     QCOMPARE(all->at(0).uuid, firstPreset); // insertion order, no second preset
     QCOMPARE(all->at(1).standardName, QString("DNA ladder"));
+}
+
+void TestStandardInfoDB::fileWithoutTheTableIsSeeded_data()
+{
+    QTest::addColumn<QString>("otherTable"); // empty: a 0-byte file
+    QTest::newRow("empty file") << QString();
+    QTest::newRow("database of something else") << "CREATE TABLE Other(x INTEGER)";
+}
+
+void TestStandardInfoDB::fileWithoutTheTableIsSeeded()
+{
+    SANDBOXED();
+    QFETCH(QString, otherTable);
+    const QString folder = QCoreApplication::applicationDirPath() + "/Databases";
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/StandardInfo.db";
+    if (otherTable.isEmpty()) {
+        QFile empty(file);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    } else {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+            other.setDatabaseName(file);
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(otherTable));
+            QVERIFY(QSqlQuery(other).exec("INSERT INTO Other VALUES(7)"));
+        }
+        QSqlDatabase::removeDatabase("other");
+    }
+
+    StandardInfoDB db;
+    QVERIFY(tableStatements(db.database).contains(kCreateStandard));
+    std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
+    QVERIFY(all);
+    QCOMPARE(all->size(), 1);
+    QCOMPARE(all->first().standardName, QString("Preset standard"));
+    QVERIFY(all->first().isCurStandard);
+    if (!otherTable.isEmpty()) {
+        QSqlQuery kept(db.database);
+        QVERIFY(kept.exec("SELECT x FROM Other") && kept.next());
+        QCOMPARE(kept.value(0).toInt(), 7);
+    }
 }
 
 void TestStandardInfoDB::queriesFollowTheirContracts()

@@ -4,9 +4,11 @@
 #include "laneandbandframe.h"
 #include "lumivex_funcsframe.h"
 #include "manualmodeframe.h"
+#include "mwanalyzetoolframe.h"
 #include "quantifytoolframe.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -58,8 +60,6 @@ bool sameArgument(const QVariant& sent, const QVariant& received)
     return sent == received;
 }
 
-// Relayed signals whose source panel (molecular weight) is built elsewhere.
-const QStringList molecularWeightRelays{"sig_ChooseChange()", "sig_UpdateMWCurveType(CurveType)"};
 // The tab panel's own signals, not relays.
 const QStringList ownSignals{"sig_EnableHead(bool)", "sig_DisableHead()", "sig_ShowMWCheckBox()",
                              "sig_HideMWCheckBox()", "sig_QuantifyToolFrameShow()", "sig_MWAnalyzeToolFrameShow()"};
@@ -85,7 +85,10 @@ class TestFuncsFrame : public QObject
         connect(&panel, &Lumivex_FuncsFrame::sig_HideMWCheckBox, context, [log] { *log << "hide"; });
         connect(&panel, &Lumivex_FuncsFrame::sig_ShowMWCheckBox, context, [log] { *log << "show"; });
         connect(&panel, &Lumivex_FuncsFrame::sig_QuantifyToolFrameShow, context, [log] { *log << "quantify"; });
-        connect(&panel, &Lumivex_FuncsFrame::sig_MWAnalyzeToolFrameShow, context, [log] { *log << "mw"; });
+        // The molecular-weight panel shows the current standard before the tab is announced.
+        auto* standard = namedChild<QLineEdit>(&panel, "lineEdit_Standard");
+        connect(&panel, &Lumivex_FuncsFrame::sig_MWAnalyzeToolFrameShow, context,
+                [log, standard] { *log << "mw:" + standard->text(); });
         connect(&panel, &Lumivex_FuncsFrame::sig_EnableHead, context,
                 [log](bool zero) { *log << (zero ? "head(true)" : "head(false)"); });
         return log;
@@ -129,6 +132,7 @@ private slots:
         const QList<QObject*> sources{namedChild<ImageProcessFrame>(&panel, "frame_ImageProcess"),
                                       namedChild<LaneAndBandFrame>(&panel, "frame_LaneAndBand"),
                                       namedChild<QuantifyToolFrame>(&panel, "frame_QuantifyTool"),
+                                      namedChild<MWAnalyzeToolFrame>(&panel, "frame_MWAnalyzeTool"),
                                       namedChild<ManualModeFrame>(&panel, "frame_ManualMode")};
         for (QObject* source : sources) {
             const QMetaObject* meta = source->metaObject();
@@ -163,13 +167,12 @@ private slots:
             }
         }
 
-        // Every relay of the tab panel has a source, but for the molecular-weight ones.
+        // Every relay of the tab panel has a source.
         const QMetaObject* own = panel.metaObject();
         for (int m = own->methodOffset(); m < own->methodCount(); ++m) {
             const QMetaMethod signal = own->method(m);
             const QString signature = QString::fromLatin1(signal.methodSignature());
-            if (signal.methodType() != QMetaMethod::Signal || ownSignals.contains(signature)
-                || molecularWeightRelays.contains(signature))
+            if (signal.methodType() != QMetaMethod::Signal || ownSignals.contains(signature))
                 continue;
             QVERIFY2(relayed.contains(signature), qPrintable("no source for " + signature));
         }
@@ -200,7 +203,7 @@ private slots:
         QTest::newRow("image process") << 4 << 0 << QStringList{"hide"};
         QTest::newRow("lane and band") << 0 << 1 << QStringList{"hide"};
         QTest::newRow("quantify") << 0 << 2 << QStringList{"hide", "quantify"};
-        QTest::newRow("molecular weight") << 0 << 3 << QStringList{"hide", "mw", "show"};
+        QTest::newRow("molecular weight") << 0 << 3 << QStringList{"hide", "mw:Preset standard", "show"};
         QTest::newRow("manual") << 0 << 4 << QStringList{"hide"};
     }
 
@@ -328,6 +331,7 @@ private slots:
         QTest::newRow("image process") << 0 << "frame_ImageProcess";
         QTest::newRow("lane and band") << 1 << "frame_LaneAndBand";
         QTest::newRow("quantify") << 2 << "frame_QuantifyTool";
+        QTest::newRow("molecular weight") << 3 << "frame_MWAnalyzeTool";
         QTest::newRow("manual drops it") << 4 << "";
     }
 
@@ -342,7 +346,7 @@ private slots:
         const QString manualHint = namedChild<QLabel>(namedChild<QWidget>(&panel, "frame_ManualMode"), "label_Infotext")->text();
 
         panel.slot_UpdateInfo("Hint text.");
-        for (const char* name : {"frame_ImageProcess", "frame_LaneAndBand", "frame_QuantifyTool"}) {
+        for (const char* name : {"frame_ImageProcess", "frame_LaneAndBand", "frame_QuantifyTool", "frame_MWAnalyzeTool"}) {
             const QString shown = namedChild<QLabel>(namedChild<QWidget>(&panel, name), "label_Infotext")->text();
             QCOMPARE(shown, name == panelName ? QStringLiteral("Hint text.") : QString());
         }

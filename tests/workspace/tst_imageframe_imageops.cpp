@@ -219,6 +219,41 @@ private slots:
         QCOMPARE(f.frame.undoStack->count(), 1);
     }
 
+    // The merged picture replaces the display at the display's size, so the
+    // scene, a saved picture and the lanes still match the working image; an
+    // unreadable file is reported.
+    void fluorescenceMergeKeepsTheDisplaySize_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("larger files") << "large.png"
+                                      << QStringList{"The size of the picture is inconsistent,\n please confirm "
+                                                     "whether it is cut or not."}
+                                      << 1;
+        QTest::newRow("unreadable file") << "missing.png" << QStringList{"Import image failed."} << 0;
+    }
+
+    void fluorescenceMergeKeepsTheDisplaySize()
+    {
+        SANDBOXED();
+        QFETCH(QString, file);
+        QFETCH(QStringList, notices);
+        QFETCH(int, steps);
+        Fixture f;
+        QVERIFY(f.frame.loadImage(colourPicture(), Others));
+        writePicture(dir, "large.png", cv::Mat(80, 120, CV_8UC3, cv::Scalar(0, 0, 200)));
+        f.prompter->fileLists.enqueue({dir.filePath(file)});
+
+        f.frame.slot_FluMerge();
+
+        QCOMPARE(f.askedTexts(), notices);
+        QCOMPARE(f.frame.undoStack->count(), steps);
+        QCOMPARE(f.shown().size(), QSize(60, 40));
+        QCOMPARE(f.frame.scene->sceneRect(), QRectF(0, 0, 60, 40));
+        QCOMPARE(f.frame.bkRectItem->rect(), QRectF(0, 0, 60, 40));
+    }
+
     void mergesWithoutAFileChangeNothing()
     {
         SANDBOXED();

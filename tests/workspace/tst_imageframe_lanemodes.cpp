@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTranslator>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -258,6 +259,7 @@ private slots:
         const GraphicsBandLineItem* upper = frame.upperBandLinesList->at(2).at(1);
         const double x = centre->mapToScene(centre->points.at(0)).x() + 30;
         SceneMouse mouse(frame.scene);
+        const QStringList linesBefore = bandLineState(frame);
         frame.slot_BandAdd();
         QVERIFY(frame.scene->bandEditMode);
         int count = frame.undoStack->count();
@@ -282,6 +284,10 @@ private slots:
         QCOMPARE(frame.bandLinesList->at(2).size(), 4);
         QVERIFY(!frame.bandLinesList->at(2).contains(const_cast<GraphicsBandLineItem*>(centre)));
         QCOMPARE(frame.operateType, OperateBandDelete);
+        // Undo gives every line of the lane back its own limits.
+        frame.undoStack->undo();
+        frame.undoStack->undo();
+        QCOMPARE(bandLineState(frame), linesBefore);
     }
 
     void firstBandByHandMakesTheLists()
@@ -300,6 +306,27 @@ private slots:
         QCOMPARE(frame.bandLinesList->size(), 5);
         QCOMPARE(frame.bandLinesList->at(3).size(), 1);
         QCOMPARE(frame.bandLinesList->at(2).size(), 0);
+        QCOMPARE(countOfType(frame.scene, GraphicsBandLineItem::Type), 3);
+        // The lists came with the band: one step takes both away.
+        frame.undoStack->undo();
+        QVERIFY(!frame.bandLinesList && !frame.upperBandLinesList && !frame.downBandLinesList);
+        QCOMPARE(countOfType(frame.scene, GraphicsBandLineItem::Type), 0);
+        frame.undoStack->redo();
+        QCOMPARE(frame.bandLinesList->at(3).size(), 1);
+
+        // Lists left empty by a deletion come back when a later detection is undone:
+        // the deletion's undo puts its band into them.
+        BandLineList* emptied = frame.bandLinesList;
+        frame.slot_BandDelete();
+        const GraphicsBandLineItem* centre = frame.bandLinesList->at(3).first();
+        SceneMouse(frame.scene).click(QPointF(lane.center().x(), centre->bandY));
+        QCOMPARE(frame.bandLinesList->at(3).size(), 0);
+        QVERIFY(frame.detectBands(false));
+        QVERIFY(frame.bandLinesList != emptied);
+        frame.undoStack->undo();
+        QCOMPARE(frame.bandLinesList, emptied);
+        frame.undoStack->undo();
+        QCOMPARE(frame.bandLinesList->at(3).size(), 1);
         QCOMPARE(countOfType(frame.scene, GraphicsBandLineItem::Type), 3);
     }
 
@@ -470,6 +497,19 @@ private slots:
         QCOMPARE(rects.at(2)->bandNumber, 3);
         QVERIFY(rects.at(0)->isReference);
         QVERIFY(!rects.at(1)->isReference);
+    }
+
+    void propertyDialogFollowsALanguageChange()
+    {
+        GraphicsQuantifyRectItem rect(QRect(0, 0, 20, 10), false);
+        BandPropertyDialog dialog(&rect);
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/EN_CN.qm"));
+        QCoreApplication::installTranslator(&chinese);
+        QTRY_COMPARE(dialog.windowTitle(), QString::fromUtf8("条带属性"));
+        QCOMPARE(child<QRadioButton>(&dialog, "radioButton_Background")->text(), QString::fromUtf8("背景"));
+        QCoreApplication::removeTranslator(&chinese);
+        QTRY_COMPARE(dialog.windowTitle(), QString("Band Property"));
     }
 
     // The box of a rectangle counts its first row and column, not the ones before.

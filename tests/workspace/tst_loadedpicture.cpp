@@ -162,6 +162,23 @@ private slots:
         QVERIFY(matToQImage(cv::Mat()).isNull());
     }
 
+    void meanGreyIsTheMeanOfTheGreyImage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("one band") << QSize(40, 30);
+        QTest::newRow("bands and a short last band") << QSize(37, 600);
+    }
+
+    void meanGreyIsTheMeanOfTheGreyImage()
+    {
+        QFETCH(QSize, size);
+        cv::Mat bgr(size.height(), size.width(), CV_8UC3);
+        cv::randu(bgr, 0, 256);
+        const QImage image = matToQImage(bgr);
+        QCOMPARE(meanGrayOfImage(image), cv::mean(grayOfImage(image))[0]);
+        QCOMPARE(meanGrayOfImage(QImage()), 0.0);
+    }
+
     void qImageToMatTakesAnyFormat_data()
     {
         QTest::addColumn<int>("format");

@@ -1,3 +1,4 @@
+#include "badpictures.h"
 #include "ci_maincontrol.h"
 #include "drawscene.h"
 #include "drawview.h"
@@ -11,6 +12,7 @@
 #include "workspacefixtures.h"
 
 #include <QAbstractButton>
+#include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
 #include <QScrollBar>
@@ -119,42 +121,137 @@ private slots:
         QCOMPARE(enabled.at(0).at(0).toBool(), true);
     }
 
-    void failedImportKeepsThePreviousPicture_data()
+    void badPicturesFromTheImportDialog_data()
     {
-        QTest::addColumn<QString>("badName");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "missing.tif" << "Import image failed.";
-        QTest::newRow("unsupported") << "float.tif" << "Unsupport image type.";
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("reasonPart");
+        QTest::addColumn<bool>("kept"); // the analysed gel stays
+        for (const BadPicture& bad : makeBadPictures(dir.path()))
+            QTest::newRow(qPrintable(bad.name)) << bad.path << bad.refusal << bad.reasonPart << !bad.refusal.isEmpty();
+        QTest::newRow("dialog cancelled") << QString() << QString() << QString() << true;
     }
 
-    void failedImportKeepsThePreviousPicture()
+    // After the user agreed to clear the analysed gel, a refused picture is
+    // explained and the gel stays as it was, and so does a cancelled dialog;
+    // an awkward picture that loads replaces it without a crash.
+    void badPicturesFromTheImportDialog()
     {
         SANDBOXED();
-        QFETCH(QString, badName);
-        QFETCH(QString, message);
-        writePicture(dir, "float.tif", cv::Mat(30, 30, CV_32FC1, cv::Scalar(0.25)));
+        QFETCH(QString, path);
+        QFETCH(QString, refusal);
+        QFETCH(QString, reasonPart);
+        QFETCH(bool, kept);
         Fixture f;
-        QVERIFY(f.frame.loadImage(writePicture(dir, "good.png", darkGelPicture()), Gel));
+        f.prompter->answers.enqueue(true);
+        const QString gel = dir.filePath("gel.tif");
+        QVERIFY(cv::imwrite(gel.toStdString(), synth::renderGel(synth::exampleGel(CV_16U))));
+        QVERIFY(f.frame.loadImage(gel, Gel));
+        f.frame.findChild<QLabel*>("label_imageName")->setText(gel);
+        f.frame.standLaneNumberList = {1};
+        const auto countItems = [&f](int type) {
+            const QList<QGraphicsItem*> items = f.frame.scene->items();
+            return std::count_if(items.begin(), items.end(), [type](QGraphicsItem* i) { return i->type() == type; });
+        };
+        const long lanes = countItems(ItemTypeLane);
+        const long bandLines = countItems(ItemTypeBandLine);
+        QVERIFY(lanes > 0 && bandLines > 0);
         GraphicsPixmapItem* picture = f.frame.pixmapItem;
         const uchar* workPixels = f.frame.workMat.data;
-        f.frame.undoStack->push(new MarkerCommand);
-        f.frame.standLaneNumberList = {1};
-        f.frame.operateType = OperateLaneAdd;
+        const int undoSteps = f.frame.undoStack->count();
         f.prompter->asked.clear();
-        QSignalSpy enabled(&f.frame, &Lumivex_ImageFrame::sig_EnableFuncsAndHead);
+        f.prompter->answers.enqueue(true); // remove the annotations, lanes and bands
+        f.prompter->answers.enqueue(true); // detection of a picture that loads
+        f.prompter->files.enqueue(path);
+        QSignalSpy tabs(&f.frame, &Lumivex_ImageFrame::sig_UpdateTabFuncs);
+        if (!refusal.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + QRegularExpression::escape(refusal) + " .*"
+                                                                  + QRegularExpression::escape(reasonPart)));
+        QTimer::singleShot(0, [path] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->inherits("ImportDialog"))
+                    continue;
+                if (path.isEmpty())
+                    static_cast<QDialog*>(w)->reject();
+                else
+                    w->findChild<QAbstractButton*>("pushButton_ImportGel")->click();
+            }
+        });
+        f.frame.slot_Import();
 
-        QVERIFY(!f.frame.loadImage(dir.filePath(badName), Gel));
-        QCOMPARE(f.prompter->asked.size(), 1);
-        QCOMPARE(f.prompter->asked[0].kind, QString("warn"));
-        QCOMPARE(f.prompter->asked[0].title, QString("Warning"));
-        QCOMPARE(f.prompter->asked[0].text, message);
+        QCOMPARE(f.prompter->asked.value(0).text, QString("This will delete all annotations, lanes, and bands.\n"
+                                                          "Do you want to continue?"));
+        QList<PromptRecord> warnings;
+        std::copy_if(f.prompter->asked.begin(), f.prompter->asked.end(), std::back_inserter(warnings),
+                     [](const PromptRecord& r) { return r.kind == "warn"; });
+        if (!kept) {
+            QVERIFY(warnings.isEmpty());
+            // The new item may take the old one's address: compare what it shows.
+            QVERIFY(f.frame.pixmapItem);
+            QCOMPARE(f.frame.pixmapItem->pixmap().size(), QImageReader(path).size());
+            QCOMPARE(labelText(f.frame, "label_imageName"), path);
+            return;
+        }
+        if (!refusal.isEmpty()) {
+            QCOMPARE(warnings.size(), 1);
+            QCOMPARE(warnings[0].title, QString("Warning"));
+            const QStringList lines = warnings[0].text.split('\n');
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0], refusal);
+            QVERIFY2(lines[1].contains(reasonPart), qPrintable(lines[1]));
+        }
         QCOMPARE(f.frame.pixmapItem, picture);
         QCOMPARE(picture->scene(), f.frame.scene);
         QCOMPARE(f.frame.workMat.data, workPixels);
-        QCOMPARE(f.frame.undoStack->count(), 1);
+        QCOMPARE(f.frame.undoStack->count(), undoSteps);
+        QCOMPARE(countItems(ItemTypeLane), lanes);
+        QCOMPARE(countItems(ItemTypeBandLine), bandLines);
         QCOMPARE(f.frame.standLaneNumberList, QList<int>{1});
-        QCOMPARE(f.frame.operateType, OperateLaneAdd);
-        QCOMPARE(enabled.count(), 0);
+        QCOMPARE(labelText(f.frame, "label_imageName"), gel);
+        QCOMPARE(tabs.count(), 0);
+    }
+
+    // Started on each file, the program says why it refuses it or shows it,
+    // and keeps running: none of them ends it.
+    void badPicturesOnTheCommandLine()
+    {
+        const QList<BadPicture> pictures = makeBadPictures(dir.path());
+        std::vector<std::unique_ptr<ShellSandbox>> boxes;
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const BadPicture& bad : pictures) {
+            boxes.push_back(std::make_unique<ShellSandbox>());
+            QVERIFY(boxes.back()->isValid());
+            boxes.back()->writeOptions({{"LanguageID", 1}});
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->setProcessEnvironment(ShellSandbox::childEnvironment(boxes.back()->tempPath()));
+            runs.back()->setWorkingDirectory(boxes.back()->path());
+            runs.back()->setProcessChannelMode(QProcess::MergedChannels);
+            runs.back()->start(boxes.back()->programPath(), {bad.path, "0"});
+            QVERIFY(runs.back()->waitForStarted());
+        }
+        // Refused: the warning names the refusal and its reason. Loaded: the picture was analysed for its polarity.
+        const auto done = [&](int i) {
+            const QString log = boxes[i]->readLog();
+            if (pictures[i].refusal.isEmpty())
+                return log.contains("srcAvgIntensity:");
+            return log.contains(QRegularExpression("\\[Warning\\][^\n]*" + QRegularExpression::escape(pictures[i].refusal)
+                                                   + "[^\n]*" + QRegularExpression::escape(pictures[i].reasonPart)));
+        };
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < pictures.size(); ++i) {
+            while (!done(i) && runs[i]->state() == QProcess::Running && clock.elapsed() < 90000)
+                runs[i]->waitForFinished(50);
+        }
+        for (int i = 0; i < pictures.size(); ++i) {
+            const bool running = runs[i]->state() == QProcess::Running;
+            runs[i]->kill();
+            runs[i]->waitForFinished();
+            QVERIFY2(running, qPrintable(QString("%1: exit %2 (%3) %4").arg(pictures[i].name).arg(runs[i]->exitCode())
+                                             .arg(runs[i]->exitStatus()).arg(QString(runs[i]->readAll()))));
+            QVERIFY2(done(i), qPrintable(pictures[i].name + ": " + boxes[i]->readLog()));
+            QVERIFY2(!boxes[i]->readLog().contains("[Fatal]"), qPrintable(pictures[i].name));
+        }
     }
 
     void aNewPictureReplacesTheOldAndClearsTheAnalysis()

@@ -1,0 +1,26 @@
+#pragma once
+// What a picture file declares about itself, read from its structure without
+// decoding a pixel: its format, its size, and whether the file still holds
+// all the data its structure promises. Loading checks this first, so that a
+// huge or cut-off file is refused before a decoder allocates or guesses.
+
+#include <QSize>
+#include <QtGlobal>
+
+class QFile;
+
+struct PictureFileHeader
+{
+    enum Format { Unknown, Tiff, Png, Jpeg, Bmp };
+
+    Format format = Unknown;
+    QSize size;           // invalid when the file declares none
+    bool complete = true; // false: the file ends before the data it promises
+
+    // TIFF (first image, classic and BigTIFF), PNG (every chunk up to IEND),
+    // JPEG (every segment and scan up to the end marker) and uncompressed or
+    // RLE BMP. Anything else is an Unknown format, taken as complete.
+    static PictureFileHeader fromData(const uchar* data, qint64 length);
+    // The same for an open file, mapped rather than read into memory.
+    static PictureFileHeader fromFile(QFile& file);
+};

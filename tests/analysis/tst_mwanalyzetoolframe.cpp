@@ -1,0 +1,246 @@
+#include "ci_maincontrol.h"
+#include "globalproperties.h"
+#include "modaldriver.h"
+#include "mwanalyzetoolframe.h"
+#include "panelwidgets.h"
+#include "shellsandbox.h"
+#include "standardinfo.h"
+#include "standardinfodb.h"
+#include "standardmanagedialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+StandardInfoDB* db()
+{
+    return CI_MainControl::instance()->standardInfoDB;
+}
+
+QList<StandardInfo> allStandards()
+{
+    const std::unique_ptr<QList<StandardInfo>> all(db()->selectAllStandards());
+    return all ? *all : QList<StandardInfo>();
+}
+
+StandardInfo standardNamed(const QString& name)
+{
+    for (const StandardInfo& info : allStandards())
+        if (info.standardName == name)
+            return info;
+    return StandardInfo();
+}
+
+QStringList currentNames()
+{
+    QStringList names;
+    for (const StandardInfo& info : allStandards())
+        if (info.isCurStandard)
+            names << info.standardName;
+    return names;
+}
+
+void setCurrent(const QString& name, bool current)
+{
+    StandardInfo info = standardNamed(name);
+    info.isCurStandard = current;
+    db()->updateStandard(info);
+}
+
+int storedCurveType()
+{
+    UserOpts opts;
+    opts.readOption(MWCurveType);
+    return opts.mwCurveType;
+}
+
+const QString presetName = "Preset standard";
+
+} // namespace
+
+Q_DECLARE_METATYPE(CurveType)
+
+// The molecular-weight panel: the stored fit, the current standard and the
+// choice of another one in the standards dialog.
+class TestMWAnalyzeToolFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<CurveType>("CurveType");
+    }
+
+    void storedFitIsAppliedAfterStart_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("applied");
+        QTest::newRow("log-linear") << 0 << 0;
+        QTest::newRow("piecewise") << 1 << 1;
+        QTest::newRow("unknown number") << 7 << 0;
+        QTest::newRow("negative number") << -1 << 0;
+    }
+
+    void storedFitIsAppliedAfterStart()
+    {
+        SANDBOXED();
+        QFETCH(int, stored);
+        QFETCH(int, applied);
+        UserOpts opts;
+        opts.mwCurveType = stored;
+        opts.writeOption(MWCurveType);
+
+        MWAnalyzeToolFrame panel;
+        QSignalSpy fit(&panel, &MWAnalyzeToolFrame::sig_UpdateMWCurveType);
+        auto* linear = namedChild<QRadioButton>(&panel, "radioButton_LogLinerFit");
+        auto* piecewise = namedChild<QRadioButton>(&panel, "radioButton_LogPiecewiseLiner");
+        QVERIFY(!linear->isChecked() && !piecewise->isChecked());
+        QTRY_COMPARE(fit.count(), 1);
+        QCOMPARE(fit.at(0).at(0).value<CurveType>(), CurveType(applied));
+        QCOMPARE(piecewise->isChecked(), applied == 1);
+        QCOMPARE(linear->isChecked(), applied == 0);
+        QCOMPARE(storedCurveType(), applied);
+
+        // The other fit, chosen by the user, is stored and announced.
+        (applied == 0 ? piecewise : linear)->click();
+        QCOMPARE(fit.count(), 2);
+        QCOMPARE(fit.at(1).at(0).value<CurveType>(), CurveType(1 - applied));
+        QCOMPARE(storedCurveType(), 1 - applied);
+    }
+
+    void currentStandardIsShown_data()
+    {
+        QTest::addColumn<QStringList>("marked");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the preset") << QStringList{presetName} << presetName;
+        QTest::newRow("two marked: the last stored") << QStringList{presetName, "Mine"} << "Mine";
+        QTest::newRow("none marked") << QStringList() << "";
+    }
+
+    void currentStandardIsShown()
+    {
+        SANDBOXED();
+        QFETCH(QStringList, marked);
+        QFETCH(QString, shown);
+        db()->insertStandard(StandardInfo("Mine", DNA, bp, "300.00,100.00", false, false));
+        setCurrent(presetName, marked.contains(presetName));
+        setCurrent("Mine", marked.contains("Mine"));
+
+        MWAnalyzeToolFrame panel;
+        auto* name = namedChild<QLineEdit>(&panel, "lineEdit_Standard");
+        QVERIFY(!name->isEnabled());
+        name->setText("stale");
+        panel.loadCurrentStandard();
+        QCOMPARE(name->text(), shown);
+        QCOMPARE(panel.currentStandardUuid, shown.isEmpty() ? QUuid() : standardNamed(shown).uuid);
+    }
+
+    void choose_data()
+    {
+        QTest::addColumn<QString>("current"); // the standard marked current at the start
+        QTest::addColumn<QString>("pick");    // the row chosen in the dialog
+        QTest::addColumn<QString>("meanwhile"); // what happens to the database while the dialog is open
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("marked");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("announced");
+
+        QTest::newRow("another standard") << presetName << "Mine" << "" << true << QStringList{"Mine"} << "Mine" << 1;
+        QTest::newRow("the current one again")
+            << presetName << presetName << "" << true << QStringList{presetName} << presetName << 1;
+        QTest::newRow("cancelled") << presetName << "Mine" << "" << false << QStringList{presetName} << presetName
+                                   << 0;
+        QTest::newRow("cancelled after the current standard was edited")
+            << presetName << "Mine" << "edit current" << false << QStringList{"House ladder"} << "House ladder" << 1;
+        QTest::newRow("chosen standard gone before OK")
+            << presetName << "Mine" << "delete pick" << true << QStringList{presetName} << presetName << 0;
+        QTest::newRow("previous current gone before OK")
+            << "Mine" << presetName << "delete current" << true << QStringList{presetName} << presetName << 1;
+    }
+
+    void choose()
+    {
+        SANDBOXED();
+        QFETCH(QString, current);
+        QFETCH(QString, pick);
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, marked);
+        QFETCH(QString, shown);
+        QFETCH(int, announced);
+        db()->insertStandard(StandardInfo("Mine", DNA, bp, "300.00,100.00", false, current == "Mine"));
+        setCurrent(presetName, current == presetName);
+
+        MWAnalyzeToolFrame panel;
+        panel.loadCurrentStandard();
+        QSignalSpy chosen(&panel, &MWAnalyzeToolFrame::sig_ChooseChange);
+        QString selectedOnOpen;
+        whenModal<StandardManageDialog>([&](StandardManageDialog* dialog) {
+            auto* table = namedChild<QTableWidget>(dialog, "tableWidget_Standard");
+            selectedOnOpen = table->currentRow() >= 0 ? table->item(table->currentRow(), 0)->text() : QString();
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->item(row, 0)->text() == pick)
+                    table->selectRow(row);
+            if (meanwhile == "edit current") {
+                StandardInfo edited = standardNamed(current);
+                edited.standardName = "House ladder";
+                edited.valueList = "500.00,50.00";
+                db()->updateStandard(edited);
+            } else if (meanwhile == "delete pick") {
+                db()->deleteStandard(standardNamed(pick).uuid);
+            } else if (meanwhile == "delete current") {
+                db()->deleteStandard(standardNamed(current).uuid);
+            }
+            if (ok)
+                namedChild<QPushButton>(dialog, "pushButton_OK")->click();
+            else
+                dialog->reject();
+        });
+        namedChild<QPushButton>(&panel, "pushButton_Choose")->click();
+
+        QCOMPARE(selectedOnOpen, current);
+        QCOMPARE(currentNames(), marked);
+        QCOMPARE(namedChild<QLineEdit>(&panel, "lineEdit_Standard")->text(), shown);
+        QCOMPARE(panel.currentStandardUuid, standardNamed(shown).uuid);
+        QCOMPARE(chosen.count(), announced);
+    }
+
+    void hintAndLanguage()
+    {
+        SANDBOXED();
+        MWAnalyzeToolFrame panel;
+        auto* icon = namedChild<QLabel>(&panel, "label_InfoPic");
+        auto* hint = namedChild<QLabel>(&panel, "label_Infotext");
+        QVERIFY(icon->isHidden());
+        panel.setInfoText("Click a lane's box.");
+        QVERIFY(!icon->isHidden());
+        QCOMPARE(hint->text(), QString("Click a lane's box."));
+        panel.setInfoText(QString());
+        QVERIFY(icon->isHidden());
+        QVERIFY(hint->text().isEmpty());
+
+        panel.setInfoText("Click a lane's box.");
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/EN_CN.qm"));
+        QCoreApplication::installTranslator(&chinese);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&panel, &change);
+        QCOMPARE(namedChild<QRadioButton>(&panel, "radioButton_LogPiecewiseLiner")->text(),
+                 QString::fromUtf8("对数分段线性"));
+        QCOMPARE(namedChild<QPushButton>(&panel, "pushButton_Choose")->text(), QString::fromUtf8("选择"));
+        QVERIFY(hint->text().isEmpty());
+        QCoreApplication::removeTranslator(&chinese);
+    }
+};
+
+QTEST_MAIN(TestMWAnalyzeToolFrame)
+#include "tst_mwanalyzetoolframe.moc"

@@ -1,0 +1,166 @@
+#include "badpictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A small PNG whose header declares width x height, with a valid check sum,
+// so that a decoder believes it until the pixel data runs out.
+QByteArray pngDeclaring(quint32 width, quint32 height)
+{
+    QByteArray png = encodedPicture(cv::Mat(4, 4, CV_8UC1, cv::Scalar(9)), ".png");
+    // Signature (8), length (4), "IHDR", then width and height.
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    qToBigEndian(crc32(png.mid(12, 17)), png.data() + 29);
+    return png;
+}
+
+QByteArray jpegDeclaring(quint16 width, quint16 height)
+{
+    QByteArray jpeg = encodedPicture(cv::Mat(16, 16, CV_8UC1, cv::Scalar(9)), ".jpg");
+    const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    // Marker (2), length (2), precision (1), then height and width.
+    qToBigEndian(height, jpeg.data() + frame + 5);
+    qToBigEndian(width, jpeg.data() + frame + 7);
+    return jpeg;
+}
+
+cv::Mat someGel()
+{
+    cv::Mat gel(240, 320, CV_16UC1, cv::Scalar(3000));
+    for (int lane = 0; lane < 4; ++lane)
+        gel(cv::Rect(30 + lane * 70, 40 + lane * 25, 40, 8)).setTo(50000);
+    cv::randu(gel(cv::Rect(0, 120, 320, 120)), 0, 9000); // noise: the encoded data is not tiny
+    return gel;
+}
+
+} // namespace
+
+QByteArray encodedPicture(const cv::Mat& mat, const char* ext, const std::vector<int>& params)
+{
+    std::vector<uchar> bytes;
+    cv::imencode(ext, mat, bytes, params);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+}
+
+QByteArray minimalTiff(quint32 width, quint32 height, quint32 stored, bool bigEndian, bool bigTiff)
+{
+    QByteArray out;
+    auto put = [&](quint64 value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+            out.append(char((value >> shift) & 0xFF));
+        }
+    };
+    const int valueBytes = bigTiff ? 8 : 4;
+    struct Entry
+    {
+        quint16 tag;
+        quint16 type; // 3 SHORT, 4 LONG
+        quint64 value;
+    };
+    const quint64 entryCount = 9;
+    const quint64 ifd = bigTiff ? 16 : 8;
+    const quint64 pixels = ifd + (bigTiff ? 8 : 2) + entryCount * (bigTiff ? 20 : 12) + quint64(valueBytes);
+    const Entry entries[] = { { 256, 4, width }, { 257, 4, height }, { 258, 3, 8 }, { 259, 3, 1 }, { 262, 3, 1 },
+                              { 273, 4, pixels }, { 277, 3, 1 }, { 278, 4, height },
+                              { 279, 4, quint64(width) * height } };
+
+    out.append(bigEndian ? "MM" : "II");
+    put(bigTiff ? 43 : 42, 2);
+    if (bigTiff) {
+        put(8, 2);
+        put(0, 2);
+    }
+    put(ifd, valueBytes);
+    put(entryCount, bigTiff ? 8 : 2);
+    for (const Entry& e : entries) {
+        put(e.tag, 2);
+        put(e.type, 2);
+        put(1, valueBytes);
+        // A value shorter than its field sits at the field's start.
+        const int width = e.type == 3 ? 2 : 4;
+        put(e.value, width);
+        put(0, valueBytes - width);
+    }
+    put(0, valueBytes); // no next image
+    out.append(QByteArray(int(stored), char(0x40)));
+    return out;
+}
+
+QByteArray cutTo(const QByteArray& data, double fraction)
+{
+    return data.left(int(data.size() * fraction));
+}
+
+bool writeBytes(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QList<BadPicture> makeBadPictures(const QString& folder)
+{
+    const QString failed = QStringLiteral("Import image failed.");
+    const QString unsupported = QStringLiteral("Unsupport image type.");
+    const cv::Mat gel = someGel();
+    cv::Mat gel8;
+    gel.convertTo(gel8, CV_8U, 1.0 / 256);
+
+    struct File
+    {
+        QString name;
+        QString fileName;
+        QByteArray bytes;
+        QString refusal;
+        QString reasonPart;
+    };
+    const QList<File> files = {
+        { "empty", "empty.tif", QByteArray(), failed, "empty" },
+        { "not a picture", "notes.png", "Lane 1: 3 bands\n", failed, "not a picture" },
+        { "truncated TIFF", "cut.tif", cutTo(encodedPicture(gel, ".tif"), 0.6), failed, "incomplete" },
+        { "truncated PNG", "cut.png", cutTo(encodedPicture(gel, ".png"), 0.6), failed, "incomplete" },
+        { "truncated JPEG", "cut.jpg", cutTo(encodedPicture(gel8, ".jpg"), 0.6), failed, "incomplete" },
+        { "truncated BMP", "cut.bmp", cutTo(encodedPicture(gel8, ".bmp"), 0.6), failed, "incomplete" },
+        // 138 bytes declaring 1.6 billion pixels.
+        { "huge TIFF header", "huge.tif", minimalTiff(40000, 40000, 16), failed, "40000 x 40000" },
+        { "huge JPEG header", "huge.jpg", jpegDeclaring(40000, 40000), failed, "40000 x 40000" },
+        // Fewer pixels than OpenCV's own limit, more than ours.
+        { "PNG header above the limit", "large.png", pngDeclaring(31000, 31000), failed, "31000 x 31000" },
+        { "float", "float.tif", encodedPicture(cv::Mat(20, 20, CV_32FC1, cv::Scalar(0.5)), ".tif"), unsupported,
+          "grey picture of 32-bit floating-point values" },
+        { "16-bit colour", "colour16.png", encodedPicture(cv::Mat(20, 20, CV_16UC3, cv::Scalar(1, 2, 3)), ".png"),
+          unsupported, "colour picture of 16-bit values" },
+        { "1 x 1", "dot.png", encodedPicture(cv::Mat(1, 1, CV_8UC1, cv::Scalar(200)), ".png"), QString(), QString() },
+        { "flat", "flat.png", encodedPicture(cv::Mat(150, 200, CV_8UC1, cv::Scalar(77)), ".png"), QString(),
+          QString() },
+        { "at the size limit", "long.png", encodedPicture(cv::Mat(6, 30000, CV_8UC1, cv::Scalar(30)), ".png"),
+          QString(), QString() },
+    };
+
+    QList<BadPicture> pictures;
+    for (const File& f : files) {
+        const QString path = folder + QLatin1Char('/') + f.fileName;
+        if (writeBytes(path, f.bytes))
+            pictures.append({ f.name, path, f.refusal, f.reasonPart });
+    }
+    QDir(folder).mkdir(QStringLiteral("a folder.png"));
+    pictures.append({ "folder", folder + QStringLiteral("/a folder.png"), failed, "folder" });
+    pictures.append({ "missing", folder + QStringLiteral("/gone.tif"), failed, "does not exist" });
+    return pictures;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Picture files a user may try to open: damaged, cut off, huge, of pixel types
+// the analysis cannot use, and a few awkward ones it must take. Every way of
+// loading a picture is tested against the same set.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <opencv2/core.hpp>
+
+struct BadPicture
+{
+    QString name;       // table row
+    QString path;
+    QString refusal;    // first line of the Warning box; empty: the picture loads
+    QString reasonPart; // a part of its second line, which says why
+};
+
+// Writes the files into folder (which must exist) and lists them.
+QList<BadPicture> makeBadPictures(const QString& folder);
+
+// The bytes of a picture encoded by OpenCV; ext is ".png", ".jpg" and so on.
+QByteArray encodedPicture(const cv::Mat& mat, const char* ext, const std::vector<int>& params = {});
+
+// A minimal uncompressed 8-bit grey TIFF declaring width x height in one strip,
+// of which only the first `stored` pixel bytes are in the file.
+QByteArray minimalTiff(quint32 width, quint32 height, quint32 stored, bool bigEndian = false, bool bigTiff = false);
+
+// data cut to its first `fraction` (0 to 1).
+QByteArray cutTo(const QByteArray& data, double fraction);
+
+bool writeBytes(const QString& path, const QByteArray& data);

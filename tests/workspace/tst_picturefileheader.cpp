@@ -1,0 +1,103 @@
+#include "badpictures.h"
+#include "picturefileheader.h"
+
+#include <QtTest>
+#include <opencv2/imgcodecs.hpp>
+
+Q_DECLARE_METATYPE(PictureFileHeader::Format)
+
+namespace {
+cv::Mat noisyPicture(int type, int width = 64, int height = 48)
+{
+    cv::Mat mat(height, width, type);
+    cv::randu(mat, 0, 255);
+    return mat;
+}
+
+// A JPEG whose EXIF block carries a thumbnail, itself a whole JPEG with its
+// own end marker, ahead of the main picture.
+QByteArray jpegWithThumbnail()
+{
+    const QByteArray main = encodedPicture(noisyPicture(CV_8UC3, 200, 150), ".jpg");
+    const QByteArray thumbnail = encodedPicture(noisyPicture(CV_8UC3, 16, 12), ".jpg");
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + thumbnail;
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF)).append(payload);
+    return main.left(2) + app1 + main.mid(2);
+}
+} // namespace
+
+// Reading a picture file's declared size and whether all its data is there,
+// without decoding it.
+class TestPictureFileHeader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void declaredSizeAndCompleteness_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<PictureFileHeader::Format>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("complete");
+
+        const QByteArray png = encodedPicture(noisyPicture(CV_8UC1), ".png");
+        QTest::newRow("PNG") << png << PictureFileHeader::Png << QSize(64, 48) << true;
+        QTest::newRow("PNG cut in its data") << cutTo(png, 0.5) << PictureFileHeader::Png << QSize(64, 48) << false;
+        QTest::newRow("PNG without its end chunk") << png.left(png.size() - 12) << PictureFileHeader::Png
+                                                  << QSize(64, 48) << false;
+
+        const QByteArray jpeg = encodedPicture(noisyPicture(CV_8UC3), ".jpg");
+        QTest::newRow("JPEG") << jpeg << PictureFileHeader::Jpeg << QSize(64, 48) << true;
+        QTest::newRow("JPEG without its end marker") << jpeg.left(jpeg.size() - 2) << PictureFileHeader::Jpeg
+                                                    << QSize(64, 48) << false;
+        QTest::newRow("JPEG with bytes after its end") << jpeg + QByteArray(100, '\x00') << PictureFileHeader::Jpeg
+                                                       << QSize(64, 48) << true;
+        const QByteArray progressive = encodedPicture(noisyPicture(CV_8UC3), ".jpg", { cv::IMWRITE_JPEG_PROGRESSIVE, 1 });
+        QTest::newRow("progressive JPEG") << progressive << PictureFileHeader::Jpeg << QSize(64, 48) << true;
+        QTest::newRow("progressive JPEG cut between scans")
+            << cutTo(progressive, 0.7) << PictureFileHeader::Jpeg << QSize(64, 48) << false;
+        // The thumbnail's end marker must not pass for the main picture's.
+        const QByteArray withThumbnail = jpegWithThumbnail();
+        QTest::newRow("JPEG with a thumbnail") << withThumbnail << PictureFileHeader::Jpeg << QSize(200, 150) << true;
+        QTest::newRow("JPEG with a thumbnail, cut")
+            << cutTo(withThumbnail, 0.8) << PictureFileHeader::Jpeg << QSize(200, 150) << false;
+
+        const QByteArray tiff = encodedPicture(noisyPicture(CV_16UC1), ".tif");
+        QTest::newRow("TIFF") << tiff << PictureFileHeader::Tiff << QSize(64, 48) << true;
+        QTest::newRow("TIFF cut") << cutTo(tiff, 0.7) << PictureFileHeader::Tiff << QSize() << false;
+        QTest::newRow("big-endian TIFF") << minimalTiff(30, 20, 600, true) << PictureFileHeader::Tiff << QSize(30, 20)
+                                         << true;
+        QTest::newRow("big-endian TIFF cut in its strip")
+            << minimalTiff(30, 20, 599, true) << PictureFileHeader::Tiff << QSize(30, 20) << false;
+        QTest::newRow("BigTIFF") << minimalTiff(30, 20, 600, false, true) << PictureFileHeader::Tiff << QSize(30, 20)
+                                 << true;
+        QTest::newRow("BigTIFF cut in its strip")
+            << minimalTiff(30, 20, 10, false, true) << PictureFileHeader::Tiff << QSize(30, 20) << false;
+        QTest::newRow("TIFF declaring 4 billion pixels") << minimalTiff(70000, 70000, 16) << PictureFileHeader::Tiff
+                                                         << QSize(70000, 70000) << false;
+
+        // Rows padded to four bytes: 30 columns take 32.
+        const QByteArray bmp = encodedPicture(noisyPicture(CV_8UC1, 30, 20), ".bmp");
+        QTest::newRow("BMP") << bmp << PictureFileHeader::Bmp << QSize(30, 20) << true;
+        QTest::newRow("BMP without its last row's padding")
+            << bmp.left(bmp.size() - 2) << PictureFileHeader::Bmp << QSize(30, 20) << false;
+
+        QTest::newRow("text") << QByteArray("Lane 1\n") << PictureFileHeader::Unknown << QSize() << true;
+    }
+
+    void declaredSizeAndCompleteness()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(PictureFileHeader::Format, format);
+        QFETCH(QSize, size);
+        QFETCH(bool, complete);
+        const PictureFileHeader header =
+            PictureFileHeader::fromData(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+        QCOMPARE(header.format, format);
+        QCOMPARE(header.size, size);
+        QCOMPARE(header.complete, complete);
+    }
+};
+
+QTEST_MAIN(TestPictureFileHeader)
+#include "tst_picturefileheader.moc"
