@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -10,6 +11,32 @@ std::unique_ptr<Prompter>& current()
     static std::unique_ptr<Prompter> prompter;
     return prompter;
 }
+
+// The Yes button is drawn pressed and has the focus, so Escape reaches it
+// first, and a pressed button takes Escape as "let go" and swallows it: the
+// box stayed open. Escape on that button answers No instead.
+class EscapeAnswersNo : public QObject
+{
+public:
+    EscapeAnswersNo(QAbstractButton* no, QObject* parent)
+        : QObject(parent)
+        , no(no)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+            no->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton* no;
+};
 } // namespace
 
 Prompter& Prompter::instance()
@@ -33,6 +60,7 @@ bool QtPrompter::askYesNo(QWidget* parent, const QString& title, const QString& 
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setDown(true);
+    box.button(QMessageBox::Yes)->installEventFilter(new EscapeAnswersNo(box.button(QMessageBox::No), &box));
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -57,8 +57,10 @@ QColor TabBar::tabTextColor(int index, int themeID) const
     if (highlighted && isTabEnabled(index)) {
         if (themeID == 0)
             return QColor("#006DB7");
+        // The theme's own green (#32B16C) is too light for text on the white
+        // tab (2.7 : 1); this darker shade of it reads at 5.3 : 1.
         if (themeID == 1)
-            return QColor("#32B16C");
+            return QColor("#1E7B46");
         return palette().color(QPalette::Text);
     }
     return QColor("#333333");

@@ -119,6 +119,7 @@ void Lumivex_ImageFrame::init()
     scene->setBackgroundBrush(QColor(QStringLiteral("#E5E5E5")));
     // The sub-window takes the view as its child.
     ui->mdiArea->addSubWindow(view, Qt::FramelessWindowHint)->showMaximized();
+    ui->mdiArea->installEventFilter(this); // a resize refits a fitted picture
 
     bkRectItem = new QGraphicsRectItem();
     bkRectItem->setPen(Qt::NoPen);

@@ -324,6 +324,14 @@ private:
     // Set by every successful load; the report names this picture.
     QString loadedPicPath;
 
+    // ---- Keeping the picture fitted (lumivex_imageframe_layout.cpp) ----
+public:
+    // True while the view shows the picture at the scale that fits it (after
+    // a load or Adapt, until the user zooms): resizing the view then refits.
+    bool isViewFitted() const;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 protected:
     void changeEvent(QEvent* event) override;
 

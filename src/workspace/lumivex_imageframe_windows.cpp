@@ -66,7 +66,8 @@ void Lumivex_ImageFrame::slot_Form(bool checked)
         handle->setEnabled(checked);
     splitter->setHandleWidth(checked ? 4 : 0);
     ui->frame_Form->setVisible(checked);
-    splitter->setSizes(checked ? QList<int> { 70000, 30000 } : QList<int> { 100000, 0 });
+    // The forms take a third of the height: room for several rows of a lane table.
+    splitter->setSizes(checked ? QList<int> { 20000, 10000 } : QList<int> { 100000, 0 });
 }
 
 void Lumivex_ImageFrame::fillCurveDialog(CurveDialog* dialog)

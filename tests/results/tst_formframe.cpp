@@ -1,3 +1,4 @@
+#include "filesaving.h"
 #include "ci_maincontrol.h"
 #include "formframe.h"
 #include "mytablewidget.h"
@@ -242,6 +243,34 @@ private slots:
         QCOMPARE(m_prompter->asked[1].kind, QString("ask"));
         QCOMPARE(m_prompter->asked[1].title, QString("Tips"));
         QCOMPARE(m_prompter->asked[1].text, QString("Export to csv success.Do you want to open it?"));
+    }
+
+    // The save dialog starts in the desktop (or home) folder with no name, and
+    // a name typed without a suffix is written with the format's suffix.
+    void bareNameTakesTheFormatsSuffix_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("CSV") << "on_pushButton_CSV_clicked" << ".csv";
+        QTest::newRow("Excel") << "on_pushButton_Xlsx_clicked" << ".xlsx";
+    }
+
+    void bareNameTakesTheFormatsSuffix()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, suffix);
+        FormFrame form;
+        fillTwoLanes(form);
+        m_prompter->files.enqueue(m_dir.filePath("wb_results"));
+        click(form, qPrintable(button));
+        QCOMPARE(m_prompter->asked[0].dir, defaultSaveFolder() + '/');
+        QVERIFY(QFileInfo(m_prompter->asked[0].dir).isDir());
+        QVERIFY(!QFile::exists(m_dir.filePath("wb_results")));
+        const QString written = m_dir.filePath("wb_results" + suffix);
+        if (suffix == ".csv")
+            QCOMPARE(fileBytes(written), expectedLaneCsv().toLatin1());
+        else
+            QCOMPARE(readXlsx(written)["cells"].toObject()["A2"].toObject()["text"].toString(), QString("Lane 1"));
     }
 
     void csvOfTheManualTab()

@@ -1,3 +1,4 @@
+#include "filesaving.h"
 #include "formframe.h"
 #include "laneresults.h"
 #include "mytablewidget.h"
@@ -315,6 +316,22 @@ private slots:
         QVERIFY(prompter->asked.last().text.startsWith("Failed to save the file."));
         QVERIFY(!bench.forms.pdfExportDialog());
         QVERIFY(!QFile::exists(bench.dir.filePath("missing/report.pdf")));
+    }
+
+    // The save dialog starts in the desktop (or home) folder with no name, and
+    // a name typed without a suffix is written as a PDF file with one.
+    void bareNameTakesThePdfSuffix()
+    {
+        ReportBench bench({ 1 });
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        prompter->files.enqueue(bench.dir.filePath("wb_results"));
+        QVERIFY(QMetaObject::invokeMethod(&bench.forms, "on_pushButton_PDF_clicked"));
+        QTest::mouseClick(namedChild<QPushButton>(bench.forms.pdfExportDialog(), "pushButton_save"), Qt::LeftButton);
+        QCOMPARE(prompter->asked.first().kind, QString("save"));
+        QCOMPARE(prompter->asked.first().dir, defaultSaveFolder() + '/');
+        QVERIFY(QFileInfo(prompter->asked.first().dir).isDir());
+        QVERIFY(!QFile::exists(bench.dir.filePath("wb_results")));
+        QVERIFY(pageTexts(bench.dir.filePath("wb_results.pdf")).join('\f').contains("Lane 1"));
     }
 
     void creationTimeFallsBackToModification()

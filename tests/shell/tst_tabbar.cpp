@@ -80,7 +80,7 @@ private slots:
         QTest::addColumn<QString>("colour"); // empty: the palette's text colour
         // Tab 0 is current throughout.
         QTest::newRow("current, blue") << 0 << 0 << -1 << true << true << "#006db7";
-        QTest::newRow("current, green") << 1 << 0 << -1 << true << true << "#32b16c";
+        QTest::newRow("current, green") << 1 << 0 << -1 << true << true << "#1e7b46";
         QTest::newRow("current, other theme") << 2 << 0 << -1 << true << true << "";
         QTest::newRow("hovered, blue") << 0 << 2 << 2 << true << true << "#006db7";
         QTest::newRow("plain tab") << 0 << 2 << 3 << true << true << "#333333";

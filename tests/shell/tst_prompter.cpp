@@ -1,0 +1,57 @@
+#include "prompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+// The real question box, driven by keys the way a user's keyboard reaches it:
+// each key goes to the widget that has the focus, not to the box itself.
+class TestPrompter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keysAnswerTheQuestion_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Escape answers No") << QList<int> { Qt::Key_Escape } << false;
+        QTest::newRow("Return answers Yes") << QList<int> { Qt::Key_Return } << true;
+        QTest::newRow("Escape after moving to No") << QList<int> { Qt::Key_Tab, Qt::Key_Escape } << false;
+    }
+
+    void keysAnswerTheQuestion()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, answer);
+        QWidget parent;
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+        bool yesWasDrawnPressed = false;
+        bool stillOpen = false;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            yesWasDrawnPressed = box->button(QMessageBox::Yes)->isDown();
+            QCOMPARE(box->focusWidget(), static_cast<QWidget*>(box->button(QMessageBox::Yes)));
+            for (int key : keys)
+                QTest::keyClick(box->focusWidget(), Qt::Key(key));
+            // A key that left the box open would hang the test: close it and say so.
+            QTimer::singleShot(500, [box, &stillOpen] {
+                if (QApplication::activeModalWidget() == box) {
+                    stillOpen = true;
+                    box->done(QMessageBox::No);
+                }
+            });
+        });
+        const bool result = QtPrompter().askYesNo(&parent, "Tips", "Do you want to save the image?",
+                                                  QMessageBox::Information);
+        QVERIFY(yesWasDrawnPressed);
+        QVERIFY2(!stillOpen, "the key left the question open");
+        QCOMPARE(result, answer);
+    }
+};
+
+QTEST_MAIN(TestPrompter)
+#include "tst_prompter.moc"

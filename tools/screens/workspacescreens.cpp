@@ -1,0 +1,145 @@
+// Takes pictures of the workspace as a user sees it after detection on the
+// example gel, with the result forms shown: the user manual's illustrations,
+// and a quick way to look at the program in a language, a theme and a size.
+//
+// usage: lumivex_screens <folder> [language theme width height name]...
+//   each group of five writes <folder>/<name>.png; language 0 Chinese,
+//   1 English; theme 0 blue, 1 green. Without groups the manual's pictures
+//   are written. Runs under any platform plugin (offscreen at build time).
+
+#include "ci_maincontrol.h"
+#include "ci_mainwidget.h"
+#include "prompter.h"
+#include "startup.h"
+#include "synthgel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct Shot
+{
+    int language;
+    int theme;
+    QSize size;
+    QString name;
+};
+
+// Answers the load's offer of automatic detection with Yes and every other
+// question with No, so a run never waits for a person.
+class DetectingPrompter : public QtPrompter
+{
+public:
+    bool askYesNo(QWidget*, const QString&, const QString&, QMessageBox::Icon) override { ++questions; return questions == 1; }
+    void warn(QWidget*, const QString& title, const QString& text) override { report(title, text); }
+    void inform(QWidget*, const QString& title, const QString& text) override { report(title, text); }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, QString*) override { return {}; }
+    int questions = 0;
+    bool failed = false;
+
+private:
+    void report(const QString& title, const QString& text)
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+        failed = true;
+    }
+};
+
+// Runs the event loop until done() holds or the deadline passes.
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool takeShot(const Shot& shot, const QString& picture, const QString& folder)
+{
+    CI_MainControl* context = CI_MainControl::instance();
+    context->setLanguageID(shot.language);
+    context->setThemeID(shot.theme);
+    qApp->setStyleSheet(themeStyleSheet(shot.theme));
+    context->setPicPath(picture);
+    context->setImageType(0);
+
+    auto prompter = std::make_unique<DetectingPrompter>();
+    DetectingPrompter* answers = prompter.get();
+    Prompter::install(std::move(prompter));
+
+    bool written = false;
+    {
+        CI_MainWidget window;
+        window.resize(shot.size);
+        window.show();
+        auto* form = window.findChild<QPushButton*>(QStringLiteral("pushButton_Form"));
+        // The first tick of the image frame loads the picture and detects.
+        const bool detected = form && waitFor([&] { return answers->questions > 0; }, 20000);
+        if (detected) {
+            form->click();
+            QTest::qWait(100);
+            written = window.grab().save(QDir(folder).filePath(shot.name + QStringLiteral(".png")));
+        }
+        if (!written)
+            std::fprintf(stderr, "no picture for %s\n", qPrintable(shot.name));
+        written = written && !answers->failed;
+        // The save question on closing is answered No by the prompter.
+        window.close();
+    }
+    Prompter::install(nullptr);
+    return written;
+}
+
+// The program's debug lines would drown the build's output.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(quietMessages);
+    QApplication app(argc, argv);
+    applyApplicationFont();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <folder> [language theme width height name]...\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QList<Shot> shots;
+    for (int i = 2; i + 4 < argc; i += 5) {
+        shots.append({ QByteArray(argv[i]).toInt(), QByteArray(argv[i + 1]).toInt(),
+                       QSize(QByteArray(argv[i + 2]).toInt(), QByteArray(argv[i + 3]).toInt()),
+                       QString::fromLocal8Bit(argv[i + 4]) });
+    }
+    if (shots.isEmpty())
+        shots = { { 1, 0, QSize(1280, 728), QStringLiteral("workspace") } };
+
+    QTemporaryDir pictures;
+    QString error;
+    if (!pictures.isValid() || !QDir().mkpath(folder) || !synth::writeExamples(pictures.path(), &error)) {
+        std::fprintf(stderr, "cannot prepare the pictures: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (const Shot& shot : shots) {
+        if (!takeShot(shot, pictures.filePath(QStringLiteral("gel_16bit.tif")), folder))
+            return 1;
+    }
+    return 0;
+}
