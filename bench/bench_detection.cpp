@@ -112,8 +112,12 @@ int main()
     });
 
     const double bandsMs = bestOf(runs, [&]() {
-        for (LaneResult& lane : results)
-            lane.bands = findLaneBands(work, rectangleContour(lane.rect), BandProfileAnalyzer(0));
+        QVector<QPolygonF> contours;
+        for (const LaneResult& lane : results)
+            contours.append(rectangleContour(lane.rect));
+        const QVector<LaneBands> bands = findBandsOfLanes(work, contours, BandProfileAnalyzer(0));
+        for (int i = 0; i < results.size(); ++i)
+            results[i].bands = bands.at(i);
     });
 
     // Lane 0 carries the standard: one value per band, falling by a quarter
@@ -127,9 +131,13 @@ int main()
             lane.rf.clear();
             const QPolygonF contour = sortedContour(rectangleContour(lane.rect));
             const int top = lane.rect.top();
+            QList<double> uppers, lowers;
             for (int j = 0; j < lane.bands.centre.size(); ++j) {
-                lane.volumes.append(bandRawVolume(work, contour, lane.rect.width(), top + lane.bands.upper[j],
-                                                  top + lane.bands.lower[j]));
+                uppers.append(top + lane.bands.upper[j]);
+                lowers.append(top + lane.bands.lower[j]);
+            }
+            lane.volumes = bandRawVolumes(work, contour, lane.rect.width(), uppers, lowers);
+            for (int j = 0; j < lane.bands.centre.size(); ++j) {
                 lane.rf.append(relativeMobility(top + lane.bands.centre[j], top, lane.rect.bottom()).value_or(0));
                 if (l == 0) {
                     logs.append(std::log10(1000.0 / std::pow(1.25, j)));
@@ -146,15 +154,31 @@ int main()
     });
     const long peakKb = statusKb("VmHWM:");
 
+    // A fingerprint of every lane, band row and volume: a faster form of the
+    // road must leave it as it is.
     int bandCount = 0;
     qint64 volumeSum = 0;
+    quint64 fingerprint = 1469598103934665603ull;
+    auto mix = [&fingerprint](qint64 v) { fingerprint = (fingerprint ^ quint64(v)) * 1099511628211ull; };
+    mix(qint64(lanes.laneThreshold * 1e6));
     for (const LaneResult& lane : results) {
         bandCount += lane.bands.centre.size();
-        for (qint64 v : lane.volumes)
+        mix(lane.rect.left());
+        mix(lane.rect.top());
+        mix(lane.rect.bottom());
+        for (int j = 0; j < lane.bands.centre.size(); ++j) {
+            mix(lane.bands.upper[j]);
+            mix(lane.bands.centre[j]);
+            mix(lane.bands.lower[j]);
+        }
+        for (qint64 v : lane.volumes) {
             volumeSum += v;
+            mix(v);
+        }
     }
     std::printf("lanes found: %zu (width %d, rows %d..%d), bands found: %d, volume sum %lld\n", lanes.spans.size(),
                 lanes.width, lanes.range.first, lanes.range.second, bandCount, (long long)volumeSum);
+    std::printf("fingerprint of lanes, band rows and volumes: %016llx\n", (unsigned long long)fingerprint);
     if (!slopes.isEmpty())
         std::printf("log-linear fit on lane 1: slope %.4f, intercept %.4f, R2 %.4f\n", slopes[0], intercepts[0], r2s[0]);
 

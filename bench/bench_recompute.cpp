@@ -3,12 +3,9 @@
 // lane and a reference band (labels, curves, every lane table and the Manual
 // Form refreshed).
 
-#include "drawscene.h"
-#include "graphicsbandlineitem.h"
+#include "benchframe.h"
 #include "graphicspixmapitem.h"
-#include "graphicsrectitem.h"
 #include "lumivex_imageframe.h"
-#include "synthgel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,27 +32,7 @@ int main(int argc, char* argv[])
     frame.pixmapItem->setPixmap(picture);
     frame.scene->addItem(frame.pixmapItem);
 
-    frame.upperBandLinesList = frame.newBandLineList();
-    frame.bandLinesList = frame.newBandLineList();
-    frame.downBandLinesList = frame.newBandLineList();
-    const int top = spec.laneTop, bottom = spec.laneBottom < 0 ? spec.rows - 1 : spec.laneBottom;
-    for (const synth::Lane& l : spec.lanes) {
-        frame.scene->addItem(new GraphicsRectItem(QRect(l.left, top, l.width, bottom - top + 1), true));
-        QList<GraphicsBandLineItem*> u, c, d;
-        for (const synth::Band& b : l.bands) {
-            for (auto [list, y] : { std::pair{ &u, b.row - 2 * b.sigma }, std::pair{ &c, b.row },
-                                    std::pair{ &d, b.row + 2 * b.sigma } }) {
-                auto* line = new GraphicsBandLineItem();
-                line->addPoint(QPointF(l.left, y));
-                line->addPoint(QPointF(l.left + l.width - 1, y));
-                frame.scene->addItem(line);
-                list->append(line);
-            }
-        }
-        frame.upperBandLinesList->append(u);
-        frame.bandLinesList->append(c);
-        frame.downBandLinesList->append(d);
-    }
+    placeBenchmarkLanes(frame, spec);
     (*frame.bandLinesList)[3][5]->hasRMark = true;
     frame.standLaneNumberList = { 0 };
 

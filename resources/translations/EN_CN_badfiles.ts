@@ -92,4 +92,30 @@
         <translation>这是一幅由%2组成的%1图像；只能分析 8 位或 16 位灰度图像以及 8 位彩色图像。</translation>
     </message>
 </context>
+<context>
+    <name>FormFrame</name>
+    <message>
+        <source>Export to csv failed.</source>
+        <translation>导出 csv 失败。</translation>
+    </message>
+    <message>
+        <source>Export to xlsx failed.</source>
+        <translation>导出 xlsx 失败。</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>It is a folder.</source>
+        <translation>这是一个文件夹。</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>这不是普通文件。</translation>
+    </message>
+    <message>
+        <source>The file could not be written completely.</source>
+        <translation>文件未能完整写入。</translation>
+    </message>
+</context>
 </TS>

@@ -98,7 +98,7 @@ method:</source>
     </message>
     <message>
         <source>Int:</source>
-        <translation>强度：</translation>
+        <translation>强度:</translation>
     </message>
     <message>
         <source>Rf</source>

@@ -1,28 +1,17 @@
 #include "autoanalysis.h"
 
+#include "imagefilters.h"
 #include "lanecutout.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cstdlib>
 
-// Smooths into dst; scratch takes the 8-bit copy of a 16-bit image, so that
-// callers can reuse both buffers.
-static void smoothInto(const cv::Mat& workMat, cv::Mat& dst, cv::Mat& scratch)
-{
-    CV_Assert(workMat.type() == CV_8UC1 || workMat.type() == CV_16UC1);
-    if (workMat.type() == CV_16UC1) {
-        workMat.convertTo(scratch, CV_8U, 1.0 / 255.0);
-        cv::medianBlur(scratch, dst, 3);
-    } else {
-        cv::medianBlur(workMat, dst, 3);
-    }
-}
-
 cv::Mat smoothedAnalysisImage(const cv::Mat& workMat)
 {
-    cv::Mat smoothed, scratch;
-    smoothInto(workMat, smoothed, scratch);
+    cv::Mat smoothed;
+    medianBlur3(workMat, smoothed);
     return smoothed;
 }
 
@@ -30,15 +19,15 @@ double laneRegionMean(const cv::Mat& smoothed, cv::Mat* scratch)
 {
     cv::Mat ownMask;
     cv::Mat& mask = scratch ? *scratch : ownMask;
-    const double m = cv::mean(smoothed)[0];
-    cv::threshold(smoothed, mask, m, 255, cv::THRESH_BINARY);
-    const cv::Mat element = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(50, 50));
-    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, element);
-    cv::morphologyEx(mask, mask, cv::MORPH_OPEN, element);
+    const double m = meanOf(smoothed);
+    thresholdBinary(smoothed, mask, m);
+    // A 50 x 50 closing, then opening, of the mask.
+    binaryRectMorphology(mask, mask, cv::MORPH_CLOSE, 50);
+    binaryRectMorphology(mask, mask, cv::MORPH_OPEN, 50);
 
     // Everything outside the mask's occupied box is 0 and adds no contour, so
     // tracing the box alone gives the same contours at less cost.
-    const cv::Rect occupied = cv::boundingRect(mask);
+    const cv::Rect occupied = nonZeroBounds(mask);
     std::vector<std::vector<cv::Point>> contours;
     if (!occupied.empty())
         cv::findContours(mask(occupied), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE,
@@ -53,19 +42,22 @@ double laneRegionMean(const cv::Mat& smoothed, cv::Mat* scratch)
             region = cv::Rect(std::abs(box.x), std::abs(box.y), box.width - 1, box.height - 1);
     }
     region &= cv::Rect(0, 0, smoothed.cols, smoothed.rows);
-    return region.empty() ? m : cv::mean(smoothed(region))[0];
+    return region.empty() ? m : meanOf(smoothed(region));
 }
 
 AutoLanes findLanesAutomatically(const cv::Mat& workMat)
 {
-    // Two image-sized buffers serve the whole run: the smoothed image, and in
-    // turn the 8-bit copy, the region mask and the opened image.
+    // Two picture-sized buffers serve the whole run: the smoothed image, and in
+    // turn the region mask and the opened image.
+    CV_Assert(workMat.type() == CV_8UC1 || workMat.type() == CV_16UC1);
     AutoLanes lanes;
-    cv::Mat blurred, scratch;
-    smoothInto(workMat, blurred, scratch);
-    lanes.laneThreshold = laneRegionMean(blurred, &scratch);
-    cv::Mat& opened = scratch;
-    cv::morphologyEx(blurred, opened, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+    LargePageMat smoothed(workMat.rows, workMat.cols, CV_8UC1);
+    LargePageMat scratch(workMat.rows, workMat.cols, CV_8UC1);
+    const cv::Mat& blurred = smoothed.mat;
+    medianBlur3(workMat, smoothed.mat);
+    lanes.laneThreshold = laneRegionMean(blurred, &scratch.mat);
+    cv::Mat& opened = scratch.mat;
+    rectMorphology(blurred, opened, cv::MORPH_OPEN, 5);
 
     LaneDetector detector;
     detector.detectVerticalRange(opened, lanes.laneThreshold, lanes.range);
@@ -107,16 +99,57 @@ QPolygonF rectangleContour(const QRect& rect)
                       QPointF(rect.left(), rect.bottom()), QPointF(rect.right(), rect.bottom())}};
 }
 
+namespace {
+
+// The part of the picture that smoothing a lane needs: one pixel more on every
+// side of its outline gives the median its true neighbours.
+cv::Rect smoothingArea(const cv::Mat& workMat, const QPolygonF& contour)
+{
+    const cv::Rect bounds = cutOutBounds(contour);
+    if (bounds.empty())
+        return cv::Rect();
+    return cv::Rect(bounds.x - 1, bounds.y - 1, bounds.width + 2, bounds.height + 2)
+           & cv::Rect(0, 0, workMat.cols, workMat.rows);
+}
+
+} // namespace
+
 LaneBands findLaneBands(const cv::Mat& workMat, const QPolygonF& contour, BandProfileAnalyzer analyzer)
 {
     LaneBands bands;
-    // One pixel more on every side gives the median its true neighbours.
-    const cv::Rect image(0, 0, workMat.cols, workMat.rows);
-    const cv::Rect bounds = cutOutBounds(contour);
-    const cv::Rect area = cv::Rect(bounds.x - 1, bounds.y - 1, bounds.width + 2, bounds.height + 2) & image;
-    if (bounds.empty() || area.empty())
+    const cv::Rect area = smoothingArea(workMat, contour);
+    if (area.empty())
         return bands;
     const cv::Mat smoothed = smoothedAnalysisImage(workMat(area));
     analyzer.findBands(cutOutPolygon(smoothed, contour, area.tl()), bands.upper, bands.centre, bands.lower);
+    return bands;
+}
+
+QVector<LaneBands> findBandsOfLanes(const cv::Mat& workMat, const QVector<QPolygonF>& contours,
+                                    const BandProfileAnalyzer& analyzer)
+{
+    // One smoothing of the box around all lanes costs less than one per lane,
+    // and each lane's cut-out comes out the same.
+    QVector<cv::Rect> areas;
+    cv::Rect box;
+    for (const QPolygonF& contour : contours) {
+        areas.append(smoothingArea(workMat, contour));
+        box |= areas.last();
+    }
+    QVector<LaneBands> bands(contours.size());
+    if (box.empty())
+        return bands;
+    LargePageMat smoothed(box.height, box.width, CV_8UC1);
+    medianBlur3(workMat(box), smoothed.mat);
+    cv::parallel_for_(cv::Range(0, contours.size()), [&](const cv::Range& lanes) {
+        for (int i = lanes.start; i < lanes.end; ++i) {
+            if (areas.at(i).empty())
+                continue;
+            BandProfileAnalyzer lane = analyzer;
+            LaneBands& found = bands[i];
+            lane.findBandsInProfile(cutOutRowSums(smoothed.mat, contours.at(i), box.tl()), found.upper,
+                                    found.centre, found.lower);
+        }
+    });
     return bands;
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPolygonF>
 #include <QRect>
+#include <QVector>
 
 // What automatic placement found: the threshold base (mean grey of the lane
 // region), the row range and the column spans, and the common lane width
@@ -59,3 +60,9 @@ QPolygonF rectangleContour(const QRect& rect);
 // coordinates) and lets the analyser find its bands. Only the lane's own
 // rectangle is smoothed; the result equals smoothing the whole image first.
 LaneBands findLaneBands(const cv::Mat& workMat, const QPolygonF& contour, BandProfileAnalyzer analyzer);
+
+// findLaneBands for every lane: the box around all lanes is smoothed once, and
+// the lanes are cut out and analysed on several cores. Entry i holds the bands
+// of contours[i], as findLaneBands finds them.
+QVector<LaneBands> findBandsOfLanes(const cv::Mat& workMat, const QVector<QPolygonF>& contours,
+                                    const BandProfileAnalyzer& analyzer);

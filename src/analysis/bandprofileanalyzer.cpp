@@ -65,13 +65,20 @@ void BandProfileAnalyzer::findBands(const cv::Mat& laneImage, QList<int>& upperL
     CV_Assert(laneImage.empty() || laneImage.type() == CV_8UC1);
     if (laneImage.rows < MinProfileRows)
         return;
-
     cv::Mat rowSums;
     cv::reduce(laneImage, rowSums, 1, cv::REDUCE_SUM, CV_32S);
     const int* sums = rowSums.ptr<int>();
-    Points profile(laneImage.rows);
-    for (int i = 0; i < laneImage.rows; ++i)
-        profile[i] = QPointF(i, double(sums[i]));
+    findBandsInProfile(QVector<int>(sums, sums + laneImage.rows), upperLimits, centres, lowerLimits);
+}
+
+void BandProfileAnalyzer::findBandsInProfile(const QVector<int>& rowSums, QList<int>& upperLimits,
+                                             QList<int>& centres, QList<int>& lowerLimits)
+{
+    if (rowSums.size() < MinProfileRows)
+        return;
+    Points profile(rowSums.size());
+    for (int i = 0; i < rowSums.size(); ++i)
+        profile[i] = QPointF(i, double(rowSums[i]));
 
     Points peaks, starts, ends;
     extractBands(profile, peaks, starts, ends);

@@ -1,6 +1,10 @@
 #include "lanedetector.h"
 
+#include <opencv2/core/hal/intrin.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -19,17 +23,44 @@ int byteLimit(double threshold)
     return int(std::clamp(std::floor(threshold), -1.0, 255.0));
 }
 
+// Pixels of p[0 .. n - 1] above limit (0 .. 254).
+int countAbove(const uchar* p, int n, uchar limit)
+{
+    int i = 0;
+    unsigned count = 0;
+#if CV_SIMD
+    const cv::v_uint8 bound = cv::vx_setall_u8(limit);
+    const cv::v_uint8 one = cv::vx_setall_u8(1);
+    const int lanes = cv::v_uint8::nlanes;
+    while (i <= n - lanes) {
+        // A byte per lane counts up to 255 before it is added up.
+        cv::v_uint8 block = cv::vx_setzero_u8();
+        for (int b = 0; b < 255 && i <= n - lanes; ++b, i += lanes)
+            block += (cv::vx_load(p + i) > bound) & one;
+        count += cv::v_reduce_sum(block);
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] > limit;
+    return int(count);
+}
+
+// Row stripes for the counts: big enough that a stripe outweighs its start-up.
+int stripeCount(const cv::Mat& image)
+{
+    return std::max(1, std::min(2 * cv::getNumThreads(), image.rows / 64));
+}
+
 std::vector<int> countRows(const cv::Mat& image, double threshold)
 {
     const int limit = byteLimit(threshold);
-    std::vector<int> counts(image.rows, 0);
-    for (int i = 0; i < image.rows; ++i) {
-        const uchar* p = image.ptr<uchar>(i);
-        int count = 0;
-        for (int j = 0; j < image.cols; ++j)
-            count += p[j] > limit;
-        counts[i] = count;
-    }
+    std::vector<int> counts(image.rows, limit < 0 ? image.cols : 0);
+    if (limit < 0 || limit >= 255)
+        return counts;
+    cv::parallel_for_(cv::Range(0, image.rows), [&](const cv::Range& rows) {
+        for (int i = rows.start; i < rows.end; ++i)
+            counts[size_t(i)] = countAbove(image.ptr<uchar>(i), image.cols, uchar(limit));
+    }, stripeCount(image));
     return counts;
 }
 
@@ -37,13 +68,44 @@ std::vector<int> countRows(const cv::Mat& image, double threshold)
 std::vector<int> countColumns(const cv::Mat& image, double threshold, int from, int to)
 {
     const int limit = byteLimit(threshold);
-    std::vector<int> counts(std::max(0, to - from), 0);
-    int* c = counts.data();
-    for (int i = 0; i < image.rows; ++i) {
-        const uchar* p = image.ptr<uchar>(i) + from;
-        for (int j = 0; j < to - from; ++j)
-            c[j] += p[j] > limit;
-    }
+    const int width = std::max(0, to - from);
+    std::vector<int> counts(size_t(width), limit < 0 ? image.rows : 0);
+    if (limit < 0 || limit >= 255 || width == 0)
+        return counts;
+    const int stripes = stripeCount(image);
+    std::vector<std::vector<int>> partial(size_t(stripes), std::vector<int>(size_t(width), 0));
+    cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
+        for (int s = range.start; s < range.end; ++s) {
+            const int r0 = int(qint64(image.rows) * s / stripes);
+            const int r1 = int(qint64(image.rows) * (s + 1) / stripes);
+            int* total = partial[size_t(s)].data();
+            // A byte per column counts up to 255 rows before it is added up.
+            std::vector<uchar> block(static_cast<size_t>(width));
+            for (int i = r0; i < r1;) {
+                std::fill(block.begin(), block.end(), uchar(0));
+                const int end = std::min(r1, i + 255);
+                for (; i < end; ++i) {
+                    const uchar* p = image.ptr<uchar>(i) + from;
+                    int j = 0;
+#if CV_SIMD
+                    const cv::v_uint8 bound = cv::vx_setall_u8(uchar(limit));
+                    const cv::v_uint8 one = cv::vx_setall_u8(1);
+                    const int lanes = cv::v_uint8::nlanes;
+                    for (; j <= width - lanes; j += lanes)
+                        cv::v_store(block.data() + j,
+                                    cv::vx_load(block.data() + j) + ((cv::vx_load(p + j) > bound) & one));
+#endif
+                    for (; j < width; ++j)
+                        block[size_t(j)] += p[j] > limit;
+                }
+                for (int j = 0; j < width; ++j)
+                    total[j] += block[size_t(j)];
+            }
+        }
+    });
+    for (const std::vector<int>& part : partial)
+        for (int j = 0; j < width; ++j)
+            counts[size_t(j)] += part[size_t(j)];
     return counts;
 }
 

@@ -133,8 +133,12 @@ void CurveDialog::setEditColor(QLineEdit* formula, QLineEdit* r2, const QColor& 
 {
     QPalette palette = formula->palette();
     palette.setColor(QPalette::All, QPalette::Text, color);
-    formula->setPalette(palette);
-    r2->setPalette(palette);
+    // The application's style sheet draws over a palette; a rule of the edit's own keeps the colour.
+    const QString rule = QStringLiteral("QLineEdit{color:%1;}").arg(color.name());
+    for (QLineEdit* edit : { formula, r2 }) {
+        edit->setPalette(palette);
+        edit->setStyleSheet(rule);
+    }
 }
 
 QString CurveDialog::mwAxisTitle() const

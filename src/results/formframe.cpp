@@ -20,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidgetItem>
-#include <QStandardPaths>
 #include <QUrl>
 
 FormFrame::FormFrame(QWidget* parent)
@@ -315,34 +314,38 @@ bool FormFrame::currentTable(QStringList* titles, QList<QStringList>* rows) cons
     return false;
 }
 
-QString FormFrame::askExportPath(const QString& caption, const QString& filter) const
-{
-    const QStringList desktops = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
-    return Prompter::instance().saveFile(nullptr, caption, desktops.value(0), filter);
-}
-
 void FormFrame::offerToOpen(const QString& path, const QString& text)
 {
     if (Prompter::instance().askYesNo(this, tr("Tips"), text, QMessageBox::Information))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-bool FormFrame::writeCsvFile(const QString& path, const QString& content)
+void FormFrame::reportExportFailure(const QString& text, const QString& reason)
 {
-    return writeCsvText(path, content);
+    Prompter::instance().warn(this, tr("Warning"), reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
+}
+
+bool FormFrame::writeCsvFile(const QString& path, const QString& content, QString* error)
+{
+    return writeCsvText(path, content, error);
 }
 
 void FormFrame::on_pushButton_CSV_clicked()
 {
     if (ui->tabWidget_Form->currentIndex() == 0 && m_laneTables.isEmpty())
         return;
-    const QString path = askExportPath(tr("Save CSV"), tr("*.csv"));
+    const QString path = chooseSaveFile(nullptr, tr("Save CSV"), tr("*.csv"));
     if (path.isEmpty())
         return;
     QStringList titles;
     QList<QStringList> rows;
-    if (!currentTable(&titles, &rows) || !writeCsvFile(path, csvText(titles, rows)))
+    if (!currentTable(&titles, &rows))
         return;
+    QString error;
+    if (!writeCsvFile(path, csvText(titles, rows), &error)) {
+        reportExportFailure(tr("Export to csv failed."), error);
+        return;
+    }
     offerToOpen(path, tr("Export to csv success.Do you want to open it?"));
 }
 
@@ -350,15 +353,18 @@ void FormFrame::on_pushButton_Xlsx_clicked()
 {
     if (ui->tabWidget_Form->currentIndex() == 0 && m_laneTables.isEmpty())
         return;
-    const QString path = askExportPath(tr("Save Xlsx"), tr("*.xlsx"));
+    const QString path = chooseSaveFile(nullptr, tr("Save Xlsx"), tr("*.xlsx"));
     if (path.isEmpty())
         return;
     QStringList titles;
     QList<QStringList> rows;
     if (!currentTable(&titles, &rows))
         return;
-    if (!writeXlsxTable(path, titles, rows))
+    QString error;
+    if (!writeXlsxTable(path, titles, rows, &error)) {
+        reportExportFailure(tr("Export to xlsx failed."), error);
         return;
+    }
     offerToOpen(path, tr("Export to xlsx success.Do you want to open it?"));
 }
 

@@ -65,8 +65,9 @@ public:
     // image frame for the pictures it shows.
     void savePdf(const QString& fileName, QList<int> selectList);
 
-    // Writes the CSV text in the GB18030 codec; false when it was not written.
-    static bool writeCsvFile(const QString& path, const QString& content);
+    // Writes the CSV text in the GB18030 codec; false (and *error says why)
+    // when it was not written, and an existing file is then as it was.
+    static bool writeCsvFile(const QString& path, const QString& content, QString* error = nullptr);
 
 signals:
     void sig_FrameClose();
@@ -101,8 +102,9 @@ private:
     QStringList manualTitles() const;
     // Titles and cell texts of the current tab; false when it has nothing to export.
     bool currentTable(QStringList* titles, QList<QStringList>* rows) const;
-    QString askExportPath(const QString& caption, const QString& filter) const;
     void offerToOpen(const QString& path, const QString& text);
+    // A Warning box: what failed, then why.
+    void reportExportFailure(const QString& text, const QString& reason);
 
     Ui::FormFrame* ui;
     QList<QListWidgetItem*> m_listItems;

@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include <QPolygonF>
+#include <QVector>
 
 // polygon holds contour points as left/right pairs in the source's pixel
 // coordinates; the result has the source's element type, and is empty when the
@@ -16,6 +17,10 @@ cv::Mat cutOutPolygon(const cv::Mat& source, QPolygonF polygon);
 // Equal to the whole-image cut-out whenever region covers cutOutBounds(polygon)
 // as far as it lies inside the image.
 cv::Mat cutOutPolygon(const cv::Mat& region, QPolygonF polygon, const cv::Point& regionOrigin);
+
+// The row sums of cutOutPolygon(region, polygon, regionOrigin) for an 8-bit
+// region, without making the cut-out.
+QVector<int> cutOutRowSums(const cv::Mat& region, QPolygonF polygon, const cv::Point& regionOrigin);
 
 // The pixel rectangle that the rounded outline of polygon spans, not clipped
 // to any image; empty for fewer than two points.

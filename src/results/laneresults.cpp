@@ -5,6 +5,9 @@
 #include "shapegeometry.h"
 
 #include <QCoreApplication>
+#include <QVector>
+
+#include <opencv2/core/utility.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +99,17 @@ qint64 bandRawVolume(const cv::Mat& image, const QPolygonF& sortedContour, doubl
                      double lowerY)
 {
     return cutOutVolume(cutOutPolygon(image, bandRegion(sortedContour, spanWidth, upperY, lowerY)));
+}
+
+QList<qint64> bandRawVolumes(const cv::Mat& image, const QPolygonF& sortedContour, double spanWidth,
+                             const QList<double>& upperYs, const QList<double>& lowerYs)
+{
+    QVector<qint64> volumes(qMin(upperYs.size(), lowerYs.size()));
+    cv::parallel_for_(cv::Range(0, volumes.size()), [&](const cv::Range& bands) {
+        for (int j = bands.start; j < bands.end; ++j)
+            volumes[j] = bandRawVolume(image, sortedContour, spanWidth, upperYs.at(j), lowerYs.at(j));
+    });
+    return volumes.toList();
 }
 
 std::optional<double> relativeMobility(double bandY, int laneTop, int laneBottom)

@@ -50,6 +50,12 @@ qint64 cutOutVolume(const cv::Mat& cutOut);
 qint64 bandRawVolume(const cv::Mat& image, const QPolygonF& sortedContour, double spanWidth, double upperY,
                      double lowerY);
 
+// Raw volumes of the bands of one lane, band j between upperYs[j] and
+// lowerYs[j], for as many bands as both lists hold; the bands are measured on
+// several cores.
+QList<qint64> bandRawVolumes(const cv::Mat& image, const QPolygonF& sortedContour, double spanWidth,
+                             const QList<double>& upperYs, const QList<double>& lowerYs);
+
 // Rf of a band between the lane's top and bottom rows; none for a lane whose
 // top and bottom coincide.
 std::optional<double> relativeMobility(double bandY, int laneTop, int laneBottom);

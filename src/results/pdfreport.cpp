@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QPainter>
+#include <QFile>
 #include <QPrinter>
 
 namespace {
@@ -277,5 +278,13 @@ bool writePdfReport(const QString& fileName, const QList<int>& selectList, const
     if (!painter.begin(&printer))
         return false;
     ReportPainter(printer, painter, content).paint(selectList, peakImage, peaksDone);
-    return painter.end();
+    if (!painter.end())
+        return false;
+    // The PDF writer does not report a failed write (a full disk): a file
+    // that was written completely ends with the end-of-file marker.
+    QFile written(fileName);
+    if (!written.open(QIODevice::ReadOnly) || written.size() < 6)
+        return false;
+    written.seek(written.size() - qMin<qint64>(written.size(), 32));
+    return written.readAll().contains("%%EOF");
 }

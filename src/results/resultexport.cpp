@@ -1,5 +1,6 @@
 #include "resultexport.h"
 
+#include "filesaving.h"
 #include "xlsxworkbook.h"
 
 #include <QDebug>
@@ -30,26 +31,38 @@ QString csvText(const QStringList& titles, const QList<QStringList>& rows)
     return text;
 }
 
-bool writeCsvText(const QString& path, const QString& content)
+bool writeCsvText(const QString& path, const QString& content, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qWarning() << "openFile failed";
-        return false;
-    }
-    QTextStream stream(&file);
-    stream.setCodec("GB18030");
-    stream << content;
-    stream.flush();
-    const bool streamOk = stream.status() == QTextStream::Ok;
-    const bool flushed = file.flush();
-    file.close();
-    if (!streamOk || !flushed || file.error() != QFileDevice::NoError) {
-        qWarning() << path << "write failed:" << file.errorString();
-        return false;
-    }
-    qDebug() << path << " saved success!";
-    return true;
+    QString fileError;
+    const bool written = writeThroughTemporary(
+        path,
+        [&](const QString& tempPath) {
+            QFile file(tempPath);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+                qWarning() << "openFile failed";
+                fileError = file.errorString();
+                return false;
+            }
+            QTextStream stream(&file);
+            stream.setCodec("GB18030");
+            stream << content;
+            stream.flush();
+            const bool streamOk = stream.status() == QTextStream::Ok;
+            const bool flushed = file.flush();
+            file.close();
+            if (!streamOk || !flushed || file.error() != QFileDevice::NoError) {
+                fileError = file.errorString();
+                return false;
+            }
+            return true;
+        },
+        error);
+    // The writer's own reason (a full disk) says more than "not written completely".
+    if (!written && error && !fileError.isEmpty())
+        *error = fileError;
+    if (written)
+        qDebug() << path << " saved success!";
+    return written;
 }
 
 namespace {
@@ -61,7 +74,8 @@ QString cellReference(int column, int row)
 
 } // namespace
 
-bool writeXlsxTable(const QString& path, const QStringList& titles, const QList<QStringList>& rows)
+bool writeXlsxTable(const QString& path, const QStringList& titles, const QList<QStringList>& rows,
+                    QString* error)
 {
     XlsxFormat titleFormat;
     titleFormat.fontSize = 12;
@@ -85,5 +99,6 @@ bool writeXlsxTable(const QString& path, const QStringList& titles, const QList<
             book.write(cellReference(c, r), row.at(c), dataFormat);
         ++r;
     }
-    return book.saveAs(path);
+    return writeThroughTemporary(
+        path, [&book](const QString& tempPath) { return book.saveAs(tempPath); }, error);
 }

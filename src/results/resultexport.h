@@ -14,11 +14,13 @@ QString csvField(const QString& text);
 // The title line, then one line per row; every field is followed by a comma.
 QString csvText(const QStringList& titles, const QList<QStringList>& rows);
 
-// Writes text to path in the GB18030 codec; false (logged) when the file could
-// not be opened or written completely.
-bool writeCsvText(const QString& path, const QString& content);
+// Writes text to path in the GB18030 codec, through a temporary file that
+// replaces path only when complete; false (logged, *error says why) when it
+// could not be written completely, and path is then as it was.
+bool writeCsvText(const QString& path, const QString& content, QString* error = nullptr);
 
 // The titles in row 1 (bold, centred, bordered, light grey), the rows below
-// as bordered, left-aligned text cells; every used column 15 wide. False
-// when the workbook could not be saved.
-bool writeXlsxTable(const QString& path, const QStringList& titles, const QList<QStringList>& rows);
+// as bordered, left-aligned text cells; every used column 15 wide. Written
+// like the CSV text: false, with path as it was, when it could not be saved.
+bool writeXlsxTable(const QString& path, const QStringList& titles, const QList<QStringList>& rows,
+                    QString* error = nullptr);

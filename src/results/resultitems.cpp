@@ -24,11 +24,7 @@ LaneGeometry laneGeometry(const QGraphicsItem* item)
 QList<qint64> bandVolumes(const cv::Mat& image, const LaneGeometry& lane, const QList<GraphicsBandLineItem*>& upper,
                           const QList<GraphicsBandLineItem*>& lower)
 {
-    QList<qint64> volumes;
-    const int bands = qMin(upper.size(), lower.size());
-    for (int j = 0; j < bands; ++j)
-        volumes.append(bandRawVolume(image, lane.contour, lane.span, upper.at(j)->bandY, lower.at(j)->bandY));
-    return volumes;
+    return bandRawVolumes(image, lane.contour, lane.span, bandYs(upper), bandYs(lower));
 }
 
 QList<double> bandYs(const QList<GraphicsBandLineItem*>& lines)

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 QString defaultSaveFolder()
 {
@@ -65,7 +67,11 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
 bool writeThroughTemporary(const QString& target, const std::function<bool(const QString& tempPath)>& write,
                            QString* error)
 {
-    const QFileInfo info(target);
+    // A link is followed: the file it points to gets the new contents and the link stays.
+    const QFileInfo given(target);
+    const QFileInfo info(!given.isSymLink() ? target
+                         : given.exists()   ? given.canonicalFilePath()
+                                            : given.symLinkTarget());
     auto fail = [&](const QString& why) {
         qWarning().noquote() << "write of" << target << "failed:" << why;
         if (error)
@@ -74,6 +80,9 @@ bool writeThroughTemporary(const QString& target, const std::function<bool(const
     };
     if (info.isDir())
         return fail(QObject::tr("It is a folder."));
+    // A device or a pipe cannot be replaced by a file.
+    if (info.exists() && !info.isFile())
+        return fail(QObject::tr("It is not a regular file."));
 
     // QTemporaryFile reserves a unique name beside the target; the writer then
     // writes that path itself, so the reservation is only closed, not removed.
@@ -103,6 +112,17 @@ bool writeThroughTemporary(const QString& target, const std::function<bool(const
         QFile::remove(tempPath);
         return fail(QObject::tr("The file could not be written completely."));
     }
+    // The data reaches the disk before the name is moved: a full disk or an
+    // error that only shows when the file system writes back is caught here.
+    const int fd = ::open(QFile::encodeName(tempPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        QFile::remove(tempPath);
+        return fail(why);
+    }
+    ::close(fd);
     // rename(2) replaces the target in one step; QFile::rename would refuse an existing target.
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(info.absoluteFilePath()).constData())
         != 0) {

@@ -34,8 +34,9 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
 // Writes target through a temporary file in the target's folder: write()
 // receives the temporary path (it keeps the target's suffix, for writers that
 // choose their format by it) and returns whether it wrote the whole file.
-// Only then is the temporary file moved over target. On any failure the
-// temporary file is removed, target is left as it was, false is returned and
-// *error (when given) says why.
+// Only then, once the data is on the disk, is the temporary file moved over
+// target; a link is followed, and a target that exists but is no regular file
+// is refused. On any failure the temporary file is removed, target is left as
+// it was, false is returned and *error (when given) says why.
 bool writeThroughTemporary(const QString& target, const std::function<bool(const QString& tempPath)>& write,
                            QString* error = nullptr);

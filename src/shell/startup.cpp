@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "ci_maincontrol.h"
+#include "prompter.h"
 #include "systemlock.h"
 
 #include <QApplication>
@@ -8,7 +9,9 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QThread>
 
+#include <atomic>
 #include <ctime>
 #include <fcntl.h>
 #include <limits.h>
@@ -51,11 +54,9 @@ void writeAll(int fd, const char* data, size_t size)
         size -= size_t(written);
     }
 }
-} // namespace
 
-void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+void writeLogLine(QtMsgType type, const QString& msg)
 {
-    Q_UNUSED(context);
     // A message raised while a line is being written on this thread would
     // deadlock on the lock below; it is dropped instead.
     thread_local bool writing = false;
@@ -89,6 +90,38 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
     writing = false;
 }
 
+std::atomic<bool> fatalMessageBoxShown { false };
+
+// The end of the program must not be invisible: the log may be unwritable
+// (a read-only program folder), so the message goes to standard error too,
+// and to the user in a box when there is a GUI thread to show it on.
+void reportFatal(const QString& msg)
+{
+    const std::string line = "Lumivex: " + msg.toUtf8().toStdString() + "\n";
+    writeAll(STDERR_FILENO, line.data(), line.size());
+
+    static std::atomic<bool> showing { false };
+    const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!fatalMessageBoxShown || !app || QThread::currentThread() != app->thread() || showing.exchange(true))
+        return;
+    Prompter::instance().warn(nullptr, QCoreApplication::translate("QObject", "Error"), msg);
+}
+} // namespace
+
+void setFatalMessageBoxShown(bool shown)
+{
+    fatalMessageBoxShown = shown;
+}
+
+void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    Q_UNUSED(context);
+    writeLogLine(type, msg);
+    // After the line is in the log; the framework ends the process when this returns.
+    if (type == QtFatalMsg)
+        reportFatal(msg);
+}
+
 QString singleInstanceLockPath()
 {
     return QDir::tempPath() + QStringLiteral("/forLVCheckOnly.lock");
@@ -104,6 +137,7 @@ bool checkOnlyInstance()
 
 bool prepareApplication(QApplication& app, int argc, char** argv)
 {
+    setFatalMessageBoxShown(true);
     app.setOrganizationName(QStringLiteral("corvane"));
     app.setOrganizationDomain(QStringLiteral("corvane.com"));
     app.setApplicationName(QStringLiteral("Lumivex"));

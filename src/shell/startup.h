@@ -13,6 +13,11 @@ class QApplication;
 // the executable. Safe before the application object exists.
 void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 
+// A fatal message also goes to standard error. Once this is set (the
+// program does it as soon as its application object exists), it is also
+// shown in a message box through the Prompter before the process ends.
+void setFatalMessageBoxShown(bool shown);
+
 // True when no other instance runs; this process then holds the lock until it ends.
 bool checkOnlyInstance();
 QString singleInstanceLockPath();

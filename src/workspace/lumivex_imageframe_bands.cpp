@@ -71,11 +71,18 @@ bool Lumivex_ImageFrame::detectBands(bool force)
     bandLinesList = newBandLineList();
     downBandLinesList = newBandLineList();
     std::sort(lanes.begin(), lanes.end(), compareLanesByLeft);
+    QVector<QPolygonF> contours;
     for (QGraphicsItem* item : lanes) {
         auto* lane = static_cast<GraphicsRectItem*>(item);
-        QPolygonF polygon = lane->mapToScene(lane->contourPoints);
-        // Each lane smooths only its own rectangle of the working image.
-        const LaneBands bands = findLaneBands(workMat, polygon, BandProfileAnalyzer());
+        contours.append(lane->mapToScene(lane->contourPoints));
+    }
+    // Each lane smooths only its own rectangle of the working image.
+    const QVector<LaneBands> found =
+        findBandsOfLanes(workMat, contours, BandProfileAnalyzer(mainCtrl->userOpts.detectSensitivity));
+    for (int i = 0; i < lanes.size(); ++i) {
+        auto* lane = static_cast<GraphicsRectItem*>(lanes.at(i));
+        QPolygonF& polygon = contours[i];
+        const LaneBands& bands = found.at(i);
         // A lane's rect() stays empty, so its rows are read from the outline:
         // the lines must stand on the rows the cut-out starts at and spans.
         const cv::Rect rows = cutOutBounds(polygon);

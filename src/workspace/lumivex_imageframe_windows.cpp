@@ -247,7 +247,7 @@ void Lumivex_ImageFrame::slot_sendCurImageToPdf(int type)
         const QRect r(QPoint(qRound(area.left()), qRound(area.top())),
                       QPoint(qRound(area.right()) - 1, qRound(area.bottom()) - 1));
         if (!r.isEmpty()) {
-            image = QImage(r.size(), QImage::Format_ARGB32);
+            image = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);

@@ -162,16 +162,30 @@ private slots:
         QCOMPARE(laneRegionMean(image), expected);
     }
 
-    // Four lanes of 80 x 50 with gaps of 49 columns: only a 50 x 50 element
-    // both bridges the gaps and survives the opening. The region found (the
-    // block moved by two, its first row and column dropped) is 466 x 49 and
-    // holds 79 + 80 + 80 + 80 lit columns.
+    // Four lanes of 80 columns: a 50 x 50 closing bridges gaps of up to 49
+    // columns, and the opening after it keeps lanes of at least 50 rows. Only
+    // then is the region found (the block moved by two, its first row and
+    // column dropped): 466 x 49, holding 79 + 80 + 80 + 80 lit columns.
+    // Otherwise no region is wide enough and the mean is the whole picture's.
+    void regionNeedsTheFiftyElement_data()
+    {
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("gaps of 49, 50 rows: one region") << 49 << 50 << true;
+        QTest::newRow("gaps of 50 stay open") << 50 << 50 << false;
+        QTest::newRow("49 rows are opened away") << 49 << 49 << false;
+    }
+
     void regionNeedsTheFiftyElement()
     {
+        QFETCH(int, gap);
+        QFETCH(int, height);
+        QFETCH(bool, found);
         cv::Mat image = cv::Mat::zeros(300, 700, CV_8UC1);
         for (int lane = 0; lane < 4; ++lane)
-            image(cv::Rect(100 + lane * 129, 100, 80, 50)).setTo(200);
-        QCOMPARE(laneRegionMean(image), 200.0 * 319 / 466);
+            image(cv::Rect(100 + lane * (80 + gap), 100, 80, height)).setTo(200);
+        QCOMPARE(laneRegionMean(image), found ? 200.0 * 319 / 466 : cv::mean(image)[0]);
     }
 
     // Smoothing only a lane's rectangle must give what smoothing the whole
@@ -206,6 +220,39 @@ private slots:
         QCOMPARE(lane.upper, whole.upper);
         QCOMPARE(lane.centre, whole.centre);
         QCOMPARE(lane.lower, whole.lower);
+    }
+
+    // All lanes at once, smoothed together, give each lane's own bands.
+    void bandsOfAllLanesMatchEachLane_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("8 bit") << int(CV_8U);
+        QTest::newRow("16 bit") << int(CV_16U);
+    }
+
+    void bandsOfAllLanesMatchEachLane()
+    {
+        QFETCH(int, depth);
+        const cv::Mat image = synth::renderGel(fiveLaneGel(depth, 0.02));
+        QVector<QPolygonF> contours{
+            {{QPointF(81, 60), QPointF(161, 60), QPointF(87.5, 300), QPointF(167.5, 300), QPointF(78, 560),
+              QPointF(158, 560)}},
+            {{QPointF(-3, -2), QPointF(79, -2), QPointF(-3, 601), QPointF(79, 601)}},
+            {{QPointF(640.5, 0), QPointF(800, 0), QPointF(640.5, 599), QPointF(800, 599)}},
+            {{QPointF(900, 10), QPointF(950, 10), QPointF(900, 90), QPointF(950, 90)}}, // outside the picture
+            {{QPointF(219.5, 70.5), QPointF(300.5, 70.5), QPointF(219.5, 530.5), QPointF(300.5, 530.5)}},
+        };
+        const QVector<LaneBands> all = findBandsOfLanes(image, contours, BandProfileAnalyzer(1));
+        QCOMPARE(all.size(), contours.size());
+        int found = 0;
+        for (int i = 0; i < contours.size(); ++i) {
+            const LaneBands lane = findLaneBands(image, contours.at(i), BandProfileAnalyzer(1));
+            QCOMPARE(all.at(i).upper, lane.upper);
+            QCOMPARE(all.at(i).centre, lane.centre);
+            QCOMPARE(all.at(i).lower, lane.lower);
+            found += lane.centre.size();
+        }
+        QVERIFY(found >= 8);
     }
 
     void laneRectangle_data()

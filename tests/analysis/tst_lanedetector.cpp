@@ -1,8 +1,11 @@
 #include "lanedetector.h"
 
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <QtTest>
 
-// Row range and column spans of the lane detector on small drawn images.
+// Row range and column spans of the lane detector on drawn images.
 class TestLaneDetector : public QObject
 {
     Q_OBJECT
@@ -136,6 +139,52 @@ private slots:
         LaneSpans spans;
         LaneDetector().detectLaneSpans(drawBands(40, cols, brightColumns, false), 0.0, spans);
         QCOMPARE(asPoints(spans), expected);
+    }
+
+    // A picture large enough to be counted in stripes on several cores, with
+    // rows longer than any count block: the same spans and range as drawn.
+    void largePicture()
+    {
+        QVector<int> lanes;
+        QVector<QPoint> expected;
+        for (int left = 7; left + 150 < 4203; left += 300) {
+            lanes << left << left + 150 << 200;
+            expected << QPoint(left, left + 150);
+        }
+        lanes << 4100 << 4203 << 200; // reaches the last column: no span
+        const cv::Mat columns = drawBands(601, 4203, lanes, false);
+        LaneSpans spans;
+        LaneDetector().detectLaneSpans(columns, 0.0, spans);
+        QCOMPARE(asPoints(spans), expected);
+
+        LaneRange range(0, 0);
+        LaneDetector().detectVerticalRange(drawBands(601, 4203, {120, 481, 200}, true), 0.0, range);
+        QCOMPARE(range, LaneRange(120, 481));
+        // Rows lit only in their last column still count.
+        cv::Mat corner = cv::Mat::zeros(601, 4203, CV_8UC1);
+        corner(cv::Range(200, 301), cv::Range(4202, 4203)).setTo(200);
+        range = LaneRange(0, 0);
+        LaneDetector().detectVerticalRange(corner, 0.0, range);
+        QCOMPARE(range, LaneRange(200, 301));
+
+        // The diagnostic histogram shows every column's count exactly. On one
+        // core the stripes are 300 rows high, more than one count block holds.
+        cv::Mat noise(600, 4203, CV_8UC1);
+        cv::RNG(4).fill(noise, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat bright;
+        cv::reduce(noise > 20, bright, 0, cv::REDUCE_SUM, CV_32S);
+        const int threads = cv::getNumThreads();
+        for (int cores : {threads, 1}) {
+            cv::setNumThreads(cores);
+            LaneSpans none;
+            const cv::Mat picture = LaneDetector().detectLaneSpans(noise, -10.0, none, true);
+            QVERIFY(none.empty()); // no red marks in the picture
+            cv::Mat drawn;
+            cv::extractChannel(picture, drawn, 0);
+            cv::reduce(drawn == 0, drawn, 0, cv::REDUCE_SUM, CV_32S);
+            QCOMPARE(cv::countNonZero(bright != drawn), 0);
+        }
+        cv::setNumThreads(threads);
     }
 
     void diagnosticPictureMarksTheFindings()

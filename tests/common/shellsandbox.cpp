@@ -135,8 +135,13 @@ QString ShellSandbox::readLog() const
 
 void ShellSandbox::writeOptions(const QList<QPair<QString, int>>& options)
 {
-    QDir(path()).mkpath(QStringLiteral("Ini"));
-    QSettings settings(path() + QStringLiteral("/Ini/lvUserOption.ini"), QSettings::IniFormat);
+    writeOptionsIn(path(), options);
+}
+
+void ShellSandbox::writeOptionsIn(const QString& folder, const QList<QPair<QString, int>>& options)
+{
+    QDir(folder).mkpath(QStringLiteral("Ini"));
+    QSettings settings(folder + QStringLiteral("/Ini/lvUserOption.ini"), QSettings::IniFormat);
     settings.beginGroup(UserOpts::scrambleKey(QStringLiteral("UserOption")));
     for (const auto& option : options)
         settings.setValue(UserOpts::scrambleKey(option.first), option.second);

@@ -45,6 +45,8 @@ public:
     QString readLog() const;
     // Writes integer options the way the program stores them.
     void writeOptions(const QList<QPair<QString, int>>& options);
+    // The same for a program in folder.
+    static void writeOptionsIn(const QString& folder, const QList<QPair<QString, int>>& options);
 
     static QProcessEnvironment childEnvironment(const QString& tempPath);
 

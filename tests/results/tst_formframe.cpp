@@ -4,6 +4,7 @@
 #include "mytablewidgetwidthcopy.h"
 #include "resultexport.h"
 #include "scriptedprompter.h"
+#include "smallfilesystem.h"
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -342,22 +343,85 @@ private slots:
         click(form, "on_pushButton_CSV_clicked");
         QCOMPARE(m_prompter->asked.size(), 1);
 
+        // A folder that does not exist: the failure is shown, nothing is offered to open.
         const QString unwritable = m_dir.filePath("missing/folder/out");
         m_prompter->files.enqueue(unwritable + ".csv");
         m_prompter->files.enqueue(unwritable + ".xlsx");
-        QTest::ignoreMessage(QtWarningMsg, "openFile failed");
         click(form, "on_pushButton_CSV_clicked");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not saved"));
         click(form, "on_pushButton_Xlsx_clicked");
-        QCOMPARE(m_prompter->asked.size(), 3);
-        QCOMPARE(m_prompter->asked.last().kind, QString("save"));
+        QCOMPARE(m_prompter->asked.size(), 5);
+        QCOMPARE(m_prompter->asked[2].kind, QString("warn"));
+        QVERIFY(m_prompter->asked[2].text.startsWith("Export to csv failed.\n"));
+        QCOMPARE(m_prompter->asked[4].kind, QString("warn"));
+        QVERIFY(m_prompter->asked[4].text.startsWith("Export to xlsx failed.\n"));
         QVERIFY(!QFile::exists(unwritable + ".xlsx"));
         QVERIFY(!QFile::exists(unwritable + ".csv"));
+    }
 
-        if (QFile::exists("/dev/full")) {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("write failed"));
-            QVERIFY(!FormFrame::writeCsvFile("/dev/full", QString(70000, 'x')));
+    void exportsOnABadFileSystem_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("readOnly"); // else full
+        QTest::addColumn<bool>("oldFile");
+        for (const char* format : { "csv", "xlsx" }) {
+            const QString button = format == QByteArray("csv") ? "on_pushButton_CSV_clicked" : "on_pushButton_Xlsx_clicked";
+            const QString suffix = QString(".") + format;
+            const QString failure = QString("Export to %1 failed.").arg(format);
+            QTest::addRow("%s, read-only folder", format) << button << suffix << failure << true << true;
+            QTest::addRow("%s, full disk", format) << button << suffix << failure << false << true;
+            QTest::addRow("%s, full disk, new file", format) << button << suffix << failure << false << false;
         }
+        QTest::addRow("pdf, full disk") << "savePdf" << ".pdf" << "Failed to save the file." << false << true;
+        QTest::addRow("pdf, read-only folder") << "savePdf" << ".pdf" << "Failed to save the file." << true << true;
+    }
+
+    // A failed export says so and leaves the file that was there, and no
+    // temporary file, behind.
+    void exportsOnABadFileSystem()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, suffix);
+        QFETCH(QString, failure);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, oldFile);
+        SmallFileSystem disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QString target = disk.path() + "/results" + suffix;
+        const QByteArray old("the results of yesterday\n");
+        if (oldFile) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        }
+        QVERIFY(readOnly ? disk.makeReadOnly() : disk.fill());
+        FormFrame form;
+        fillTwoLanes(form);
+        m_prompter->files.enqueue(target);
+
+        if (button == "savePdf")
+            form.savePdf(target, { 1, 1, 1, 1 });
+        else
+            click(form, qPrintable(button));
+        // No offer to open a file, one Warning box.
+        const PromptRecord said = m_prompter->asked.last();
+        QVERIFY(std::none_of(m_prompter->asked.begin(), m_prompter->asked.end(),
+                             [](const PromptRecord& r) { return r.kind == "ask"; }));
+        QCOMPARE(said.kind, QString("warn"));
+        QCOMPARE(said.title, QString("Warning"));
+        const QStringList lines = said.text.split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], failure);
+        QVERIFY(!lines[1].isEmpty());
+        if (oldFile)
+            QCOMPARE(fileBytes(target), old);
+        QStringList left;
+        if (!readOnly)
+            left << "filler";
+        if (oldFile)
+            left << "results" + suffix;
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
     }
 
     void workbookOfTheLaneTab()
@@ -453,14 +517,11 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("100\t"));
     }
 
-    void reportAnswersAreKept()
+    // The image frame's answers for the report are checked where they are
+    // used, in the report itself.
+    void closeButtonAsksToClose()
     {
         FormFrame form;
-        QImage image(4, 4, QImage::Format_RGB32);
-        form.slot_recviceCurImage(image, 1);
-        form.slot_recviceCurImage(image, 7);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("m_standName:"));
-        form.slot_recviceMWInfo("Preset standard", 2);
         QSignalSpy closed(&form, &FormFrame::sig_FrameClose);
         QTest::mouseClick(form.findChild<QPushButton*>("pushButton_Close"), Qt::LeftButton);
         QCOMPARE(closed.count(), 1);

@@ -64,6 +64,14 @@ class TestLaneCutout : public QObject
         return result;
     }
 
+    static QVector<int> rowSums(const cv::Mat& cut)
+    {
+        QVector<int> sums;
+        for (int r = 0; r < cut.rows; ++r)
+            sums << int(cv::sum(cut.row(r))[0]);
+        return sums;
+    }
+
     static bool sameMatrix(const cv::Mat& a, const cv::Mat& b)
     {
         if (a.size() != b.size() || a.type() != b.type())
@@ -131,6 +139,31 @@ private slots:
         } else {
             QVERIFY(sameMatrix(cut, wholeImageCutOut(source, polygon)));
         }
+        if (type == CV_8UC1)
+            QCOMPARE(cutOutRowSums(source, polygon, cv::Point(0, 0)), rowSums(cut));
+    }
+
+    // Row sums without the cut-out, over rows long enough for every path of
+    // the sum, from a region that starts inside the picture.
+    void rowSumsOfWideRows_data()
+    {
+        QTest::addColumn<QPolygonF>("polygon");
+        QTest::newRow("the whole width") << QPolygonF{{QPointF(0, 0), QPointF(2599, 0), QPointF(0, 29), QPointF(2599, 29)}};
+        QTest::newRow("slanted, past the edges")
+            << QPolygonF{{QPointF(-40, -3), QPointF(2300, -3), QPointF(317.5, 33), QPointF(2650, 33)}};
+        QTest::newRow("stepped") << QPolygonF{{QPointF(5, 2), QPointF(900, 2), QPointF(5, 15), QPointF(2500, 15),
+                                              QPointF(5, 27), QPointF(2500, 27)}};
+    }
+
+    void rowSumsOfWideRows()
+    {
+        QFETCH(QPolygonF, polygon);
+        cv::Mat source(30, 2600, CV_8UC1);
+        cv::RNG(3).fill(source, cv::RNG::UNIFORM, 0, 256);
+        source.row(4).setTo(255);
+        QCOMPARE(cutOutRowSums(source, polygon, cv::Point(0, 0)), rowSums(cutOutPolygon(source, polygon)));
+        const cv::Rect part(0, 2, 2600, 28);
+        QCOMPARE(cutOutRowSums(source(part), polygon, part.tl()), rowSums(cutOutPolygon(source(part), polygon, part.tl())));
     }
 
     // Rows of different lengths are packed left and padded with zeros.

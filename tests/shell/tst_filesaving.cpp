@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The one save dialog of the program and the write that only replaces a file
@@ -22,6 +23,7 @@ private slots:
     void writeReplacesTheTargetOnlyWhenComplete_data();
     void writeReplacesTheTargetOnlyWhenComplete();
     void readOnlyFolderKeepsTheOldFile();
+    void linkIsFollowedAndDevicesAreRefused();
 };
 
 void TestFileSaving::suffixRule_data()
@@ -149,6 +151,35 @@ void TestFileSaving::readOnlyFolderKeepsTheOldFile()
     QVERIFY(!error.isEmpty());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(QFile::exists(target));
+}
+
+// Writing through a link replaces the linked file, not the link; a pipe or
+// device in the target's place is never replaced by a file.
+void TestFileSaving::linkIsFollowedAndDevicesAreRefused()
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.csv");
+    const QString link = dir.filePath("link.csv");
+    QFile(real).open(QIODevice::WriteOnly);
+    QVERIFY(QFile::link(real, link));
+    const auto writeNew = [](const QString& temp) {
+        QFile f(temp);
+        return f.open(QIODevice::WriteOnly) && f.write("new") == 3;
+    };
+    QVERIFY(writeThroughTemporary(link, writeNew));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QFile result(real);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), QByteArray("new"));
+
+    const QString pipe = dir.filePath("pipe.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString error;
+    QVERIFY(!writeThroughTemporary(pipe, writeNew, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFileInfo(pipe).isFile());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             QStringList({ "link.csv", "pipe.csv", "real.csv" }));
 }
 
 QTEST_MAIN(TestFileSaving)

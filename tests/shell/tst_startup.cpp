@@ -1,5 +1,7 @@
 #include "ci_maincontrol.h"
+#include "scriptedprompter.h"
 #include "shellsandbox.h"
+#include "smallfilesystem.h"
 #include "startup.h"
 #include "systemlock.h"
 
@@ -78,7 +80,8 @@ private slots:
     void commandLineSetsPictureAndType();
     void languageAndThemeFollowTheOptions_data();
     void languageAndThemeFollowTheOptions();
-    void unknownLanguageEndsTheProgram();
+    void startupThatCannotGoOnSaysWhy_data();
+    void startupThatCannotGoOnSaysWhy();
     void applicationFontIsTheEmbeddedOne();
 };
 
@@ -119,7 +122,19 @@ void TestStartup::logLinesHaveTheExactFormat()
 void TestStartup::fatalMessageIsLoggedBeforeTheProcessEnds()
 {
     if (ShellSandbox::inside()) {
+        // Says what the box would show, before the process ends.
+        struct PrintingPrompter : ScriptedPrompter
+        {
+            void warn(QWidget* parent, const QString& title, const QString& text) override
+            {
+                ScriptedPrompter::warn(parent, title, text);
+                printf("box: %s | %s\n", qPrintable(title), qPrintable(text));
+                fflush(stdout);
+            }
+        };
+        Prompter::install(std::make_unique<PrintingPrompter>());
         qInstallMessageHandler(logMessageHandler);
+        setFatalMessageBoxShown(true);
         qFatal("Table create failed.");
     }
     const SandboxRun run = ShellSandbox::rerunCurrent();
@@ -127,6 +142,8 @@ void TestStartup::fatalMessageIsLoggedBeforeTheProcessEnds()
     const QStringList lines = logLines(run.log);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(isLine(lines[0], "[Fatal]", "Table create failed."), qPrintable(run.log));
+    QVERIFY2(run.output.contains("Lumivex: Table create failed.\n"), qPrintable(run.output));
+    QVERIFY2(run.output.contains("box: Error | Table create failed.\n"), qPrintable(run.output));
 }
 
 void TestStartup::secondInstanceExitsWithoutTouchingAnything()
@@ -303,17 +320,59 @@ void TestStartup::languageAndThemeFollowTheOptions()
     QCOMPARE(qApp->styleSheet(), expected);
 }
 
-void TestStartup::unknownLanguageEndsTheProgram()
+void TestStartup::startupThatCannotGoOnSaysWhy_data()
 {
-    ShellSandbox box;
-    QVERIFY(box.isValid());
-    box.writeOptions({ { "LanguageID", 2 } });
-    const SandboxRun run = box.runProgram({});
-    QVERIFY(run.finished);
-    QCOMPARE(run.exitStatus, QProcess::CrashExit);
-    const QStringList lines = logLines(run.log);
-    QVERIFY(!lines.isEmpty());
-    QVERIFY2(isLine(lines.last(), "[Fatal]", "Unknow LanguageID."), qPrintable(run.log));
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown language option") << "language" << "Unknow LanguageID.";
+    QTest::newRow("database path is a folder") << "database" << "StandardInfo.db open failed.";
+    // Nothing can be created beside the program, not even its log.
+    QTest::newRow("read-only program folder") << "read-only" << "StandardInfo.db open failed.";
+}
+
+// The real program, started where it cannot go on, says why on standard error
+// (the message box then waits for the user) instead of ending unseen.
+void TestStartup::startupThatCannotGoOnSaysWhy()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, message);
+    QTemporaryDir temp;
+    std::unique_ptr<SmallFileSystem> readOnly;
+    QString folder = temp.path() + "/program";
+    if (cause == "read-only") {
+        readOnly = std::make_unique<SmallFileSystem>(qint64(96) << 20);
+        if (!readOnly->isMounted())
+            QSKIP(qPrintable(readOnly->whyNot()));
+        folder = readOnly->path();
+    }
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(qEnvironmentVariable("LUMIVEX_BIN_DIR") + "/Lumivex", folder + "/Lumivex"));
+    if (cause == "language")
+        ShellSandbox::writeOptionsIn(folder, { { "LanguageID", 2 } });
+    if (cause == "database")
+        QVERIFY(QDir().mkpath(folder + "/Databases/StandardInfo.db"));
+    if (readOnly)
+        QVERIFY(readOnly->makeReadOnly());
+
+    QProcess program;
+    program.setProcessEnvironment(ShellSandbox::childEnvironment(temp.path()));
+    program.setWorkingDirectory(temp.path());
+    program.start(folder + "/Lumivex", QStringList());
+    QVERIFY(program.waitForStarted());
+    QByteArray said;
+    const QByteArray expected = "Lumivex: " + message.toUtf8() + "\n";
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains(expected) && program.state() == QProcess::Running && clock.elapsed() < 30000) {
+        program.waitForReadyRead(100);
+        said += program.readAllStandardError();
+    }
+    said += program.readAllStandardError();
+    const bool stillShowing = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(said.contains(expected), said.constData());
+    QVERIFY2(stillShowing, "the program ended before its message box was answered");
 }
 
 void TestStartup::applicationFontIsTheEmbeddedOne()

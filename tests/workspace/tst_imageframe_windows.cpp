@@ -9,7 +9,10 @@
 #include "graphicsrectitem.h"
 #include "imageconversion.h"
 #include "linelabel.h"
+#include "lumivex_funcsframe.h"
+#include "lumivex_headframe.h"
 #include "lumivex_imageframe.h"
+#include "lumivexframe.h"
 #include "panelwidgets.h"
 #include "peakdialog.h"
 #include "scriptedprompter.h"
@@ -114,6 +117,45 @@ private slots:
         QCOMPARE(released.count(), 1);
         QCOMPARE(released.first().first().toBool(), false);
         QVERIFY(!splitter->handle(1)->isEnabled());
+    }
+
+    void toolbarAndTabsReachTheWindows()
+    {
+        SANDBOXED();
+        LumivexFrame workspace;
+        auto* frame = namedChild<Lumivex_ImageFrame>(&workspace, "frame_Image");
+        quietTimer(*frame);
+        auto* head = namedChild<Lumivex_HeadFrame>(&workspace, "frame_Head");
+        head->slot_EnableButtons(true);
+        showPicture(*frame, synth::renderGel(fiveLaneGel(CV_8U, 0)));
+        frame->slot_LaneAuto();
+        QVERIFY(!frame->bandLinesList);
+
+        // Opening the quantify tab makes sure the lanes have their bands.
+        namedChild<QTabWidget>(&workspace, "tabWidget_Funcs")->setCurrentIndex(2);
+        QVERIFY(frame->bandLinesList);
+        QCOMPARE(frame->bandLinesList->size(), 5);
+
+        auto* curve = namedChild<QPushButton>(head, "pushButton_Curve");
+        QTest::mouseClick(curve, Qt::LeftButton);
+        QVERIFY(frame->curveDialog);
+        QTest::keyClick(frame->curveDialog.data(), Qt::Key_Escape);
+        QVERIFY(!curve->isChecked());
+        QVERIFY(!frame->curveDialog);
+
+        auto* form = namedChild<QPushButton>(head, "pushButton_Form");
+        QTest::mouseClick(form, Qt::LeftButton);
+        QVERIFY(frame->resultForms()->isVisibleTo(frame));
+        QTest::mouseClick(namedChild<QPushButton>(frame->resultForms(), "pushButton_Close"), Qt::LeftButton);
+        QVERIFY(!form->isChecked());
+        QVERIFY(!frame->resultForms()->isVisibleTo(frame));
+
+        auto* peak = namedChild<QPushButton>(head, "pushButton_Peak");
+        QTest::mouseClick(peak, Qt::LeftButton);
+        QVERIFY(frame->peakDialog);
+        QTest::mouseClick(peak, Qt::LeftButton);
+        QVERIFY(!frame->peakDialog);
+        QVERIFY(!peak->isChecked());
     }
 
     void curveDialogFollowsTheRecomputation()

@@ -1,4 +1,5 @@
 #include "imagesaving.h"
+#include "smallfilesystem.h"
 #include "tifftags.h"
 
 #include <QDir>
@@ -141,6 +142,41 @@ private slots:
         QCOMPARE(image.pixelColor(11, 6), QColor(Qt::blue));
         QCOMPARE(image.pixelColor(0, 0), QColor("#E5E5E5"));
         QCOMPARE(image.pixelColor(15, 10), QColor("#E5E5E5"));
+    }
+
+    void fullDiskKeepsTheOldPicture_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        for (const char* suffix : { "png", "jpg", "bmp", "tif" })
+            QTest::newRow(suffix) << QString(suffix);
+    }
+
+    // Every writer notices that the disk is full; the old picture stays.
+    void fullDiskKeepsTheOldPicture()
+    {
+        QFETCH(QString, suffix);
+        SmallFileSystem disk(256 * 1024);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QString path = disk.path() + "/picture." + suffix;
+        const QByteArray old("the picture of yesterday");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        }
+        QVERIFY(disk.fill());
+        QImage noise(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x + 3 * y) % 256));
+        QString error;
+        QVERIFY(!writePictureFile(noise, path, 300, &error));
+        QVERIFY(!error.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({ "filler", "picture." + suffix }));
     }
 };
 
