@@ -155,6 +155,9 @@ AddBandsCommand::AddBandsCommand(QGraphicsScene* scene, BandLineLists* upperBand
                                  BandLineLists* bandLinesList, BandLineLists* downBandLinesList, QUndoCommand* parent)
     : QUndoCommand(parent), scene(scene), upper(upperBandLinesList), centre(bandLinesList), lower(downBandLinesList)
 {
+    held.holdLines(upper);
+    held.holdLines(centre);
+    held.holdLines(lower);
 }
 
 void AddBandsCommand::redo()
@@ -172,6 +175,8 @@ void AddBandsCommand::setPreviousLists(BandLineLists* upper, BandLineLists* cent
     previousUpper = upper;
     previousCentre = centre;
     previousLower = lower;
+    for (const BandLineLists* lists : {upper, centre, lower})
+        held.holdList(lists);
 }
 
 void AddBandsCommand::undo()
@@ -192,10 +197,15 @@ RemoveBandsCommand::RemoveBandsCommand(QGraphicsScene* scene, QGraphicsTextItem*
     : QUndoCommand(nullptr), scene(scene), upper(upperBandLinesList), centre(bandLinesList),
       lower(downBandLinesList), rMark(rMark), eMark(eMark), markOffset(markOffsetFor(rMark, eMark))
 {
+    held.holdLines(upper);
+    held.holdLines(centre);
+    held.holdLines(lower);
 }
 
 void RemoveBandsCommand::redo()
 {
+    rMarkBefore = recordMark(scene, rMark);
+    eMarkBefore = recordMark(scene, eMark);
     const auto remove = [this](GraphicsBandLineItem* line) { removeFromScene(scene, line); };
     forEachLine(upper, remove);
     forEachLine(centre, [this](GraphicsBandLineItem* line) {
@@ -216,6 +226,8 @@ void RemoveBandsCommand::undo()
         putMarksBack(scene, line, rMark, eMark, &rLine, &eLine, markOffset);
     });
     forEachLine(lower, add);
+    restoreMark(scene, rMark, rMarkBefore);
+    restoreMark(scene, eMark, eMarkBefore);
     emit sig_UpdateLineList(upper, centre, lower);
     setText(QObject::tr("Undo RemoveBands"));
 }
@@ -230,6 +242,9 @@ AddBandCommand::AddBandCommand(QGraphicsScene* scene, BandLineLists* upperBandLi
       upperLine(upperLine), centreLine(centreLine), lowerLine(lowerLine), laneIndex(laneIndex), topLimit(topLimit),
       bottomLimit(bottomLimit)
 {
+    held.holdAll(QList<QGraphicsItem*>{upperLine, centreLine, lowerLine});
+    for (const BandLineLists* lists : {upper, centre, lower})
+        held.holdList(lists);
 }
 
 void AddBandCommand::redo()
@@ -277,10 +292,15 @@ RemoveBandCommand::RemoveBandCommand(QGraphicsScene* scene, QGraphicsTextItem* r
       laneIndex(laneIndex), bandIndex(bandIndex), topLimit(topLimit), bottomLimit(bottomLimit),
       markOffset(markOffsetFor(rMark, eMark))
 {
+    held.holdAll(QList<QGraphicsItem*>{upperLine, centreLine, lowerLine});
+    for (const BandLineLists* lists : {upper, centre, lower})
+        held.holdList(lists);
 }
 
 void RemoveBandCommand::redo()
 {
+    rMarkBefore = recordMark(scene, rMark);
+    eMarkBefore = recordMark(scene, eMark);
     removeFromScene(scene, upperLine);
     removeFromScene(scene, centreLine);
     removeFromScene(scene, lowerLine);
@@ -328,5 +348,7 @@ void RemoveBandCommand::undo()
         insertAt(lane.lower, bandIndex, lowerLine);
         restoreLimits(savedLimits);
     }
+    restoreMark(scene, rMark, rMarkBefore);
+    restoreMark(scene, eMark, eMarkBefore);
     setText(QObject::tr("Undo RemoveBand"));
 }

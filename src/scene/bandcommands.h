@@ -8,6 +8,7 @@
 #include <QUndoCommand>
 
 #include "commandsupport.h"
+#include "helditems.h"
 
 class QGraphicsScene;
 class QGraphicsTextItem;
@@ -47,6 +48,7 @@ private:
     BandLineLists* previousUpper = nullptr;
     BandLineLists* previousCentre = nullptr;
     BandLineLists* previousLower = nullptr;
+    HeldItems held;
 };
 
 // Every band line, and the marks on them.
@@ -75,6 +77,9 @@ private:
     GraphicsBandLineItem* rLine = nullptr;
     GraphicsBandLineItem* eLine = nullptr;
     int markOffset;
+    MarkPlacement rMarkBefore;
+    MarkPlacement eMarkBefore;
+    HeldItems held;
 };
 
 // One new band in one lane, put in y order.
@@ -100,6 +105,7 @@ private:
     int topLimit;
     int bottomLimit;
     QList<LineLimits> savedLimits;
+    HeldItems held;
 };
 
 // One band of one lane, with the mark it may carry.
@@ -131,4 +137,7 @@ private:
     bool hadEMark = false;
     int markOffset;
     QList<LineLimits> savedLimits;
+    MarkPlacement rMarkBefore;
+    MarkPlacement eMarkBefore;
+    HeldItems held;
 };

@@ -55,6 +55,7 @@ UpdateBandRMarkCommand::UpdateBandRMarkCommand(QGraphicsScene* scene, QGraphicsT
     : QUndoCommand(parent), scene(scene), rMark(rMark), centre(bandLinesList), oldLane(oldLane), oldBand(oldBand),
       newLane(newLane), newBand(newBand), markOffset(markOffsetFor(rMark))
 {
+    held.holdList(centre);
 }
 
 GraphicsBandLineItem* UpdateBandRMarkCommand::lineAt(int lane, int band) const
@@ -77,6 +78,7 @@ void UpdateBandRMarkCommand::toggle()
 
 void UpdateBandRMarkCommand::redo()
 {
+    markBefore = recordMark(scene, rMark);
     const bool moved = newLane != oldLane || newBand != oldBand;
     if (moved) {
         if (GraphicsBandLineItem* previous = lineAt(oldLane, oldBand))
@@ -109,6 +111,7 @@ void UpdateBandRMarkCommand::undo()
     } else if (oldLane != -1) {
         toggle();
     }
+    restoreMark(scene, rMark, markBefore);
     // The analysis reads this text for both directions.
     setText(QObject::tr("Redo UpdateBandRMark"));
 }
@@ -124,6 +127,8 @@ UpdateBandEMarkCommand::UpdateBandEMarkCommand(QGraphicsScene* scene, QGraphicsT
       lower(downBandLinesList), oldLane(oldLane), oldBand(oldBand), newLane(newLane), newBand(newBand),
       markOffset(markOffsetFor(eMark)), upperDistance(upperDistance), lowerDistance(lowerDistance)
 {
+    for (const BandLineLists* lists : {upper, centre, lower})
+        held.holdList(lists);
 }
 
 GraphicsBandLineItem* UpdateBandEMarkCommand::centreAt(int lane, int band) const
@@ -198,6 +203,7 @@ void UpdateBandEMarkCommand::moveLimitLines(double sign, bool report)
 
 void UpdateBandEMarkCommand::redo()
 {
+    markBefore = recordMark(scene, eMark);
     const bool moved = newLane != oldLane || newBand != oldBand;
     if (moved) {
         if (GraphicsBandLineItem* previous = centreAt(oldLane, oldBand))
@@ -229,6 +235,7 @@ void UpdateBandEMarkCommand::undo()
             line->hasEMark = false;
     }
     moveLimitLines(-1.0, true);
+    restoreMark(scene, eMark, markBefore);
     setText(QObject::tr("Undo UpdateBandEMark"));
 }
 

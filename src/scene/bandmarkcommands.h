@@ -11,6 +11,7 @@
 #include <QUndoCommand>
 
 #include "commandsupport.h"
+#include "helditems.h"
 
 class QGraphicsScene;
 class QGraphicsTextItem;
@@ -37,6 +38,8 @@ private:
     int newLane;
     int newBand;
     int markOffset;
+    MarkPlacement markBefore;
+    HeldItems held;
 };
 
 // Moves the "E" mark and gives every band the marked band's distances from
@@ -80,6 +83,8 @@ private:
     double upperDistance;
     double lowerDistance;
     bool undone = false;
+    MarkPlacement markBefore;
+    HeldItems held;
 };
 
 // Type, quantity, mark and reference flag of one quantify rectangle.

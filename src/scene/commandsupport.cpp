@@ -85,6 +85,25 @@ void placeMarkAbove(QGraphicsScene* scene, QGraphicsTextItem* mark, const QGraph
     addToScene(scene, mark);
 }
 
+MarkPlacement recordMark(const QGraphicsScene* scene, const QGraphicsTextItem* mark)
+{
+    if (!mark)
+        return MarkPlacement();
+    return MarkPlacement{scene && mark->scene() == scene, mark->pos(), mark->textWidth()};
+}
+
+void restoreMark(QGraphicsScene* scene, QGraphicsTextItem* mark, const MarkPlacement& placement)
+{
+    if (!mark)
+        return;
+    mark->setTextWidth(placement.textWidth);
+    mark->setPos(placement.pos);
+    if (placement.shown)
+        addToScene(scene, mark);
+    else
+        removeFromScene(scene, mark);
+}
+
 void takeMarksOff(QGraphicsScene* scene, GraphicsBandLineItem* line, QGraphicsTextItem* rMark,
                   QGraphicsTextItem* eMark, GraphicsBandLineItem** rLine, GraphicsBandLineItem** eLine)
 {

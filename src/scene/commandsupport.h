@@ -40,6 +40,18 @@ int markOffsetFor(const QGraphicsTextItem* mark);
 void placeMarkAbove(QGraphicsScene* scene, QGraphicsTextItem* mark, const QGraphicsItem* line,
                     int markOffset, bool fitWidth);
 
+// Where a band mark stood, how wide it was and whether it was shown. Undo
+// puts a mark back as recorded: worked out again from its band line, whose
+// width or place may have changed since, it would not come back the same.
+struct MarkPlacement
+{
+    bool shown = false;
+    QPointF pos;
+    qreal textWidth = -1;
+};
+MarkPlacement recordMark(const QGraphicsScene* scene, const QGraphicsTextItem* mark);
+void restoreMark(QGraphicsScene* scene, QGraphicsTextItem* mark, const MarkPlacement& placement);
+
 // Takes the "R" or "E" mark off a centre line that carries it: clears the
 // flag, takes the mark out of the scene and remembers the line.
 void takeMarksOff(QGraphicsScene* scene, GraphicsBandLineItem* line, QGraphicsTextItem* rMark,

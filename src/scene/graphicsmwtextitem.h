@@ -4,9 +4,10 @@
 
 #include <QGraphicsTextItem>
 
+#include "liveitemcount.h"
 #include "sceneitemtypes.h"
 
-class GraphicsMWTextItem : public QGraphicsTextItem
+class GraphicsMWTextItem : public QGraphicsTextItem, public LiveItemCount
 {
     Q_OBJECT
 public:

@@ -5,9 +5,10 @@
 #include <QGraphicsPixmapItem>
 #include <QObject>
 
+#include "liveitemcount.h"
 #include "sceneitemtypes.h"
 
-class GraphicsPixmapItem : public QObject, public QGraphicsPixmapItem
+class GraphicsPixmapItem : public QObject, public QGraphicsPixmapItem, public LiveItemCount
 {
     Q_OBJECT
 public:

@@ -4,9 +4,10 @@
 
 #include <QGraphicsTextItem>
 
+#include "liveitemcount.h"
 #include "sceneitemtypes.h"
 
-class GraphicsTextItem : public QGraphicsTextItem
+class GraphicsTextItem : public QGraphicsTextItem, public LiveItemCount
 {
     Q_OBJECT
 public:

@@ -48,6 +48,7 @@ AddLanesCommand::AddLanesCommand(QGraphicsScene* scene, GraphicsItemGroup* laneG
     : QUndoCommand(parent), scene(scene), laneGroup(laneGroup), isLanesGrouped(isLanesGrouped),
       oldStandLaneNumberList(oldStandLaneNumberList)
 {
+    held.hold(laneGroup);
 }
 
 int AddLanesCommand::laneCount() const
@@ -86,6 +87,9 @@ RemoveLanesCommand::RemoveLanesCommand(QGraphicsScene* scene, GraphicsItemGroup*
       children(laneGroup ? laneGroup->childItems() : QList<QGraphicsItem*>()), isLanesGrouped(isLanesGrouped),
       wasGrouped(isLanesGrouped && *isLanesGrouped), oldStandLaneNumberList(oldStandLaneNumberList)
 {
+    held.hold(laneGroup);
+    // Ungrouped lanes come back one by one, and leave one by one.
+    held.holdAll(children);
 }
 
 int RemoveLanesCommand::childCount() const
@@ -150,10 +154,18 @@ RemovePartLanesCommand::RemovePartLanesCommand(QGraphicsScene* scene, QGraphicsT
         savedCentre = copyEntries(centre, positions);
         savedLower = copyEntries(lower, positions);
     }
+    held.holdAll(lanes);
+    for (const BandLineLists* saved : {&savedUpper, &savedCentre, &savedLower})
+        for (const auto& lines : *saved)
+            held.holdAll(lines);
+    for (const BandLineLists* lists : {upper, centre, lower})
+        held.holdList(lists);
 }
 
 void RemovePartLanesCommand::redo()
 {
+    rMarkBefore = recordMark(scene, rMark);
+    eMarkBefore = recordMark(scene, eMark);
     if (hasBands) {
         for (const auto& lines : qAsConst(savedUpper))
             for (GraphicsBandLineItem* line : lines)
@@ -212,6 +224,8 @@ void RemovePartLanesCommand::undo()
         if (!isGroupChild(lane))
             addToScene(scene, lane);
     }
+    restoreMark(scene, rMark, rMarkBefore);
+    restoreMark(scene, eMark, eMarkBefore);
     emit sig_UpdateStandLaneNumberList(oldStandLaneNumberList);
     setText(QObject::tr("Undo RemovePartLanes"));
 }
@@ -235,6 +249,11 @@ ResizeLaneCommand::ResizeLaneCommand(QGraphicsScene* scene, QGraphicsTextItem* r
         savedCentre = copyEntries(centre, oldIndices);
         savedLower = copyEntries(lower, oldIndices);
     }
+    for (const BandLineLists* saved : {&savedUpper, &savedCentre, &savedLower})
+        for (const auto& lines : *saved)
+            held.holdAll(lines);
+    for (const BandLineLists* lists : {upper, centre, lower})
+        held.holdList(lists);
 }
 
 // Moves the per-lane entries from one set of positions to the other. Going
@@ -319,6 +338,8 @@ void ResizeLaneCommand::moveItems(const QPointF& offset)
 
 void ResizeLaneCommand::redo()
 {
+    rMarkBefore = recordMark(scene, rMark);
+    eMarkBefore = recordMark(scene, eMark);
     moveEntries(oldIndices, newIndices, false);
     if (!first && (item || !selection.isEmpty())) {
         moveItems(delta);
@@ -332,6 +353,8 @@ void ResizeLaneCommand::redo()
 void ResizeLaneCommand::undo()
 {
     moveEntries(newIndices, oldIndices, true);
+    restoreMark(scene, rMark, rMarkBefore);
+    restoreMark(scene, eMark, eMarkBefore);
     moveItems(-delta);
     first = false;
     emit sig_UpdateStandLaneNumberList(oldStandLaneNumberList);

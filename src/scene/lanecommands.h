@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include "commandsupport.h"
+#include "helditems.h"
 
 class QGraphicsScene;
 class QGraphicsTextItem;
@@ -37,6 +38,7 @@ private:
     bool undone = false;
     bool* isLanesGrouped;
     QList<int> oldStandLaneNumberList;
+    HeldItems held;
 };
 
 // All lanes, whose group the caller has already taken out of the scene.
@@ -63,6 +65,7 @@ private:
     bool wasGrouped;
     bool undone = false;
     QList<int> oldStandLaneNumberList;
+    HeldItems held;
 };
 
 // The selected lanes with their bands and the marks on them.
@@ -103,6 +106,9 @@ private:
     // Which of laneIndices had entries that redo took out, so undo puts back
     // exactly those.
     QVector<bool> entryTaken;
+    MarkPlacement rMarkBefore;
+    MarkPlacement eMarkBefore;
+    HeldItems held;
 };
 
 // A lane resized or moved (or several moved): its bands go, and the per-lane
@@ -146,6 +152,9 @@ private:
     QPointF delta;
     bool first = true;
     int markOffset;
+    MarkPlacement rMarkBefore;
+    MarkPlacement eMarkBefore;
+    HeldItems held;
 };
 
 // The lanes ticked as molecular-weight standards.

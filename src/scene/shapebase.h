@@ -11,10 +11,12 @@
 #include <QRectF>
 #include <QString>
 
+#include "liveitemcount.h"
+
 class QGraphicsItem;
 class SizeHandleRect;
 
-class ShapeBase
+class ShapeBase : public LiveItemCount
 {
 public:
     ShapeBase() = default;

@@ -134,18 +134,9 @@ void MoveShapeCommand::redo()
 // ---------------------------------------------------------------- add
 
 AddShapeCommand::AddShapeCommand(QGraphicsItem* item, QGraphicsScene* scene, QUndoCommand* parent)
-    : QUndoCommand(parent), item(item), itemGuard(dynamic_cast<QObject*>(item)), guarded(!itemGuard.isNull()),
-      scene(scene), pos(item ? item->pos() : QPointF())
+    : QUndoCommand(parent), item(item), scene(scene), pos(item ? item->pos() : QPointF())
 {
-}
-
-AddShapeCommand::~AddShapeCommand()
-{
-    if (guarded && itemGuard.isNull())
-        return; // already deleted elsewhere
-    // An item inside a group belongs to the group, even when out of the scene.
-    if (item && !item->scene() && !item->parentItem())
-        delete item;
+    held.hold(item);
 }
 
 void AddShapeCommand::setStandLaneLists(bool enabled, const QList<int>& oldList, const QList<int>& newList)
@@ -188,6 +179,7 @@ RemoveShapeCommand::RemoveShapeCommand(QGraphicsScene* scene, const QList<QGraph
                                        const QString& oldText, QUndoCommand* parent)
     : QUndoCommand(parent), oldText(oldText), items(items), scene(scene)
 {
+    held.holdAll(items);
 }
 
 void RemoveShapeCommand::setFreeNumbers(const QList<int>& normal, const QList<int>& standard,
@@ -207,6 +199,8 @@ void RemoveShapeCommand::setLineLists(BandLineLists* upper, BandLineLists* centr
     this->upper = upper;
     this->centre = centre;
     this->lower = lower;
+    for (const BandLineLists* lists : {upper, centre, lower})
+        held.holdList(lists);
 }
 
 const QList<int>& RemoveShapeCommand::freeNumbersOf(int bandType) const
@@ -320,6 +314,7 @@ void RemoveShapeCommand::undo()
 PasteShapeCommand::PasteShapeCommand(QGraphicsScene* scene, QUndoCommand* parent)
     : QUndoCommand(parent), items(scene ? scene->selectedItems() : QList<QGraphicsItem*>()), scene(scene)
 {
+    held.holdAll(items);
 }
 
 void PasteShapeCommand::setQuantifyRects(const QList<GraphicsQuantifyRectItem*>& rects, int* normalBandNo,
@@ -373,6 +368,7 @@ GroupShapeCommand::GroupShapeCommand(GraphicsItemGroup* group, QGraphicsScene* s
     : QUndoCommand(parent), children(group ? group->childItems() : QList<QGraphicsItem*>()), laneGroup(group),
       scene(scene), isLanesGrouped(isLanesGrouped)
 {
+    held.hold(group);
 }
 
 // Puts the children back into the group (when asked) and the group back into
@@ -439,6 +435,7 @@ UnGroupShapeCommand::UnGroupShapeCommand(GraphicsItemGroup* group, QGraphicsScen
     : QUndoCommand(parent), children(group ? group->childItems() : QList<QGraphicsItem*>()), laneGroup(group),
       scene(scene), isLanesGrouped(isLanesGrouped)
 {
+    held.hold(group);
 }
 
 void UnGroupShapeCommand::redo()

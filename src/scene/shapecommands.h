@@ -6,11 +6,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
-#include <QPointer>
 #include <QString>
 #include <QUndoCommand>
 
 #include "commandsupport.h"
+#include "helditems.h"
 
 class QGraphicsScene;
 class GraphicsItemGroup;
@@ -74,13 +74,12 @@ private:
     bool first = true;
 };
 
-// An item already placed in the scene; owns it again once its add is undone.
+// An item already placed in the scene; holds it while its add is undone.
 class AddShapeCommand : public QObject, public QUndoCommand
 {
     Q_OBJECT
 public:
     AddShapeCommand(QGraphicsItem* item, QGraphicsScene* scene, QUndoCommand* parent = nullptr);
-    ~AddShapeCommand() override;
     void undo() override;
     void redo() override;
 
@@ -93,15 +92,12 @@ signals:
 
 private:
     QGraphicsItem* item;
-    // Shapes are QObjects: a guard lets the destructor notice when someone
-    // else (the frame's stores on a reset) already deleted the item.
-    QPointer<QObject> itemGuard;
-    bool guarded;
     QGraphicsScene* scene;
     QPointF pos;
     bool standLanesEnabled = false;
     QList<int> oldStandLaneNumberList;
     QList<int> newStandLaneNumberList;
+    HeldItems held;
 };
 
 // Takes items out of the scene and closes the gaps they leave in the
@@ -142,6 +138,7 @@ private:
     int* normalBandNo = nullptr;
     int* standardBandNo = nullptr;
     int* backgroundBandNo = nullptr;
+    HeldItems held;
 };
 
 // Pasted items, already in the scene and selected; numbers pasted
@@ -165,6 +162,7 @@ private:
     int* normalBandNo = nullptr;
     int* standardBandNo = nullptr;
     int* backgroundBandNo = nullptr;
+    HeldItems held;
 };
 
 // A lane group already built and filled by the scene.
@@ -186,6 +184,7 @@ private:
     QGraphicsScene* scene;
     bool undone = false;
     bool* isLanesGrouped;
+    HeldItems held;
 };
 
 // Dissolves a lane group; the group object is kept so undo can refill it.
@@ -206,6 +205,7 @@ private:
     GraphicsItemGroup* laneGroup;
     QGraphicsScene* scene;
     bool* isLanesGrouped;
+    HeldItems held;
 };
 
 // A contour row already added to a lane by the select tool.

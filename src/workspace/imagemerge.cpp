@@ -1,5 +1,7 @@
 #include "imagemerge.h"
 
+#include "loadedpicture.h"
+
 #include "prompter.h"
 
 #include <QCoreApplication>
@@ -55,14 +57,24 @@ cv::Mat multiplyMerge(const cv::Mat& greyFile, const cv::Mat& greyDisplay)
 cv::Mat readMergeFile(QWidget* parent, const QString& fileName, bool colour)
 {
     cv::Mat image;
-    try {
-        image = cv::imread(QFile::encodeName(fileName).toStdString(), colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE);
-    } catch (const cv::Exception& e) {
-        qWarning() << "reading" << fileName << "failed:" << e.what();
-        image.release();
+    // A huge or cut-off file is refused before it is decoded, as on import.
+    LoadedPicture check = LoadedPicture::checkFile(fileName);
+    if (check.status == LoadedPicture::Ok) {
+        try {
+            image = cv::imread(QFile::encodeName(fileName).toStdString(),
+                               colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE);
+        } catch (const cv::Exception& e) {
+            qWarning() << "reading" << fileName << "failed:" << e.what();
+            image.release();
+        }
+        if (image.empty())
+            check = LoadedPicture::refused(LoadedPicture::NotAPicture);
     }
-    if (image.empty())
-        Prompter::instance().warn(parent, trMerge("Warning"), trMerge("Import image failed."));
+    if (image.empty()) {
+        const QString refusal = trMerge("Import image failed.");
+        qWarning().noquote() << refusal << check.reason() << fileName;
+        Prompter::instance().warn(parent, trMerge("Warning"), refusal + QLatin1Char('\n') + check.reason());
+    }
     return image;
 }
 

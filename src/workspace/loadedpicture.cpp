@@ -110,9 +110,8 @@ LoadedPicture LoadedPicture::refused(Problem problem)
     return picture;
 }
 
-LoadedPicture LoadedPicture::fromFile(const QString& path)
+LoadedPicture LoadedPicture::checkFile(const QString& path)
 {
-    qDebug() << "imageName: " << path;
     const QFileInfo info(path);
     if (info.isDir())
         return refused(IsFolder);
@@ -138,6 +137,18 @@ LoadedPicture LoadedPicture::fromFile(const QString& path)
         return tooLarge(size);
     if (!header.complete)
         return refused(Incomplete);
+    LoadedPicture acceptable;
+    acceptable.status = Ok;
+    acceptable.problem = NoProblem;
+    return acceptable;
+}
+
+LoadedPicture LoadedPicture::fromFile(const QString& path)
+{
+    qDebug() << "imageName: " << path;
+    LoadedPicture check = checkFile(path);
+    if (check.status != Ok)
+        return check;
 
     try {
         // imread takes a path in the local 8-bit encoding; a name that cannot

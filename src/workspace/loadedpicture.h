@@ -50,6 +50,9 @@ public:
     // BGRA; a light background is inverted in the working image only. Never
     // throws: a decoder's failure is a refusal.
     static LoadedPicture fromFile(const QString& path);
+    // The checks of fromFile that need no decoding: status Ok when the file
+    // may be decoded, else the refusal. For other readers of picture files.
+    static LoadedPicture checkFile(const QString& path);
     // The same from an already decoded matrix; loaded is consumed.
     static LoadedPicture fromMat(cv::Mat loaded);
     static LoadedPicture refused(Problem problem);

@@ -71,6 +71,8 @@ void Lumivex_ImageFrame::init()
     undoStack = new QUndoStack(this);
     // Every push, undo and redo recomputes labels, curves and results.
     connect(undoStack, &QUndoStack::indexChanged, this, &Lumivex_ImageFrame::indexChangedHandle);
+    // A push may drop commands, and with them the last use of band-line lists.
+    connect(undoStack, &QUndoStack::indexChanged, this, &Lumivex_ImageFrame::dropUnusedBandLineLists);
 
     undoAction = undoStack->createUndoAction(this, tr("undo"));
     undoAction->setShortcuts(QKeySequence::Undo);

@@ -84,6 +84,16 @@ public:
     // The picture as shown, converted once per pixmap change (grey readout, backdrop).
     const QImage& shownImage();
 
+    // ---- Ownership of lanes, band lines and groups (lumivex_imageframe_ownership.cpp) ----
+    // Takes the previous picture's lanes, band lines, lane groups and marks
+    // out of the scene; returns them for deleteLeftOverItems.
+    QList<QPointer<QObject>> takeAnalysisItemsOut();
+    // Deletes those of them that no undo command took along when the history
+    // was cleared, and every band-line list.
+    void deleteLeftOverItems(const QList<QPointer<QObject>>& items);
+    // Frees the band-line lists that neither the frame nor a command refers to.
+    void dropUnusedBandLineLists();
+
     // ---- Closing (lumivex_imageframe_close.cpp) ----
     // Offers to save a shown picture, then removes a temporary edit file given
     // on the command line. False when the user wanted to save and the save was
@@ -386,7 +396,8 @@ public:
     QString oldText;                          // text of a text item before editing
     double fitScale = 0;                      // view scale that fits the image height
     double laneThreshold = 0;                 // mean grey of the lane area of automatic detection
-    GraphicsItemGroup* laneGroup = nullptr;
+    // Guarded: a group out of the scene goes with the last command that holds it.
+    QPointer<GraphicsItemGroup> laneGroup;
     bool isLanesGrouped = false;
     bool isPeakShown = false;
     OperateType operateType = OperateNoImage;
@@ -409,15 +420,14 @@ public:
     QList<GraphicsArrowLineItem*> selectedArrowItems;
 
     // Band lines per lane, in left-to-right lane order; null without bands.
-    // The lists belong to bandLinesStore (get one with newBandLineList), the
-    // lines to the scene; resetScene frees both.
+    // The lists belong to bandLinesStore (get one with newBandLineList), which
+    // frees a list once neither the frame nor an undo command refers to it.
+    // Lines and lanes belong to the scene, or to the commands holding them out
+    // of it (see HeldItems).
     BandLineList* upperBandLinesList = nullptr;
     BandLineList* bandLinesList = nullptr;
     BandLineList* downBandLinesList = nullptr;
     std::vector<std::unique_ptr<BandLineList>> bandLinesStore;
-    // Every lane item ever made; resetScene deletes those still alive. Guarded:
-    // an undone add-lane command deletes its lane when the stack drops it.
-    QList<QPointer<GraphicsRectItem>> laneItemStore;
 
     QGraphicsTextItem* rMarkItem = nullptr; // "R": owned by the frame while outside the scene
     QGraphicsTextItem* eMarkItem = nullptr; // "E": likewise

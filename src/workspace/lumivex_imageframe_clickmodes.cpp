@@ -145,7 +145,6 @@ void Lumivex_ImageFrame::addLaneAt(const QPoint& point)
     ungroupLanes();
 
     auto* lane = new GraphicsRectItem(QRect(point.x() - width / 2, top, width, height), true, nullptr);
-    laneItemStore.append(lane);
     scene->addItem(lane);
     if (auto* drawView = qobject_cast<DrawView*>(view))
         drawView->updateHandleSize();

@@ -87,7 +87,6 @@ void Lumivex_ImageFrame::addLanes(const std::vector<std::pair<int, int>>& spans,
     QList<QGraphicsItem*> lanes;
     for (const LaneSpan& span : spans) {
         auto* lane = new GraphicsRectItem(laneRectangle(span, range, width, pictureHeight), true, nullptr);
-        laneItemStore.append(lane);
         lane->setSelected(false);
         lanes.append(lane);
     }

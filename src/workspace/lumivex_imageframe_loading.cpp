@@ -22,18 +22,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Whether a group still holds an item of its own (its size handles do not count).
-bool hasShapeChildren(const QGraphicsItem* group)
-{
-    const QList<QGraphicsItem*> children = group->childItems();
-    return std::any_of(children.begin(), children.end(),
-                       [](const QGraphicsItem* child) { return child->type() != ItemTypeSizeHandle; });
-}
-
-} // namespace
-
 bool Lumivex_ImageFrame::loadImage(const QString& path, int imageType)
 {
     if (path.isEmpty())
@@ -147,59 +135,14 @@ void Lumivex_ImageFrame::slot_Import()
 
 void Lumivex_ImageFrame::resetScene()
 {
-    // The old lanes, band lines, lane groups and band marks leave the scene at
-    // once, so nothing of the previous picture is seen by what runs next (the
-    // detection of a new gel). Undo commands may still hold them until the
-    // history is cleared below, so they are deleted only later.
-    for (const auto& list : bandLinesStore) {
-        for (const QList<GraphicsBandLineItem*>& lane : *list) {
-            for (GraphicsBandLineItem* line : lane) {
-                if (line->scene())
-                    line->scene()->removeItem(line);
-                line->deleteLater();
-            }
-        }
-    }
-    bandLinesStore.clear();
+    // Nothing of the previous picture is seen by what runs next (the
+    // detection of a new gel); clearing the history below deletes it.
+    const QList<QPointer<QObject>> leaving = takeAnalysisItemsOut();
     upperBandLinesList = nullptr;
     bandLinesList = nullptr;
     downBandLinesList = nullptr;
-    QList<GraphicsItemGroup*> groups;
-    for (const auto& stored : laneItemStore) {
-        GraphicsRectItem* lane = stored;
-        if (!lane)
-            continue;
-        // Out of its group first, also of a group outside the scene, so the
-        // group's deletion cannot take the lane along a second time.
-        if (auto* group = dynamic_cast<GraphicsItemGroup*>(lane->parentItem())) {
-            group->removeFromGroup(lane);
-            if (!groups.contains(group))
-                groups.append(group);
-        }
-        if (lane->scene())
-            lane->scene()->removeItem(lane);
-        lane->deleteLater();
-    }
-    laneItemStore.clear();
-    // Lane groups emptied above, and any empty group an earlier picture left.
-    for (QGraphicsItem* item : scene->items()) {
-        auto* group = item->type() == ItemTypeGroup ? dynamic_cast<GraphicsItemGroup*>(item) : nullptr;
-        if (group && !groups.contains(group) && !hasShapeChildren(group))
-            groups.append(group);
-    }
-    for (GraphicsItemGroup* group : groups) {
-        if (hasShapeChildren(group))
-            continue;
-        if (group->scene())
-            group->scene()->removeItem(group);
-        group->deleteLater();
-    }
     laneGroup = nullptr;
     isLanesGrouped = false;
-    for (QGraphicsTextItem* mark : {rMarkItem, eMarkItem}) {
-        if (mark && mark->scene())
-            mark->scene()->removeItem(mark);
-    }
 
     operateType = OperateIdle;
     rotateAngle = 0;
@@ -223,6 +166,7 @@ void Lumivex_ImageFrame::resetScene()
     quantityR2 = 0;
 
     undoStack->clear();
+    deleteLeftOverItems(leaving);
     scene->bandEditMode = false;
 }
 

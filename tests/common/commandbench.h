@@ -92,7 +92,7 @@ public:
     int standardBandNo = 1;
     int backgroundBandNo = 1;
     QList<int> standLaneNumberList;
-    GraphicsItemGroup* laneGroup = nullptr;
+    QPointer<GraphicsItemGroup> laneGroup; // a dropped group goes with its last command
     bool isLanesGrouped = false;
     QGraphicsTextItem* rMarkItem = nullptr;
     QGraphicsTextItem* eMarkItem = nullptr;

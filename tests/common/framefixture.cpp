@@ -151,11 +151,11 @@ QStringList frameSnapshot(Lumivex_ImageFrame& frame)
     const char* labels[] = {"upper", "centre", "lower"};
     const BandLineList* lists[] = {frame.upperBandLinesList, frame.bandLinesList, frame.downBandLinesList};
     for (int k = 0; k < 3; ++k) {
-        int number = -1;
-        for (size_t i = 0; i < frame.bandLinesStore.size(); ++i) {
-            if (frame.bandLinesStore[i].get() == lists[k])
-                number = int(i);
-        }
+        // Numbered by first sight: the frame frees unused lists, so their
+        // place in its store changes. A freed list's address may come back
+        // for a new one, but no state that named the old one is reachable then.
+        static QHash<const BandLineList*, int> numbers;
+        const int number = lists[k] ? *numbers.insert(lists[k], numbers.value(lists[k], numbers.size())) : -1;
         QStringList lanes;
         // Lists that hold no band stand for no bands, as null lists do.
         bool anyBand = false;

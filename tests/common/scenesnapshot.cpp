@@ -16,10 +16,14 @@
 
 namespace {
 
-// Two decimals, with -0 written as 0 so float noise does not show.
+// Two decimals, with -0 written as 0 so float noise does not show. Values
+// are first snapped to a millionth: geometry that maps points to the scene
+// and back carries noise near 1e-13, which would otherwise flip the second
+// decimal of a value that lies on a half (x.125 read as x.12 or x.13).
 QString num(double value)
 {
-    const double rounded = std::round(value * 100.0) / 100.0;
+    const double snapped = std::round(value * 1e6) / 1e6;
+    const double rounded = std::round(snapped * 100.0) / 100.0;
     return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 2);
 }
 
@@ -145,15 +149,18 @@ QString lineLists(const CommandBench& bench, const char* label, const BandLineLi
 QStringList sceneSnapshot(const CommandBench& bench, bool withSelection)
 {
     QStringList lines;
-    QList<QGraphicsItem*> items = bench.registeredItems();
-    std::sort(items.begin(), items.end(), [&](QGraphicsItem* a, QGraphicsItem* b) {
-        return bench.nameOf(a) < bench.nameOf(b);
-    });
     // What is out of the scene is seen again, and compared, once it returns.
-    for (QGraphicsItem* item : items) {
+    QList<QPair<QString, QGraphicsItem*>> shown;
+    for (QGraphicsItem* item : bench.registeredItems()) {
         if (item->scene() == &bench.scene)
-            lines << describeSceneItem(item, withSelection);
+            shown.append({bench.nameOf(item), item});
     }
+    std::sort(shown.begin(), shown.end(),
+              [](const QPair<QString, QGraphicsItem*>& a, const QPair<QString, QGraphicsItem*>& b) {
+                  return a.first < b.first;
+              });
+    for (const auto& named : qAsConst(shown))
+        lines << describeSceneItem(named.second, withSelection);
 
     lines << lineLists(bench, "upper", bench.upperBandLinesList) << lineLists(bench, "centre", bench.bandLinesList)
           << lineLists(bench, "lower", bench.downBandLinesList);

@@ -15,6 +15,7 @@
 #include "graphicsquantifyrectitem.h"
 #include "graphicsrectitem.h"
 #include "graphicstextitem.h"
+#include "liveitemcount.h"
 #include "lanecommands.h"
 #include "picturecommands.h"
 #include "scenesnapshot.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QUndoStack>
@@ -108,13 +110,44 @@ class TestCommandSession : public QObject
 {
     Q_OBJECT
 private slots:
+    void randomSessionUndoesAndRedoesExactly_data();
     void randomSessionUndoesAndRedoesExactly();
+    void randomFrameSessionUndoesAndRedoesExactly_data();
     void randomFrameSessionUndoesAndRedoesExactly();
 };
 
+// One row per seed. For a longer hunt: LUMIVEX_SESSION_SEED runs that seed
+// alone, LUMIVEX_SESSION_STEPS sets the length.
+static void addSessionRows(const QList<unsigned>& seeds, int steps)
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("steps");
+    bool seeded = false;
+    const unsigned only = unsigned(qEnvironmentVariableIntValue("LUMIVEX_SESSION_SEED", &seeded));
+    const int wanted = qEnvironmentVariableIntValue("LUMIVEX_SESSION_STEPS");
+    for (unsigned seed : seeded ? QList<unsigned>{only} : seeds)
+        QTest::addRow("seed %u", seed) << seed << (wanted > 0 ? wanted : steps);
+}
+
+// The program's own items in the scene: shapes, texts, the picture, check boxes, labels.
+static int ownItemsShown(const QGraphicsScene* scene)
+{
+    const QList<QGraphicsItem*> items = scene->items();
+    return int(std::count_if(items.begin(), items.end(), [](const QGraphicsItem* item) {
+        return item->type() > QGraphicsItem::UserType && item->type() != ItemTypeSizeHandle;
+    }));
+}
+
+void TestCommandSession::randomSessionUndoesAndRedoesExactly_data()
+{
+    addSessionRows({20261212u, 1u, 2u, 3u}, 3000);
+}
+
 void TestCommandSession::randomSessionUndoesAndRedoesExactly()
 {
-    Session s(20261212);
+    QFETCH(unsigned, seed);
+    QFETCH(int, steps);
+    Session s(seed);
     CommandBench& b = s.bench;
     b.addPicture(400, 400);
     QList<QStringList> states{sceneSnapshot(b, false)};
@@ -532,7 +565,7 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
     });
 
     // Now and then go back a few steps and branch off, which drops commands.
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < steps; ++step) {
         if (s.pick(25) == 0 && b.stack.index() > 5) {
             for (int back = 1 + s.pick(3); back > 0; --back) {
                 b.stack.undo();
@@ -547,7 +580,7 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
         if (QTest::currentTestFailed())
             return;
     }
-    QVERIFY2(b.stack.count() > 250, qPrintable(QString::number(b.stack.count())));
+    QVERIFY2(b.stack.count() > steps / 2, qPrintable(QString::number(b.stack.count())));
 
     b.takeSignals();
     while (b.stack.canUndo()) {
@@ -560,6 +593,18 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
         b.stack.redo();
         QCOMPARE(sceneSnapshot(b, false), states.at(b.stack.index()));
     }
+
+    // With the history gone, nothing but the frame's two marks lives outside the scene.
+    b.stack.clear();
+    for (QGraphicsItem* item : b.registeredItems()) {
+        if (item != b.rMarkItem && item != b.eMarkItem)
+            QVERIFY2(item->scene() == &b.scene, qPrintable(b.nameOf(item)));
+    }
+}
+
+void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly_data()
+{
+    addSessionRows({20261212u, 4u, 5u}, 2000);
 }
 
 // The same kind of session made through the image frame's own handlers, as
@@ -567,14 +612,13 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
 void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
 {
     SANDBOXED();
+    QFETCH(unsigned, seed);
+    QFETCH(int, steps);
+    const int aliveBefore = LiveItemCount::alive();
     ScriptedPrompter* prompter = ScriptedPrompter::install();
     Lumivex_ImageFrame frame;
     showDetectedGel(frame);
-    // Another seed or length for a longer hunt: LUMIVEX_SESSION_SEED, LUMIVEX_SESSION_STEPS.
-    bool seeded = false;
-    const unsigned seed = qEnvironmentVariableIntValue("LUMIVEX_SESSION_SEED", &seeded);
-    const int stepsWanted = qEnvironmentVariableIntValue("LUMIVEX_SESSION_STEPS");
-    std::mt19937 random(seeded ? seed : 20261212u);
+    std::mt19937 random(seed);
     const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
     const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
 
@@ -834,7 +878,6 @@ void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
             frame.removeAllItems();
     });
 
-    const int steps = stepsWanted > 0 ? stepsWanted : 400;
     for (int step = 0; step < steps; ++step) {
         if (pick(20) == 0 && frame.undoStack->index() - base > 5) {
             recording = false;
@@ -863,6 +906,12 @@ void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
         frame.undoStack->redo();
         QCOMPARE(frameSnapshot(frame), states.at(frame.undoStack->index() - base));
     }
+
+    // With the history and the clipboard's copies gone, what lives is what the scene shows.
+    QApplication::clipboard()->clear();
+    frame.undoStack->clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(LiveItemCount::alive() - aliveBefore, ownItemsShown(frame.scene));
 }
 
 QTEST_MAIN(TestCommandSession)

@@ -33,6 +33,18 @@ struct RoundTrip
 };
 Q_DECLARE_METATYPE(RoundTrip)
 
+// Builds a scene and pushes (perhaps undoes) commands; names the items that
+// clearing the history must take along and those it must leave.
+struct Ownership
+{
+    std::function<void(CommandBench&, QStringList& gone, QStringList& kept)> run;
+};
+Q_DECLARE_METATYPE(Ownership)
+
+// A command that takes the marked band's mark away or elsewhere.
+using MarkTaker = std::function<QUndoCommand*(CommandBench&)>;
+Q_DECLARE_METATYPE(MarkTaker)
+
 namespace {
 
 GraphicsQuantifyRectItem* rectNamed(CommandBench& bench, const QString& name)
@@ -76,6 +88,24 @@ QStringList none()
     return QStringList();
 }
 
+QStringList lineNames(const CommandBench& bench, const BandLineLists* lists, int lane = -1)
+{
+    QStringList names;
+    for (int i = 0; lists && i < lists->size(); ++i) {
+        if (lane == -1 || lane == i) {
+            for (GraphicsBandLineItem* line : lists->at(i))
+                names << bench.nameOf(line);
+        }
+    }
+    return names;
+}
+
+QStringList allLineNames(const CommandBench& bench, int lane = -1)
+{
+    return lineNames(bench, bench.upperBandLinesList, lane) + lineNames(bench, bench.bandLinesList, lane)
+        + lineNames(bench, bench.downBandLinesList, lane);
+}
+
 } // namespace
 
 class TestUndoCommands : public QObject
@@ -94,6 +124,10 @@ private slots:
     void styleListsThatDoNotLineUpAreSafe();
     void emptySelectionStyleCommandsOnlySetText();
     void droppedAddDeletesOnlyItsOwnOutOfSceneItem();
+    void clearedHistoryFreesWhatItHeld_data();
+    void clearedHistoryFreesWhatItHeld();
+    void markComesBackAsItStood_data();
+    void markComesBackAsItStood();
     void unknownBandTypeIsFatal_data();
     void unknownBandTypeIsFatal();
 };
@@ -1018,6 +1052,206 @@ void TestUndoCommands::droppedAddDeletesOnlyItsOwnOutOfSceneItem()
     bench.push(new AddShapeCommand(inScene, &bench.scene));
     bench.stack.clear();
     QVERIFY(!inSceneGuard.isNull());
+}
+
+void TestUndoCommands::clearedHistoryFreesWhatItHeld_data()
+{
+    QTest::addColumn<Ownership>("scenario");
+    QTest::newRow("undone add") << Ownership{[](CommandBench& b, QStringList& gone, QStringList&) {
+        b.push(new AddShapeCommand(b.addQuantifyRect(QRect(10, 10, 20, 20), Normal, 1, "Q"), &b.scene));
+        b.stack.undo();
+        gone << "Q";
+    }};
+    QTest::newRow("removed annotations") << Ownership{[](CommandBench& b, QStringList& gone, QStringList&) {
+        const QList<QGraphicsItem*> items{b.addQuantifyRect(QRect(10, 10, 20, 20), Normal, 1, "Q"),
+                                          b.addText("note", QPointF(50, 50), "T"),
+                                          b.addArrow(QPointF(0, 0), QPointF(40, 30), "A")};
+        b.push(new RemoveShapeCommand(&b.scene, items, QString()));
+        gone << "Q" << "T" << "A";
+    }};
+    QTest::newRow("undone removal") << Ownership{[](CommandBench& b, QStringList&, QStringList& kept) {
+        b.push(new RemoveShapeCommand(&b.scene, {b.addText("note", QPointF(50, 50), "T")}, QString()));
+        b.stack.undo();
+        kept << "T";
+    }};
+    QTest::newRow("undone paste") << Ownership{[](CommandBench& b, QStringList& gone, QStringList&) {
+        b.addQuantifyRect(QRect(10, 10, 20, 20), Normal, 1, "P")->setSelected(true);
+        b.push(new PasteShapeCommand(&b.scene));
+        b.stack.undo();
+        gone << "P";
+    }};
+    QTest::newRow("undone lane placement") << Ownership{[](CommandBench& b, QStringList& gone, QStringList&) {
+        GraphicsItemGroup* group = b.groupLanes(b.addLanes(3));
+        b.push(new AddLanesCommand(&b.scene, group, &b.isLanesGrouped, {}));
+        b.stack.undo();
+        gone << "G" << "L0" << "L1" << "L2";
+    }};
+    QTest::newRow("grouped lanes removed") << Ownership{[](CommandBench& b, QStringList& gone, QStringList&) {
+        GraphicsItemGroup* group = b.groupLanes(b.addLanes(3));
+        b.isLanesGrouped = true;
+        b.scene.removeItem(group);
+        b.push(new RemoveLanesCommand(&b.scene, group, &b.isLanesGrouped, {}));
+        gone << "G" << "L0" << "L1" << "L2";
+    }};
+    QTest::newRow("ungrouped lanes removed, back, gone again")
+        << Ownership{[](CommandBench& b, QStringList& gone, QStringList&) {
+               GraphicsItemGroup* carrier = b.groupLanes(b.addLanes(2), "C");
+               b.scene.removeItem(carrier);
+               b.push(new RemoveLanesCommand(&b.scene, carrier, &b.isLanesGrouped, {}));
+               b.stack.undo();
+               b.stack.redo();
+               gone << "C" << "L0" << "L1";
+           }};
+    QTest::newRow("undone grouping") << Ownership{[](CommandBench& b, QStringList& gone, QStringList& kept) {
+        b.push(new GroupShapeCommand(b.groupLanes(b.addLanes(2)), &b.scene, &b.isLanesGrouped));
+        b.stack.undo();
+        gone << "G";
+        kept << "L0" << "L1";
+    }};
+    QTest::newRow("ungrouping") << Ownership{[](CommandBench& b, QStringList& gone, QStringList& kept) {
+        b.push(new UnGroupShapeCommand(b.groupLanes(b.addLanes(2)), &b.scene, &b.isLanesGrouped));
+        gone << "G";
+        kept << "L0" << "L1";
+    }};
+    QTest::newRow("undone band detection") << Ownership{[](CommandBench& b, QStringList& gone, QStringList& kept) {
+        b.addLanes(2);
+        b.detectBands({{60, 120}, {80}});
+        auto* command = new AddBandsCommand(&b.scene, b.storedList(0), b.storedList(1), b.storedList(2));
+        b.push(command);
+        gone = allLineNames(b);
+        b.stack.undo();
+        kept << "L0" << "L1";
+    }};
+    QTest::newRow("all bands removed") << Ownership{[](CommandBench& b, QStringList& gone, QStringList& kept) {
+        lanesWithBands(b, {{60, 120}, {80}});
+        markBand(b, b.rMarkItem, 0, 0, true);
+        gone = allLineNames(b);
+        b.push(new RemoveBandsCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList, b.bandLinesList,
+                                      b.downBandLinesList));
+        kept << "markR" << "L0" << "L1";
+    }};
+    QTest::newRow("lines held by detection and removal")
+        << Ownership{[](CommandBench& b, QStringList& gone, QStringList&) {
+               b.addLanes(1);
+               b.detectBands({{60, 120}});
+               b.push(new AddBandsCommand(&b.scene, b.storedList(0), b.storedList(1), b.storedList(2)));
+               gone = allLineNames(b);
+               b.push(new RemoveBandsCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.storedList(0), b.storedList(1),
+                                             b.storedList(2)));
+           }};
+    QTest::newRow("undone band add") << Ownership{[](CommandBench& b, QStringList& gone, QStringList&) {
+        lanesWithBands(b, {{60}});
+        const QList<GraphicsBandLineItem*> lines = b.makeBandLines(0, 140, 5, 5, "N");
+        b.push(new AddBandCommand(&b.scene, b.upperBandLinesList, b.bandLinesList, b.downBandLinesList, lines.at(0),
+                                  lines.at(1), lines.at(2), 0, b.laneTop(0), b.laneBottom(0)));
+        b.stack.undo();
+        gone << "Nu" << "Nc" << "Nd";
+    }};
+    QTest::newRow("band removed") << Ownership{[](CommandBench& b, QStringList& gone, QStringList& kept) {
+        lanesWithBands(b, {{60, 120}});
+        gone << "B0.1.u" << "B0.1.c" << "B0.1.d";
+        kept << "B0.0.u" << "B0.0.c" << "B0.0.d";
+        b.push(new RemoveBandCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList, b.bandLinesList,
+                                     b.downBandLinesList, 0, 1, b.laneTop(0), b.laneBottom(0)));
+    }};
+    QTest::newRow("lane removed with its bands") << Ownership{[](CommandBench& b, QStringList& gone, QStringList& kept) {
+        lanesWithBands(b, {{60}, {80}});
+        gone = allLineNames(b, 1) << "L1";
+        kept = allLineNames(b, 0) << "L0";
+        b.push(new RemovePartLanesCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList, b.bandLinesList,
+                                          b.downBandLinesList, {1}, {b.itemNamed("L1")}, true, {}, {}));
+    }};
+    QTest::newRow("resized lane loses its bands") << Ownership{[](CommandBench& b, QStringList& gone, QStringList& kept) {
+        lanesWithBands(b, {{60, 120}});
+        gone = allLineNames(b);
+        kept << "L0";
+        b.push(new ResizeLaneCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList, b.bandLinesList,
+                                     b.downBandLinesList, {0}, {0}, {}, {}, b.itemNamed("L0"), QPointF()));
+    }};
+}
+
+// A command that holds items out of the scene deletes them when it goes;
+// what the scene shows, and the frame's marks, stay.
+void TestUndoCommands::clearedHistoryFreesWhatItHeld()
+{
+    QFETCH(Ownership, scenario);
+    CommandBench bench;
+    QStringList gone;
+    QStringList kept;
+    scenario.run(bench, gone, kept);
+    QVERIFY(!gone.isEmpty() || !kept.isEmpty());
+    bench.stack.clear();
+    for (const QString& name : qAsConst(gone))
+        QVERIFY2(!bench.itemNamed(name), qPrintable(name + " is still alive"));
+    for (const QString& name : qAsConst(kept))
+        QVERIFY2(bench.itemNamed(name), qPrintable(name + " was deleted"));
+}
+
+void TestUndoCommands::markComesBackAsItStood_data()
+{
+    QTest::addColumn<bool>("reference");
+    QTest::addColumn<MarkTaker>("take");
+    const auto removeAll = [](CommandBench& b) -> QUndoCommand* {
+        return new RemoveBandsCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList, b.bandLinesList,
+                                      b.downBandLinesList);
+    };
+    const auto removeBand = [](CommandBench& b) -> QUndoCommand* {
+        return new RemoveBandCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList, b.bandLinesList,
+                                     b.downBandLinesList, 0, 0, b.laneTop(0), b.laneBottom(0));
+    };
+    const auto resizeLane = [](CommandBench& b) -> QUndoCommand* {
+        return new ResizeLaneCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList, b.bandLinesList,
+                                     b.downBandLinesList, {0}, {0}, {}, {}, b.itemNamed("L0"), QPointF());
+    };
+    const auto removeLane = [](CommandBench& b) -> QUndoCommand* {
+        return new RemovePartLanesCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList, b.bandLinesList,
+                                          b.downBandLinesList, {0}, {b.itemNamed("L0")}, true, {}, {});
+    };
+    QTest::newRow("R, all bands removed") << true << MarkTaker(removeAll);
+    QTest::newRow("E, all bands removed") << false << MarkTaker(removeAll);
+    QTest::newRow("R, its band removed") << true << MarkTaker(removeBand);
+    QTest::newRow("E, its band removed") << false << MarkTaker(removeBand);
+    QTest::newRow("R, its lane resized") << true << MarkTaker(resizeLane);
+    QTest::newRow("E, its lane removed") << false << MarkTaker(removeLane);
+    QTest::newRow("R, moved to another band") << true << MarkTaker([](CommandBench& b) -> QUndoCommand* {
+        return new UpdateBandRMarkCommand(&b.scene, b.rMarkItem, b.bandLinesList, 0, 0, 1, 1);
+    });
+    QTest::newRow("R, taken off by a click") << true << MarkTaker([](CommandBench& b) -> QUndoCommand* {
+        return new UpdateBandRMarkCommand(&b.scene, b.rMarkItem, b.bandLinesList, 0, 0, 0, 0);
+    });
+    QTest::newRow("E, moved to another band") << false << MarkTaker([](CommandBench& b) -> QUndoCommand* {
+        auto* command = new UpdateBandEMarkCommand(&b.scene, b.eMarkItem, b.upperBandLinesList, b.bandLinesList,
+                                                   b.downBandLinesList, 6, 6, 0, 0, 1, 1);
+        b.connectCommand(command);
+        command->updateNeighbourLimits();
+        return command;
+    });
+}
+
+// Undo gives a mark back the place and width it had, not ones worked out
+// again from its band line.
+void TestUndoCommands::markComesBackAsItStood()
+{
+    QFETCH(bool, reference);
+    QFETCH(MarkTaker, take);
+    CommandBench bench;
+    lanesWithBands(bench, {{60, 120}, {80, 140}});
+    QGraphicsTextItem* mark = reference ? bench.rMarkItem : bench.eMarkItem;
+    markBand(bench, mark, 0, 0, reference);
+    // As an earlier layout left it: placed over a narrower line, half a pixel aside.
+    mark->setTextWidth(mark->textWidth() - 3);
+    mark->moveBy(0.5, -1);
+    const QPointF pos = mark->pos();
+    const qreal width = mark->textWidth();
+
+    bench.push(take(bench));
+    for (int round = 0; round < 2; ++round) {
+        bench.stack.undo();
+        QCOMPARE(mark->scene(), &bench.scene);
+        QCOMPARE(mark->pos(), pos);
+        QCOMPARE(mark->textWidth(), width);
+        bench.stack.redo();
+    }
 }
 
 void TestUndoCommands::unknownBandTypeIsFatal_data()

@@ -231,7 +231,8 @@ private slots:
                                       << QStringList{"The size of the picture is inconsistent,\n please confirm "
                                                      "whether it is cut or not."}
                                       << 1;
-        QTest::newRow("unreadable file") << "missing.png" << QStringList{"Import image failed."} << 0;
+        QTest::newRow("unreadable file") << "missing.png"
+                                         << QStringList{"Import image failed.\nThe file does not exist."} << 0;
     }
 
     void fluorescenceMergeKeepsTheDisplaySize()
@@ -264,7 +265,7 @@ private slots:
         f.frame.slot_FluMerge();
         f.prompter->files.enqueue(dir.filePath("missing.png"));
         f.frame.slot_Merge();
-        QCOMPARE(f.askedTexts(), QStringList{"Import image failed."});
+        QCOMPARE(f.askedTexts(), QStringList{"Import image failed.\nThe file does not exist."});
         QCOMPARE(f.shown(), before);
         QCOMPARE(f.frame.undoStack->count(), 0);
     }

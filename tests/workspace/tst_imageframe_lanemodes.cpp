@@ -118,12 +118,17 @@ private slots:
         QCOMPARE(frame.operateType, OperateLaneAdd);
         QVERIFY(!frame.isLanesGrouped);
         const int count = frame.undoStack->count();
+        const QList<GraphicsRectItem*> before = framesLanes(frame);
         SceneMouse(frame.scene).click(QPointF(x, 300));
 
         QCOMPARE(frame.undoStack->count(), count + 1);
         QCOMPARE(frame.operateType, OperateLaneAdd);
         QCOMPARE(framesLanes(frame).size(), 6);
-        auto* added = frame.laneItemStore.last().data();
+        GraphicsRectItem* added = nullptr;
+        for (GraphicsRectItem* lane : framesLanes(frame)) {
+            if (!before.contains(lane))
+                added = lane;
+        }
         QVERIFY(added && added->scene());
         const QRectF box = added->mapToScene(added->contourPoints).boundingRect();
         QCOMPARE(box.top(), tallest.top());
@@ -152,20 +157,24 @@ private slots:
         mouse.click(QPointF(100, 100));
         QCOMPARE(frame.undoStack->count(), 0); // no lane to take the size from
 
-        auto* lane = new GraphicsRectItem(QRect(20, 20, 40, 200), true);
-        frame.laneItemStore.append(lane);
+        const QPointer<GraphicsRectItem> lane = new GraphicsRectItem(QRect(20, 20, 40, 200), true);
         frame.scene->addItem(lane);
         mouse.click(QPointF(200, 100));
         QCOMPARE(frame.undoStack->count(), 1);
-        const QPointer<GraphicsRectItem> added = frame.laneItemStore.last();
+        QPointer<GraphicsRectItem> added;
+        for (GraphicsRectItem* each : framesLanes(frame)) {
+            if (each != lane)
+                added = each;
+        }
+        QVERIFY(added);
         frame.undoStack->undo();
         frame.slot_LaneAdd(); // the recomputation of the undo ended the mode
         mouse.click(QPointF(300, 100)); // drops the undone add, which deletes its lane
         QVERIFY(added.isNull());
-        QVERIFY(frame.laneItemStore.contains(QPointer<GraphicsRectItem>()));
+        const QPointer<GraphicsRectItem> kept = framesLanes(frame).last();
         frame.resetScene();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(frame.laneItemStore.isEmpty());
+        QVERIFY(lane.isNull());
+        QVERIFY(kept.isNull());
     }
 
     void deleteLanesRenumbersStandardLanes_data()

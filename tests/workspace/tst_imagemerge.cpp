@@ -1,3 +1,4 @@
+#include "badpictures.h"
 #include "imagemerge.h"
 #include "scriptedprompter.h"
 #include "workspacefixtures.h"
@@ -12,6 +13,8 @@ Q_DECLARE_METATYPE(cv::Size)
 class TestImageMerge : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_dir;
 
     static cv::Mat grey(int v, cv::Size size = cv::Size(3, 2)) { return cv::Mat(size, CV_8UC1, cv::Scalar(v)); }
 
@@ -51,8 +54,8 @@ private slots:
                                     << QStringList{"inform:Tips:The size of the picture is inconsistent,\n please "
                                                    "confirm whether it is cut or not."}
                                     << true;
-        QTest::newRow("unreadable") << "missing.png" << cv::Size() << QStringList{"warn:Warning:Import image failed."}
-                                    << false;
+        QTest::newRow("unreadable") << "missing.png" << cv::Size()
+                                    << QStringList{"warn:Warning:Import image failed.\nThe file does not exist."} << false;
     }
 
     void multiplyMergeReadsTheFile()
@@ -78,6 +81,37 @@ private slots:
         if (merged) {
             QCOMPARE(out.size(), cv::Size(40, 30));
             QCOMPARE(out.at<cv::Vec3b>(29, 39), cv::Vec3b(60, 60, 60));
+        }
+        Prompter::install(nullptr);
+    }
+
+    void mergeFilesAreCheckedLikeImports_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reasonPart"); // empty: the file is read
+        for (const BadPicture& bad : makeBadPictures(m_dir.path())) {
+            // Merges convert the pixels on reading: what an import refuses by
+            // pixel type is the decoder's business here.
+            if (bad.refusal == "Unsupport image type.")
+                continue;
+            QTest::newRow(qPrintable(bad.name)) << bad.path << bad.reasonPart;
+        }
+    }
+
+    void mergeFilesAreCheckedLikeImports()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reasonPart);
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        const cv::Mat image = readMergeFile(nullptr, path, true);
+        QCOMPARE(image.empty(), !reasonPart.isEmpty());
+        if (reasonPart.isEmpty()) {
+            QVERIFY(prompter->asked.isEmpty());
+        } else {
+            QCOMPARE(prompter->asked.size(), 1);
+            QVERIFY2(prompter->asked[0].text.startsWith("Import image failed.\n")
+                         && prompter->asked[0].text.contains(reasonPart),
+                     qPrintable(prompter->asked[0].text));
         }
         Prompter::install(nullptr);
     }
