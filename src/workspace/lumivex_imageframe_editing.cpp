@@ -17,6 +17,7 @@
 #include "lanecommands.h"
 #include "laneorder.h"
 #include "peakdialog.h"
+#include "prompter.h"
 #include "shapecommands.h"
 #include "shapemimedata.h"
 #include "textcommands.h"
@@ -587,6 +588,15 @@ void Lumivex_ImageFrame::bandsFollowLaneGroup()
 
 void Lumivex_ImageFrame::slot_Align(AlignType alignType)
 {
+    // Rectangles line up with the leftmost selected item: with fewer than two
+    // items, or no rectangle among them, the button would do nothing at all.
+    const QList<QGraphicsItem*> selected = scene->selectedItems();
+    const bool hasRectangle = std::any_of(selected.begin(), selected.end(),
+                                          [](QGraphicsItem* item) { return item->type() == ItemTypeQuantify; });
+    if (selected.size() < 2 || !hasRectangle) {
+        Prompter::instance().warn(this, tr("Warning"), tr("Please select at least two rectangles to align."));
+        return;
+    }
     scene->align(alignType);
 }
 
@@ -721,8 +731,11 @@ void Lumivex_ImageFrame::slot_ResizeSame()
 {
     DrawTool::drawShape = ShapeSelection;
     const QList<QGraphicsItem*> selected = sortedLeftToRight(scene->selectedItems());
-    if (selected.isEmpty())
+    if (selected.isEmpty()) {
+        Prompter::instance().warn(this, tr("Warning"),
+                                  tr("Please select the rectangle whose size the other rectangles take."));
         return;
+    }
     QGraphicsItem* reference = selected.first();
     const QRectF size = reference->mapToScene(reference->boundingRect()).boundingRect();
     // Collected first: each push rebuilds the labels among the scene's items.

@@ -263,6 +263,54 @@ private slots:
         QTest::newRow("lane contour point") << "contour point" << "redo AddPointCommand";
     }
 
+    // Align and Same with a selection they cannot act on say so instead of
+    // doing nothing; with one they can act on, they ask nothing.
+    void alignAndSameNeedASelection_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<int>("selectedRects");
+        QTest::addColumn<bool>("selectText");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("align, nothing selected") << "align" << 0 << false << true;
+        QTest::newRow("align, one rectangle") << "align" << 1 << false << true;
+        QTest::newRow("align, only a text and nothing to move") << "align" << 0 << true << true;
+        QTest::newRow("align, a text and a rectangle") << "align" << 1 << true << false;
+        QTest::newRow("align, two rectangles") << "align" << 2 << false << false;
+        QTest::newRow("same, nothing selected") << "same" << 0 << false << true;
+        QTest::newRow("same, one rectangle") << "same" << 1 << false << false;
+    }
+
+    void alignAndSameNeedASelection()
+    {
+        QFETCH(QString, handler);
+        QFETCH(int, selectedRects);
+        QFETCH(bool, selectText);
+        QFETCH(bool, notice);
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        Lumivex_ImageFrame frame;
+        showPicture(frame, cv::Mat::zeros(300, 400, CV_8UC1));
+        GraphicsTextItem* words = addText(frame, "words", QPointF(20, 200));
+        const QList<GraphicsQuantifyRectItem*> rects = { drawQuantifyRect(frame, QPoint(150, 40), QPoint(210, 60)),
+                                                         drawQuantifyRect(frame, QPoint(250, 50), QPoint(270, 70)) };
+        QList<QGraphicsItem*> chosen;
+        for (int i = 0; i < selectedRects; ++i)
+            chosen << rects.at(i);
+        if (selectText)
+            chosen << words;
+        select(frame, chosen);
+        const int commands = frame.undoStack->count();
+        if (handler == "align")
+            frame.slot_Align(AlignUp);
+        else
+            frame.slot_ResizeSame();
+        QCOMPARE(!prompter->asked.isEmpty(), notice);
+        if (notice) {
+            QCOMPARE(prompter->asked.first().kind, QString("warn"));
+            QCOMPARE(prompter->asked.first().title, QString("Warning"));
+            QCOMPARE(frame.undoStack->count(), commands);
+        }
+    }
+
     void handlersPushOneCommand()
     {
         SANDBOXED();

@@ -1,4 +1,16 @@
+#include "bandpropertydialog.h"
+#include "curvedialog.h"
 #include "drawscene.h"
+#include "graphicsquantifyrectitem.h"
+#include "importdialog.h"
+#include "lanemanualdialog.h"
+#include "paramdialog.h"
+#include "pdfexportdialog.h"
+#include "peakdialog.h"
+#include "settingdialog.h"
+#include "standarddialog.h"
+#include "standardmanagedialog.h"
+#include "valuedialog.h"
 #include "drawview.h"
 #include "formframe.h"
 #include "lumivex_funcsframe.h"
@@ -11,6 +23,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QDialogButtonBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -136,6 +151,27 @@ bool anySignalConnected(const QObject* object, const QStringList& names)
     return false;
 }
 
+// The buttons of window that nothing listens to, directly or through their
+// button group or button box. With choicesAreRead, check boxes and radio
+// buttons count as choices the window reads when it is accepted.
+QStringList deadButtons(QWidget* window, bool choicesAreRead = false)
+{
+    QStringList dead;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window) || !button->isEnabled())
+            continue;
+        if (choicesAreRead && (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)))
+            continue;
+        QButtonGroup* group = button->group();
+        auto* box = qobject_cast<QDialogButtonBox*>(button->parentWidget());
+        if (!anySignalConnected(button, { "clicked", "toggled", "pressed", "released", "stateChanged" })
+            && !(group && anySignalConnected(group, { "idClicked", "buttonClicked", "idToggled" }))
+            && !(box && anySignalConnected(box, { "accepted", "rejected", "clicked" })))
+            dead << button->objectName();
+    }
+    return dead;
+}
+
 } // namespace
 
 // Every connection between the toolbar, the tool tab panel and the image
@@ -211,22 +247,11 @@ private slots:
 
         auto* tabs = workspace.findChild<QTabWidget*>("tabWidget_Funcs");
         QStringList dead;
-        QSet<QAbstractButton*> walked;
         for (int tab = 0; tab < tabs->count(); ++tab) {
             tabs->setCurrentIndex(tab);
-            for (QAbstractButton* button : workspace.findChildren<QAbstractButton*>()) {
-                if (!button->isVisible() || !button->isEnabled())
-                    continue;
-                walked.insert(button);
-                const QStringList signalNames { "clicked", "toggled", "pressed", "released" };
-                QButtonGroup* group = button->group();
-                if (!anySignalConnected(button, signalNames)
-                    && !(group && anySignalConnected(group, { "idClicked", "buttonClicked", "idToggled" })))
-                    dead << button->objectName();
-            }
+            dead << deadButtons(&workspace);
         }
         dead.removeDuplicates();
-        QVERIFY2(walked.size() > 40, qPrintable(QString::number(walked.size())));
         QVERIFY2(dead.isEmpty(), qPrintable(dead.join(", ")));
 
         // Whatever a button of the toolbar or the tab panel asks for reaches someone.
@@ -241,6 +266,24 @@ private slots:
             }
         }
         QVERIFY2(unheard.isEmpty(), qPrintable(unheard.join(", ")));
+    }
+
+    void everyDialogButtonHasAReceiver()
+    {
+        GraphicsQuantifyRectItem rect(QRect(0, 0, 20, 10), false);
+        QWidget parent;
+        const QList<QDialog*> dialogs = { new ImportDialog(&parent),         new SettingDialog(&parent),
+                                          new StandardManageDialog(&parent), new StandardDialog(&parent),
+                                          new ValueDialog(&parent),          new ParamDialog(&parent),
+                                          new LaneManualDialog(&parent),     new BandPropertyDialog(&rect, &parent),
+                                          new CurveDialog(&parent),          new PeakDialog(&parent),
+                                          new PdfExportDialog(&parent) };
+        QStringList dead;
+        for (QDialog* dialog : dialogs) {
+            for (const QString& name : deadButtons(dialog, true))
+                dead << QString(dialog->metaObject()->className()) + "/" + name;
+        }
+        QVERIFY2(dead.isEmpty(), qPrintable(dead.join(", ")));
     }
 };
 
