@@ -2,6 +2,7 @@
 #include "ui_curvedialog.h"
 
 #include "chartscreenshot.h"
+#include "chartviewing.h"
 
 #include <QCursor>
 #include <QGraphicsLayout>
@@ -66,7 +67,7 @@ CurveDialog::CurveDialog(QWidget* parent)
     , mScatterSeries(new QScatterSeries)
 {
     ui->setupUi(this);
-    ui->mwChartView->setChart(mwChart);
+    setViewChart(ui->mwChartView, mwChart);
     mwChart->addSeries(mwLineSeries);
     mwChart->addSeries(mwScatterSeries);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -74,7 +75,7 @@ CurveDialog::CurveDialog(QWidget* parent)
     mwTipLabel = makeTipLabel();
     connect(mwScatterSeries, &QScatterSeries::hovered, this, &CurveDialog::slot_MWHovered);
 
-    ui->mChartView->setChart(mChart);
+    setViewChart(ui->mChartView, mChart);
     mChart->addSeries(mLineSeries);
     mChart->addSeries(mScatterSeries);
     mTipLabel = makeTipLabel();

@@ -2,6 +2,7 @@
 #include "ui_peakdialog.h"
 
 #include "chartscreenshot.h"
+#include "chartviewing.h"
 #include "graphicsbandlineitem.h"
 
 #include <QDebug>
@@ -68,6 +69,8 @@ PeakDialog::PeakDialog(QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowTitle(tr("Peak Map"));
+    // The area series does not own the line it spans: the line goes with it.
+    profileLineSeries->setParent(profileAreaSeries);
 
     profileAreaSeries->setBorderColor(Qt::red);
     profileAreaSeries->setBrush(QBrush(QColor(QStringLiteral("#76F5EC"))));
@@ -77,7 +80,7 @@ PeakDialog::PeakDialog(QWidget* parent)
     profileChart->setBackgroundRoundness(0);
     profileChart->legend()->hide();
     profileChart->addSeries(profileAreaSeries);
-    ui->chartView->setChart(profileChart);
+    setViewChart(ui->chartView, profileChart);
     ui->chartView->setRenderHint(QPainter::Antialiasing);
     QFont rfFont = font();
     rfFont.setPixelSize(14);

@@ -1,5 +1,7 @@
 #include "drawtool.h"
 
+#include <memory>
+
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 
@@ -24,15 +26,21 @@ DrawTool::DrawTool(int shape)
 const QList<DrawTool*>& DrawTool::toolList()
 {
     // Built on first use, not by objects constructed before main, so the
-    // order is fixed; the tools live until the process ends.
-    static const QList<DrawTool*> tools{
-        new SelectTool,
-        new ArrowTool(ShapeArrowLine),
-        new RectTool(ShapeQuantifyRect),
-        new RectTool(ShapeEllipse),
-        new PolygonTool(ShapeBezier),
-        new PolygonTool(ShapePolygon),
+    // order is fixed; the tools live until the process ends, and go with it.
+    static const std::unique_ptr<DrawTool> owned[] = {
+        std::make_unique<SelectTool>(),
+        std::make_unique<ArrowTool>(ShapeArrowLine),
+        std::make_unique<RectTool>(ShapeQuantifyRect),
+        std::make_unique<RectTool>(ShapeEllipse),
+        std::make_unique<PolygonTool>(ShapeBezier),
+        std::make_unique<PolygonTool>(ShapePolygon),
     };
+    static const QList<DrawTool*> tools = [] {
+        QList<DrawTool*> list;
+        for (const auto& tool : owned)
+            list.append(tool.get());
+        return list;
+    }();
     return tools;
 }
 

@@ -3,6 +3,7 @@
 #include "filesaving.h"
 #include "imageconversion.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -49,8 +50,19 @@ bool writePictureFile(const QImage& image, const QString& path, int dpi, QString
     static const QStringList qtFormats = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                           QStringLiteral("png")};
     if (qtFormats.contains(suffix)) {
+        // Encoded in memory, then written: Qt's BMP writer loses its row
+        // buffer when the disk fills under it.
         return writeThroughTemporary(
-            path, [&](const QString& temp) { return image.save(temp, suffix.toLatin1().constData()); }, error);
+            path,
+            [&](const QString& temp) {
+                QByteArray encoded;
+                QBuffer buffer(&encoded);
+                if (!image.save(&buffer, suffix.toLatin1().constData()))
+                    return false;
+                QFile file(temp);
+                return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.flush();
+            },
+            error);
     }
 
     const cv::Mat bgr = qImageToMat(image);

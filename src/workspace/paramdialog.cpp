@@ -1,6 +1,8 @@
 #include "paramdialog.h"
 #include "ui_paramdialog.h"
 
+#include "chartviewing.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QSignalBlocker>
@@ -26,7 +28,7 @@ ParamDialog::ParamDialog(QWidget* parent)
     chart->setContentsMargins(1, 0, 1, 0);
     chart->setBackgroundVisible(false);
     chart->legend()->hide();
-    ui->chartView->setChart(chart);
+    setViewChart(ui->chartView, chart);
     ui->chartView->setRenderHint(QPainter::Antialiasing);
 }
 

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cstdio>
+
 namespace {
 const char* const kInsideVar = "LUMIVEX_SHELL_SANDBOX";
 
@@ -76,6 +78,14 @@ QProcessEnvironment ShellSandbox::childEnvironment(const QString& tempPath)
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     return env;
+}
+
+bool ShellSandbox::passed(const SandboxRun& run)
+{
+    const bool ok = run.finished && run.exitStatus == QProcess::NormalExit && run.exitCode == 0;
+    if (!ok)
+        std::fputs(run.output.toLocal8Bit().constData(), stderr);
+    return ok;
 }
 
 SandboxRun ShellSandbox::rerunCurrent(int timeoutMs)

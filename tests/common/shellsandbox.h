@@ -30,6 +30,10 @@ public:
     // Runs the current test function (and data row) again in a copy of this
     // test program in a fresh folder, which is removed afterwards.
     static SandboxRun rerunCurrent(int timeoutMs = 60000);
+    // Whether the copy finished and exited with 0. When not, its whole output
+    // goes to standard error too: a test message is cut short, and a
+    // sanitizer's report at exit is long.
+    static bool passed(const SandboxRun& run);
 
     // A fresh folder holding a copy of the Lumivex program; its own temp
     // folder (TMPDIR) keeps the single-instance lock apart from other tests.
@@ -58,8 +62,6 @@ private:
 #define SANDBOXED()                                                          \
     if (!ShellSandbox::inside()) {                                           \
         const SandboxRun sandboxRun = ShellSandbox::rerunCurrent();          \
-        QVERIFY2(sandboxRun.finished && sandboxRun.exitStatus == QProcess::NormalExit \
-                     && sandboxRun.exitCode == 0,                            \
-                 qPrintable(sandboxRun.output));                             \
+        QVERIFY2(ShellSandbox::passed(sandboxRun), qPrintable(sandboxRun.output)); \
         return;                                                              \
     }
