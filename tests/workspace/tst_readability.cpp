@@ -191,14 +191,19 @@ QString tabOverflow(QTabBar* bar)
 }
 
 // A button's text contrast in a state the caller puts it in; the button is
-// drawn with and without its text, nothing else changes in between.
+// drawn with and without its text, nothing else changes in between. Its icon
+// is left out of both: beside a text it sits elsewhere than alone, and would
+// count as text.
 double buttonContrast(QAbstractButton* button)
 {
     const QString text = button->text();
+    const QIcon icon = button->icon();
+    button->setIcon(QIcon());
     const QImage withText = grabbed(button);
     button->setText(QString());
     const QImage withoutText = grabbed(button);
     button->setText(text);
+    button->setIcon(icon);
     return drawnTextContrast(withText, withoutText);
 }
 
