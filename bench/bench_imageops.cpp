@@ -2,12 +2,12 @@
 // image frame runs them (display pixmap to matrix, the operation, back to a
 // pixmap), each as a ratio to reading the picture.
 
+#include "benchgel.h"
 #include "imageconversion.h"
 #include "imagemerge.h"
 #include "imageops.h"
 #include "imagesaving.h"
 #include "loadedpicture.h"
-#include "synthgel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,11 +65,9 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath("bench_gel_16bit.tif");
-    if (!cv::imwrite(QFile::encodeName(path).toStdString(), synth::renderGel(synth::benchmarkGel()))) {
-        out << "could not write " << path << "\n";
+    const QString path = writeBenchmarkGel(dir, out);
+    if (path.isEmpty())
         return 1;
-    }
 
     LoadedPicture picture;
     const double readMs = medianMs([&] { picture = LoadedPicture::fromFile(path); });

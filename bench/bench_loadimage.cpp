@@ -3,10 +3,10 @@
 // the check of the file's structure that comes first, for the TIFF and for
 // the same gel as a JPEG (whose every byte the check walks).
 
+#include "benchgel.h"
 #include "imageconversion.h"
 #include "loadedpicture.h"
 #include "picturefileheader.h"
-#include "synthgel.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,11 +24,9 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath("bench_gel_16bit.tif");
-    if (!cv::imwrite(QFile::encodeName(path).toStdString(), synth::renderGel(synth::benchmarkGel()))) {
-        out << "could not write " << path << "\n";
+    const QString path = writeBenchmarkGel(dir, out);
+    if (path.isEmpty())
         return 1;
-    }
 
     const QString jpegPath = dir.filePath("bench_gel.jpg");
     cv::Mat gel8;

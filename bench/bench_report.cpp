@@ -4,6 +4,7 @@
 // lane profiles, each asked of the image frame while the report is painted.
 
 #include "benchframe.h"
+#include "benchgel.h"
 #include "formframe.h"
 #include "lumivex_imageframe.h"
 #include "prompter.h"
@@ -39,11 +40,9 @@ int main(int argc, char* argv[])
 
     const synth::GelSpec spec = synth::benchmarkGel();
     QTemporaryDir dir;
-    const QString path = dir.filePath("bench_gel_16bit.tif");
-    if (!cv::imwrite(QFile::encodeName(path).toStdString(), synth::renderGel(spec))) {
-        out << "could not write " << path << "\n";
+    const QString path = writeBenchmarkGel(dir, out);
+    if (path.isEmpty())
         return 1;
-    }
 
     const int runs = 3;
     QList<double> reads;

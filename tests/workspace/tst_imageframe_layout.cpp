@@ -80,6 +80,20 @@ private slots:
         QCOMPARE(frame.view->zoom, fittedScale(frame));
         QCOMPARE(frame.view->transform().m11(), frame.view->zoom);
 
+        // The user drags the split up: the view grows smaller, the picture follows.
+        auto* splitter = frame.findChild<QSplitter*>("splitter");
+        QSplitterHandle* handle = splitter->handle(1);
+        const int viewHeight = splitter->sizes()[0];
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QMouseEvent drag(QEvent::MouseMove, grip - QPoint(0, 80), handle->mapToGlobal(grip - QPoint(0, 80)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &drag);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 80));
+        QCoreApplication::processEvents();
+        QCOMPARE(splitter->sizes()[0], viewHeight - 80);
+        QCOMPARE(frame.view->zoom, fittedScale(frame));
+
         // A taller window: still fitted.
         frame.resize(925, 800);
         QCoreApplication::processEvents();

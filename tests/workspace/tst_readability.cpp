@@ -1,12 +1,19 @@
+#include "bandpropertydialog.h"
 #include "ci_maincontrol.h"
 #include "ci_mainwidget.h"
 #include "drawscene.h"
+#include "graphicsquantifyrectitem.h"
 #include "graphicsrectitem.h"
 #include "importdialog.h"
+#include "lanemanualdialog.h"
 #include "lumivex_imageframe.h"
+#include "paramdialog.h"
 #include "pdfexportdialog.h"
 #include "scriptedprompter.h"
 #include "settingdialog.h"
+#include "standarddialog.h"
+#include "standardmanagedialog.h"
+#include "valuedialog.h"
 #include "startup.h"
 #include "synthgel.h"
 
@@ -184,14 +191,19 @@ QString tabOverflow(QTabBar* bar)
 }
 
 // A button's text contrast in a state the caller puts it in; the button is
-// drawn with and without its text, nothing else changes in between.
+// drawn with and without its text, nothing else changes in between. Its icon
+// is left out of both: beside a text it sits elsewhere than alone, and would
+// count as text.
 double buttonContrast(QAbstractButton* button)
 {
     const QString text = button->text();
+    const QIcon icon = button->icon();
+    button->setIcon(QIcon());
     const QImage withText = grabbed(button);
     button->setText(QString());
     const QImage withoutText = grabbed(button);
     button->setText(text);
+    button->setIcon(icon);
     return drawnTextContrast(withText, withoutText);
 }
 
@@ -323,6 +335,26 @@ class TestReadability : public QObject
         QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
     }
 
+    // Every page of every tab widget inside the window is shown once (the
+    // tool panel's own tabs, the result forms, the settings), so no control
+    // escapes the check by sitting on a page that is not current.
+    void checkEveryPage(QWidget* window, const QString& where)
+    {
+        checkAlone(window, where);
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            if (tabs->window() != window || tabs->objectName() == QLatin1String("tabWidget_Funcs"))
+                continue;
+            const int current = tabs->currentIndex();
+            for (int page = 0; page < tabs->count(); ++page) {
+                if (page == current || !tabs->isTabEnabled(page) || !tabs->isVisible())
+                    continue;
+                tabs->setCurrentIndex(page);
+                checkAlone(window, QStringLiteral("%1, %2 page %3").arg(where, tabs->objectName()).arg(page));
+            }
+            tabs->setCurrentIndex(current);
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -340,6 +372,9 @@ private slots:
         auto* image = m_window->findChild<Lumivex_ImageFrame*>();
         QTRY_VERIFY_WITH_TIMEOUT(!image->scene->items().isEmpty() && image->isFirstTickDone, 10000);
         QTRY_VERIFY(m_window->findChild<QPushButton*>("pushButton_Undo")->isEnabled());
+        // The frame's tick settles Redo (nothing to redo); a switch while a
+        // button is measured would mix two looks.
+        QTRY_VERIFY(!m_window->findChild<QPushButton*>("pushButton_Redo")->isEnabled());
         m_window->findChild<QPushButton*>("pushButton_Form")->click();
         m_window->findChild<QPushButton*>("pushButton_Curve")->click();
         m_window->findChild<QPushButton*>("pushButton_Peak")->click();
@@ -376,19 +411,27 @@ private slots:
         for (int tab = 0; tab < tabs->count(); ++tab) {
             tabs->setCurrentIndex(tab);
             QCOMPARE(tabs->currentIndex(), tab);
-            checkAlone(m_window, QStringLiteral("main window, tool panel %1").arg(tab));
+            checkEveryPage(m_window, QStringLiteral("main window, tool panel %1").arg(tab));
         }
+        tabs->setCurrentIndex(0);
         // The curve and lane-profile windows the toolbar opened, and the dialogs.
         QList<QWidget*> windows = m_resultWindows;
         ImportDialog import(m_window);
         SettingDialog settings(m_window);
         PdfExportDialog report(m_window);
-        windows << &import << &settings << &report;
-        for (QWidget* window : windows)
-            checkAlone(window, window->metaObject()->className());
-        import.hide();
-        settings.hide();
-        report.hide();
+        ParamDialog param(m_window);
+        LaneManualDialog lanes(m_window);
+        StandardManageDialog standards(m_window);
+        StandardDialog standard(m_window);
+        ValueDialog value(m_window);
+        GraphicsQuantifyRectItem rect(QRect(0, 0, 40, 20), false);
+        BandPropertyDialog band(&rect, m_window);
+        windows << &import << &settings << &report << &param << &lanes << &standards << &standard << &value
+                << &band;
+        for (QWidget* window : windows) {
+            checkEveryPage(window, window->metaObject()->className());
+            window->hide();
+        }
         m_window->show();
         for (QWidget* window : m_resultWindows)
             window->show();

@@ -467,6 +467,23 @@ void glyphPicture(const QString& name, int size, const Glyph& glyph, const QColo
     save(name, size, size, [&](QPainter& p) { drawGlyph(p, glyph, c, 0, 0, size); });
 }
 
+// A white glyph in a dark rim: it reads on the accent fill of an enabled
+// button and on the light grey of a disabled one, in both themes.
+void rimmedPicture(const QString& name, int size, const Glyph& glyph)
+{
+    save(name, size, size, [&](QPainter& p) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                p.save();
+                p.translate(dx, dy);
+                drawGlyph(p, glyph, kDark, 0, 0, size);
+                p.restore();
+            }
+        }
+        drawGlyph(p, glyph, Qt::white, 0, 0, size);
+    });
+}
+
 QColor lighter(const QColor& c, qreal towardsWhite)
 {
     return QColor::fromRgbF(c.redF() + (1 - c.redF()) * towardsWhite, c.greenF() + (1 - c.greenF()) * towardsWhite,
@@ -528,13 +545,14 @@ void panelPictures()
     const QList<QPair<QString, Glyph>> icons {
         { "flipH", gFlipH }, { "flipV", gFlipV }, { "left90", gLeft90 }, { "right90", gRight90 },
         { "rotate", gRotate }, { "crop", gCrop }, { "arrowline", gArrowLine }, { "text", gText },
-        { "fonticon", gFontIcon },
     };
     for (const auto& icon : icons)
-        glyphPicture(icon.first + ".png", 16, icon.second, kDark);
+        rimmedPicture(icon.first + ".png", 16, icon.second);
+    // In the font box, on white.
+    glyphPicture("fonticon.png", 16, gFontIcon, kDark);
     const QStringList aligns { "alignup", "aligndown", "alignleft", "alignright", "alignhcenter", "alignvcenter" };
     for (int i = 0; i < aligns.size(); ++i)
-        glyphPicture(aligns[i] + ".png", 16, [i](QPainter& p, const QColor& c) { gAlign(p, c, i); }, kDark);
+        rimmedPicture(aligns[i] + ".png", 16, [i](QPainter& p, const QColor& c) { gAlign(p, c, i); });
     glyphPicture("information.png", 32, gInformation, kBlue);
 }
 

@@ -5,7 +5,8 @@
 // usage: lumivex_screens <folder> [language theme width height name]...
 //   each group of five writes <folder>/<name>.png; language 0 Chinese,
 //   1 English; theme 0 blue, 1 green. Without groups the manual's pictures
-//   are written. Runs under any platform plugin (offscreen at build time).
+//   are written: workspace.png and one picture of each analysis tab's panel.
+//   Runs under any platform plugin (offscreen at build time).
 
 #include "ci_maincontrol.h"
 #include "ci_mainwidget.h"
@@ -17,12 +18,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,12 @@ struct Shot
     int theme;
     QSize size;
     QString name;
+    bool panels = false; // also the analysis tabs' panels, for the manual
+};
+
+// The analysis tabs' panels, by tab index, as the manual names its pictures.
+const std::pair<int, const char*> kPanels[] = {
+    { 1, "panel_lanes" }, { 2, "panel_quantify" }, { 3, "panel_molweight" }, { 4, "panel_manual" }
 };
 
 // Answers the load's offer of automatic detection with Yes and every other
@@ -67,6 +76,35 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+// Each analysis tab's panel, cut below its last control so the manual shows
+// no empty column.
+bool grabPanels(QWidget& window, const QString& folder)
+{
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget_Funcs"));
+    if (!tabs)
+        return false;
+    for (const auto& [index, name] : kPanels) {
+        tabs->setCurrentIndex(index);
+        QTest::qWait(50);
+        QWidget* page = tabs->currentWidget();
+        if (tabs->currentIndex() != index || !page)
+            return false;
+        int bottom = 0;
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            auto* label = qobject_cast<QLabel*>(control);
+            const bool blank = label && label->text().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull();
+            if (control->isVisible() && !blank && control->findChildren<QWidget*>().isEmpty())
+                bottom = qMax(bottom, control->mapTo(page, QPoint(0, control->height())).y());
+        }
+        // Room below the last control for the border of the box around it.
+        const QRect used(0, 0, page->width(), qMin(page->height(), bottom + 24));
+        if (!page->grab(used).save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))))
+            return false;
+    }
+    tabs->setCurrentIndex(0);
+    return true;
+}
+
 bool takeShot(const Shot& shot, const QString& picture, const QString& folder)
 {
     CI_MainControl* context = CI_MainControl::instance();
@@ -92,6 +130,8 @@ bool takeShot(const Shot& shot, const QString& picture, const QString& folder)
             form->click();
             QTest::qWait(100);
             written = window.grab().save(QDir(folder).filePath(shot.name + QStringLiteral(".png")));
+            if (written && shot.panels)
+                written = grabPanels(window, folder);
         }
         if (!written)
             std::fprintf(stderr, "no picture for %s\n", qPrintable(shot.name));
@@ -121,7 +161,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <folder> [language theme width height name]...\n", argv[0]);
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QDir().absoluteFilePath(QString::fromLocal8Bit(argv[1]));
     QList<Shot> shots;
     for (int i = 2; i + 4 < argc; i += 5) {
         shots.append({ QByteArray(argv[i]).toInt(), QByteArray(argv[i + 1]).toInt(),
@@ -129,16 +169,18 @@ int main(int argc, char** argv)
                        QString::fromLocal8Bit(argv[i + 4]) });
     }
     if (shots.isEmpty())
-        shots = { { 1, 0, QSize(1280, 728), QStringLiteral("workspace") } };
+        shots = { { 1, 0, QSize(1280, 728), QStringLiteral("workspace"), true } };
 
-    QTemporaryDir pictures;
+    // The example gel is written beside the pictures and opened by a relative
+    // path, so the status row shows the same short name on every machine.
     QString error;
-    if (!pictures.isValid() || !QDir().mkpath(folder) || !synth::writeExamples(pictures.path(), &error)) {
+    if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)
+        || !synth::writeExamples(QStringLiteral("example"), &error)) {
         std::fprintf(stderr, "cannot prepare the pictures: %s\n", qPrintable(error));
         return 1;
     }
     for (const Shot& shot : shots) {
-        if (!takeShot(shot, pictures.filePath(QStringLiteral("gel_16bit.tif")), folder))
+        if (!takeShot(shot, QStringLiteral("example/gel_16bit.tif"), QStringLiteral(".")))
             return 1;
     }
     return 0;
