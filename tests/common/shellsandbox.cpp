@@ -12,9 +12,19 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 const char* const kInsideVar = "LUMIVEX_SHELL_SANDBOX";
+
+// A hard link where the file system allows one: a copy of a sanitizer build's
+// program is large, and many sandboxed runs copy one.
+bool placeProgram(const QString& source, const QString& target)
+{
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    return QFile::copy(source, target);
+}
 
 QString readText(const QString& path)
 {
@@ -94,7 +104,7 @@ SandboxRun ShellSandbox::rerunCurrent(int timeoutMs)
     QDir(folder.path()).mkpath(QStringLiteral("tmp"));
     const QString self = QCoreApplication::applicationFilePath();
     const QString copy = folder.path() + QLatin1Char('/') + QFileInfo(self).fileName();
-    QFile::copy(self, copy);
+    placeProgram(self, copy);
 
     QString selector = QString::fromLatin1(QTest::currentTestFunction());
     if (QTest::currentDataTag())
@@ -109,7 +119,7 @@ ShellSandbox::ShellSandbox()
 {
     QDir(dir.path()).mkpath(QStringLiteral("tmp"));
     const QString source = qEnvironmentVariable("LUMIVEX_BIN_DIR") + QStringLiteral("/Lumivex");
-    QFile::copy(source, programPath());
+    placeProgram(source, programPath());
 }
 
 bool ShellSandbox::isValid() const
