@@ -37,6 +37,23 @@ QList<QGraphicsItem*> sceneLanes(const QGraphicsScene* scene)
     return lanes;
 }
 
+// A result window made on demand: closing it deletes it, the frame forgets
+// it and the toolbar button goes up.
+template <class Dialog>
+Dialog* openOnDemand(Lumivex_ImageFrame* frame, QPointer<Dialog>& held,
+                     void (Lumivex_ImageFrame::*buttonChecked)(bool))
+{
+    auto* dialog = new Dialog(frame);
+    held = dialog;
+    QObject::connect(dialog, &QDialog::rejected, frame, [frame, &held, dialog, buttonChecked] {
+        dialog->deleteLater();
+        emit (frame->*buttonChecked)(false);
+        if (held == dialog)
+            held = nullptr;
+    });
+    return dialog;
+}
+
 } // namespace
 
 void Lumivex_ImageFrame::connectResultWindows()
@@ -94,16 +111,8 @@ void Lumivex_ImageFrame::slot_Curve(bool checked)
             curveDialog->reject();
         return;
     }
-    if (!curveDialog) {
-        auto* dialog = new CurveDialog(this);
-        curveDialog = dialog;
-        connect(dialog, &QDialog::rejected, this, [this, dialog] {
-            dialog->deleteLater();
-            emit sig_UpdateCurveBtn(false);
-            if (curveDialog == dialog)
-                curveDialog = nullptr;
-        });
-    }
+    if (!curveDialog)
+        openOnDemand(this, curveDialog, &Lumivex_ImageFrame::sig_UpdateCurveBtn);
     fillCurveDialog(curveDialog);
     curveDialog->show();
     curveDialog->raise();
@@ -120,14 +129,7 @@ void Lumivex_ImageFrame::slot_Peak(bool checked)
         peakDialog->raise();
         return;
     }
-    auto* dialog = new PeakDialog(this);
-    peakDialog = dialog;
-    connect(dialog, &QDialog::rejected, this, [this, dialog] {
-        dialog->deleteLater();
-        emit sig_UpdatePeakBtn(false);
-        if (peakDialog == dialog)
-            peakDialog = nullptr;
-    });
+    PeakDialog* dialog = openOnDemand(this, peakDialog, &Lumivex_ImageFrame::sig_UpdatePeakBtn);
     connect(dialog, &PeakDialog::itemMoved, this, &Lumivex_ImageFrame::onProfileBandLineMoved);
     connect(dialog, &PeakDialog::sig_peakClicked, this, &Lumivex_ImageFrame::showLaneProfileAt);
     connect(dialog, &QDialog::rejected, this, &Lumivex_ImageFrame::onPeakDialogRejected);
