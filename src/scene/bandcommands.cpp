@@ -155,9 +155,7 @@ AddBandsCommand::AddBandsCommand(QGraphicsScene* scene, BandLineLists* upperBand
                                  BandLineLists* bandLinesList, BandLineLists* downBandLinesList, QUndoCommand* parent)
     : QUndoCommand(parent), scene(scene), upper(upperBandLinesList), centre(bandLinesList), lower(downBandLinesList)
 {
-    held.holdLines(upper);
-    held.holdLines(centre);
-    held.holdLines(lower);
+    held.holdLines({upper, centre, lower});
 }
 
 void AddBandsCommand::redo()
@@ -175,8 +173,7 @@ void AddBandsCommand::setPreviousLists(BandLineLists* upper, BandLineLists* cent
     previousUpper = upper;
     previousCentre = centre;
     previousLower = lower;
-    for (const BandLineLists* lists : {upper, centre, lower})
-        held.holdList(lists);
+    held.holdLists({upper, centre, lower});
 }
 
 void AddBandsCommand::undo()
@@ -197,9 +194,7 @@ RemoveBandsCommand::RemoveBandsCommand(QGraphicsScene* scene, QGraphicsTextItem*
     : QUndoCommand(nullptr), scene(scene), upper(upperBandLinesList), centre(bandLinesList),
       lower(downBandLinesList), rMark(rMark), eMark(eMark), markOffset(markOffsetFor(rMark, eMark))
 {
-    held.holdLines(upper);
-    held.holdLines(centre);
-    held.holdLines(lower);
+    held.holdLines({upper, centre, lower});
 }
 
 void RemoveBandsCommand::redo()
@@ -243,8 +238,7 @@ AddBandCommand::AddBandCommand(QGraphicsScene* scene, BandLineLists* upperBandLi
       bottomLimit(bottomLimit)
 {
     held.holdAll(QList<QGraphicsItem*>{upperLine, centreLine, lowerLine});
-    for (const BandLineLists* lists : {upper, centre, lower})
-        held.holdList(lists);
+    held.holdLists({upper, centre, lower});
 }
 
 void AddBandCommand::redo()
@@ -293,8 +287,7 @@ RemoveBandCommand::RemoveBandCommand(QGraphicsScene* scene, QGraphicsTextItem* r
       markOffset(markOffsetFor(rMark, eMark))
 {
     held.holdAll(QList<QGraphicsItem*>{upperLine, centreLine, lowerLine});
-    for (const BandLineLists* lists : {upper, centre, lower})
-        held.holdList(lists);
+    held.holdLists({upper, centre, lower});
 }
 
 void RemoveBandCommand::redo()

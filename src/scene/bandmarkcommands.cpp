@@ -55,7 +55,7 @@ UpdateBandRMarkCommand::UpdateBandRMarkCommand(QGraphicsScene* scene, QGraphicsT
     : QUndoCommand(parent), scene(scene), rMark(rMark), centre(bandLinesList), oldLane(oldLane), oldBand(oldBand),
       newLane(newLane), newBand(newBand), markOffset(markOffsetFor(rMark))
 {
-    held.holdList(centre);
+    held.holdLists({centre});
 }
 
 GraphicsBandLineItem* UpdateBandRMarkCommand::lineAt(int lane, int band) const
@@ -127,8 +127,7 @@ UpdateBandEMarkCommand::UpdateBandEMarkCommand(QGraphicsScene* scene, QGraphicsT
       lower(downBandLinesList), oldLane(oldLane), oldBand(oldBand), newLane(newLane), newBand(newBand),
       markOffset(markOffsetFor(eMark)), upperDistance(upperDistance), lowerDistance(lowerDistance)
 {
-    for (const BandLineLists* lists : {upper, centre, lower})
-        held.holdList(lists);
+    held.holdLists({upper, centre, lower});
 }
 
 GraphicsBandLineItem* UpdateBandEMarkCommand::centreAt(int lane, int band) const

@@ -92,21 +92,25 @@ void HeldItems::hold(QGraphicsItem* item)
     items.append(Held{item, object});
 }
 
-void HeldItems::holdLines(const LineLists* lists)
+void HeldItems::holdLines(std::initializer_list<const LineLists*> given)
 {
-    holdList(lists);
-    if (!lists)
-        return;
-    for (const auto& lines : *lists)
-        holdAll(lines);
+    holdLists(given);
+    for (const LineLists* list : given) {
+        if (!list)
+            continue;
+        for (const auto& lines : *list)
+            holdAll(lines);
+    }
 }
 
-void HeldItems::holdList(const LineLists* list)
+void HeldItems::holdLists(std::initializer_list<const LineLists*> given)
 {
-    if (!list)
-        return;
-    ++holdings().lists[list];
-    lists.append(list);
+    for (const LineLists* list : given) {
+        if (!list)
+            continue;
+        ++holdings().lists[list];
+        lists.append(list);
+    }
 }
 
 bool HeldItems::isHeld(const QGraphicsItem* item)

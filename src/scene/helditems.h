@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QVector>
 
+#include <initializer_list>
+
 class QGraphicsItem;
 class GraphicsBandLineItem;
 
@@ -32,9 +34,10 @@ public:
         for (auto* item : items)
             hold(item);
     }
-    // The list itself, and every line in it now.
-    void holdLines(const LineLists* lists);
-    void holdList(const LineLists* list);
+    // The lists themselves, and every line in them now; null lists are skipped.
+    void holdLines(std::initializer_list<const LineLists*> given);
+    // The lists themselves only; null lists are skipped.
+    void holdLists(std::initializer_list<const LineLists*> given);
 
     // Whether any live holder keeps it.
     static bool isHeld(const QGraphicsItem* item);

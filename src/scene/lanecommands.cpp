@@ -158,8 +158,7 @@ RemovePartLanesCommand::RemovePartLanesCommand(QGraphicsScene* scene, QGraphicsT
     for (const BandLineLists* saved : {&savedUpper, &savedCentre, &savedLower})
         for (const auto& lines : *saved)
             held.holdAll(lines);
-    for (const BandLineLists* lists : {upper, centre, lower})
-        held.holdList(lists);
+    held.holdLists({upper, centre, lower});
 }
 
 void RemovePartLanesCommand::redo()
@@ -252,8 +251,7 @@ ResizeLaneCommand::ResizeLaneCommand(QGraphicsScene* scene, QGraphicsTextItem* r
     for (const BandLineLists* saved : {&savedUpper, &savedCentre, &savedLower})
         for (const auto& lines : *saved)
             held.holdAll(lines);
-    for (const BandLineLists* lists : {upper, centre, lower})
-        held.holdList(lists);
+    held.holdLists({upper, centre, lower});
 }
 
 // Moves the per-lane entries from one set of positions to the other. Going

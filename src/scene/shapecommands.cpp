@@ -199,8 +199,7 @@ void RemoveShapeCommand::setLineLists(BandLineLists* upper, BandLineLists* centr
     this->upper = upper;
     this->centre = centre;
     this->lower = lower;
-    for (const BandLineLists* lists : {upper, centre, lower})
-        held.holdList(lists);
+    held.holdLists({upper, centre, lower});
 }
 
 const QList<int>& RemoveShapeCommand::freeNumbersOf(int bandType) const
