@@ -288,7 +288,7 @@ void Lumivex_ImageFrame::slot_sendPeakImageToPdf(int peakIndex)
         image = dialog.grabPeakImage();
     }
     emit sig_UpdatePeakBtn(!peakDialog.isNull());
-    emit sig_sendPeakImage(image.copy(), peakIndex);
+    emit sig_sendPeakImage(image, peakIndex);
 }
 
 void Lumivex_ImageFrame::slot_QuantifyToolFrameShow()
