@@ -1,6 +1,6 @@
 #pragma once
-// The benchmark gel written once as an uncompressed 16-bit TIFF, the file the
-// load, image-operation and report benchmarks start from.
+// The benchmark gel written once as a 16-bit TIFF (LZW-compressed, OpenCV's
+// default), the file the load, image-operation and report benchmarks start from.
 
 #include "synthgel.h"
 

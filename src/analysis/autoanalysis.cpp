@@ -145,10 +145,9 @@ QVector<LaneBands> findBandsOfLanes(const cv::Mat& workMat, const QVector<QPolyg
         for (int i = lanes.start; i < lanes.end; ++i) {
             if (areas.at(i).empty())
                 continue;
-            BandProfileAnalyzer lane = analyzer;
             LaneBands& found = bands[i];
-            lane.findBandsInProfile(cutOutRowSums(smoothed.mat, contours.at(i), box.tl()), found.upper,
-                                    found.centre, found.lower);
+            analyzer.findBandsInProfile(cutOutRowSums(smoothed.mat, contours.at(i), box.tl()), found.upper,
+                                        found.centre, found.lower);
         }
     });
     return bands;

@@ -60,7 +60,7 @@ int BandProfileAnalyzer::currentSensitivity() const
 }
 
 void BandProfileAnalyzer::findBands(const cv::Mat& laneImage, QList<int>& upperLimits, QList<int>& centres,
-                                    QList<int>& lowerLimits)
+                                    QList<int>& lowerLimits) const
 {
     CV_Assert(laneImage.empty() || laneImage.type() == CV_8UC1);
     if (laneImage.rows < MinProfileRows)
@@ -72,7 +72,7 @@ void BandProfileAnalyzer::findBands(const cv::Mat& laneImage, QList<int>& upperL
 }
 
 void BandProfileAnalyzer::findBandsInProfile(const QVector<int>& rowSums, QList<int>& upperLimits,
-                                             QList<int>& centres, QList<int>& lowerLimits)
+                                             QList<int>& centres, QList<int>& lowerLimits) const
 {
     if (rowSums.size() < MinProfileRows)
         return;

@@ -20,10 +20,11 @@ public:
 
     // Appends one entry per band, top down, to each list. laneImage is an
     // 8-bit one-channel cut-out; pixels outside the lane are 0.
-    void findBands(const cv::Mat& laneImage, QList<int>& upperLimits, QList<int>& centres, QList<int>& lowerLimits);
+    void findBands(const cv::Mat& laneImage, QList<int>& upperLimits, QList<int>& centres,
+                   QList<int>& lowerLimits) const;
     // The same from the row sums of the lane image, top down.
     void findBandsInProfile(const QVector<int>& rowSums, QList<int>& upperLimits, QList<int>& centres,
-                            QList<int>& lowerLimits);
+                            QList<int>& lowerLimits) const;
 
 private:
     using Points = QVector<QPointF>;

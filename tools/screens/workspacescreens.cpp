@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -62,19 +61,6 @@ private:
         failed = true;
     }
 };
-
-// Runs the event loop until done() holds or the deadline passes.
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 // Each analysis tab's panel, cut below its last control so the manual shows
 // no empty column.
@@ -125,7 +111,7 @@ bool takeShot(const Shot& shot, const QString& picture, const QString& folder)
         window.show();
         auto* form = window.findChild<QPushButton*>(QStringLiteral("pushButton_Form"));
         // The first tick of the image frame loads the picture and detects.
-        const bool detected = form && waitFor([&] { return answers->questions > 0; }, 20000);
+        const bool detected = form && QTest::qWaitFor([&] { return answers->questions > 0; }, 20000);
         if (detected) {
             form->click();
             QTest::qWait(100);
