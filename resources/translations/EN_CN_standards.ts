@@ -122,30 +122,6 @@
         <translation>确定</translation>
     </message>
     <message>
-        <source>Protein</source>
-        <translation>蛋白质</translation>
-    </message>
-    <message>
-        <source>DNA</source>
-        <translation>DNA</translation>
-    </message>
-    <message>
-        <source>KDa</source>
-        <translation>KDa</translation>
-    </message>
-    <message>
-        <source>bp</source>
-        <translation>bp</translation>
-    </message>
-    <message>
-        <source>kb</source>
-        <translation>kb</translation>
-    </message>
-    <message>
-        <source>Mb</source>
-        <translation>Mb</translation>
-    </message>
-    <message>
         <source>New Standard</source>
         <translation>新标准</translation>
     </message>

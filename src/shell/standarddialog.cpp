@@ -69,12 +69,10 @@ void StandardDialog::initDialog()
         // Filling moves the type combo from -1 to 0; the type rule runs below
         // once both lists are complete.
         const QSignalBlocker blockType(ui->comboBox_Type);
-        ui->comboBox_Type->addItem(tr("Protein"));
-        ui->comboBox_Type->addItem(tr("DNA"));
-        ui->comboBox_Unit->addItem(tr("KDa"));
-        ui->comboBox_Unit->addItem(tr("bp"));
-        ui->comboBox_Unit->addItem(tr("kb"));
-        ui->comboBox_Unit->addItem(tr("Mb"));
+        for (int type = Protein; type <= DNA; ++type)
+            ui->comboBox_Type->addItem(standardTypeToText(static_cast<StandardType>(type)));
+        for (int unit = KDa; unit <= Mb; ++unit)
+            ui->comboBox_Unit->addItem(standardUnitTypeToText(static_cast<StandardUnitType>(unit)));
     }
 
     switch (dialogType) {
@@ -294,12 +292,11 @@ void StandardDialog::retranslateTexts()
     case DialogEdit: setWindowTitle(tr("Edit Standard")); break;
     default: break;
     }
-    const QStringList types{tr("Protein"), tr("DNA")};
-    const QStringList units{tr("KDa"), tr("bp"), tr("kb"), tr("Mb")};
-    for (int i = 0; i < types.size() && i < ui->comboBox_Type->count(); ++i)
-        ui->comboBox_Type->setItemText(i, types.at(i));
-    for (int i = 0; i < units.size() && i < ui->comboBox_Unit->count(); ++i)
-        ui->comboBox_Unit->setItemText(i, units.at(i));
+    // The combos list every kind once, in the order of their numbers.
+    for (int type = 0; type < ui->comboBox_Type->count(); ++type)
+        ui->comboBox_Type->setItemText(type, standardTypeToText(static_cast<StandardType>(type)));
+    for (int unit = 0; unit < ui->comboBox_Unit->count(); ++unit)
+        ui->comboBox_Unit->setItemText(unit, standardUnitTypeToText(static_cast<StandardUnitType>(unit)));
 }
 
 void StandardDialog::changeEvent(QEvent* event)

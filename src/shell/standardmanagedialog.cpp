@@ -116,43 +116,34 @@ void StandardManageDialog::on_tableWidget_Standard_cellClicked(int, int)
     applyRowRule();
 }
 
-void StandardManageDialog::on_pushButton_New_clicked()
+void StandardManageDialog::openStandardDialog(DialogType type, const QUuid& uuid, int rowAfter)
 {
     StandardDialog dialog(this);
-    dialog.setDialogType(DialogNew);
+    dialog.standardUuid = uuid;
+    dialog.setDialogType(type);
     if (dialog.exec() != QDialog::Accepted)
         return;
     refreshTable();
-    selectRow(ui->tableWidget_Standard->rowCount() - 1);
+    selectRow(rowAfter < 0 ? ui->tableWidget_Standard->rowCount() - 1 : rowAfter);
+}
+
+void StandardManageDialog::on_pushButton_New_clicked()
+{
+    openStandardDialog(DialogNew, QUuid(), -1);
 }
 
 void StandardManageDialog::on_pushButton_Copy_clicked()
 {
     const QUuid uuid = currentUuid();
-    if (uuid.isNull())
-        return;
-    StandardDialog dialog(this);
-    dialog.standardUuid = uuid;
-    dialog.setDialogType(DialogCopy);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    refreshTable();
-    selectRow(ui->tableWidget_Standard->rowCount() - 1);
+    if (!uuid.isNull())
+        openStandardDialog(DialogCopy, uuid, -1);
 }
 
 void StandardManageDialog::on_pushButton_Edit_clicked()
 {
     const QUuid uuid = currentUuid();
-    if (uuid.isNull())
-        return;
-    const int row = ui->tableWidget_Standard->currentRow();
-    StandardDialog dialog(this);
-    dialog.standardUuid = uuid;
-    dialog.setDialogType(DialogEdit);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    refreshTable();
-    selectRow(row);
+    if (!uuid.isNull())
+        openStandardDialog(DialogEdit, uuid, ui->tableWidget_Standard->currentRow());
 }
 
 void StandardManageDialog::on_tableWidget_Standard_cellDoubleClicked(int, int)

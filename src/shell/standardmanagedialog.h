@@ -3,6 +3,8 @@
 // delete standards, and returns the one chosen with OK. It never changes which
 // standard is current: the caller does that with the returned uuid.
 
+#include "globalproperties.h"
+
 #include <QDialog>
 #include <QUuid>
 
@@ -44,6 +46,10 @@ private:
     // Edit and Delete are for user standards only.
     void applyRowRule();
     void selectRow(int row);
+    // Opens the standard dialog on uuid (null for a new standard); once it
+    // has saved, the list is read again and rowAfter selected (the last row
+    // when rowAfter is negative).
+    void openStandardDialog(DialogType type, const QUuid& uuid, int rowAfter);
     // The uuid in the current row's hidden cell; null without a current row.
     QUuid currentUuid() const;
     void retranslateTexts();
