@@ -57,19 +57,9 @@ cv::Mat multiplyMerge(const cv::Mat& greyFile, const cv::Mat& greyDisplay)
 cv::Mat readMergeFile(QWidget* parent, const QString& fileName, bool colour)
 {
     cv::Mat image;
-    // A huge or cut-off file is refused before it is decoded, as on import.
-    LoadedPicture check = LoadedPicture::checkFile(fileName);
-    if (check.status == LoadedPicture::Ok) {
-        try {
-            image = cv::imread(QFile::encodeName(fileName).toStdString(),
-                               colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE);
-        } catch (const cv::Exception& e) {
-            qWarning() << "reading" << fileName << "failed:" << e.what();
-            image.release();
-        }
-        if (image.empty())
-            check = LoadedPicture::refused(LoadedPicture::NotAPicture);
-    }
+    // Checked and decoded as on import: a huge, cut-off or undecodable file is refused.
+    const LoadedPicture check =
+        LoadedPicture::readFile(fileName, colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE, image);
     if (image.empty()) {
         const QString refusal = trMerge("Import image failed.");
         qWarning().noquote() << refusal << check.reason() << fileName;

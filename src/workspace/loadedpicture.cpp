@@ -143,28 +143,52 @@ LoadedPicture LoadedPicture::checkFile(const QString& path)
     return acceptable;
 }
 
+namespace {
+// Runs one decoding step; OpenCV's and the allocator's exceptions become refusals.
+template <typename Step>
+LoadedPicture refusingExceptions(const QString& path, Step step)
+{
+    try {
+        return step();
+    } catch (const cv::Exception& e) {
+        qWarning().noquote() << "Decoding" << path << "failed:" << QString::fromLocal8Bit(e.what());
+        return LoadedPicture::refused(e.code == cv::Error::StsNoMem ? LoadedPicture::OutOfMemory
+                                                                    : LoadedPicture::NotAPicture);
+    } catch (const std::bad_alloc&) {
+        return LoadedPicture::refused(LoadedPicture::OutOfMemory);
+    }
+}
+} // namespace
+
+LoadedPicture LoadedPicture::readFile(const QString& path, int imreadFlags, cv::Mat& out)
+{
+    out.release();
+    const LoadedPicture check = checkFile(path);
+    if (check.status != Ok)
+        return check;
+    const LoadedPicture read = refusingExceptions(path, [&] {
+        // imread takes a path in the local 8-bit encoding; a name that cannot
+        // be expressed there simply fails to read.
+        out = cv::imread(QFile::encodeName(path).toStdString(), imreadFlags);
+        if (out.empty() || !out.data)
+            return refused(NotAPicture);
+        if (exceedsLimit(QSize(out.cols, out.rows)))
+            return tooLarge(QSize(out.cols, out.rows));
+        return check;
+    });
+    if (read.status != Ok)
+        out.release();
+    return read;
+}
+
 LoadedPicture LoadedPicture::fromFile(const QString& path)
 {
     qDebug() << "imageName: " << path;
-    LoadedPicture check = checkFile(path);
-    if (check.status != Ok)
-        return check;
-
-    try {
-        // imread takes a path in the local 8-bit encoding; a name that cannot
-        // be expressed there simply fails to read.
-        cv::Mat loaded = cv::imread(QFile::encodeName(path).toStdString(), cv::IMREAD_UNCHANGED);
-        if (loaded.empty() || !loaded.data)
-            return refused(NotAPicture);
-        if (exceedsLimit(QSize(loaded.cols, loaded.rows)))
-            return tooLarge(QSize(loaded.cols, loaded.rows));
-        return fromMat(std::move(loaded));
-    } catch (const cv::Exception& e) {
-        qWarning().noquote() << "Decoding" << path << "failed:" << QString::fromLocal8Bit(e.what());
-        return refused(e.code == cv::Error::StsNoMem ? OutOfMemory : NotAPicture);
-    } catch (const std::bad_alloc&) {
-        return refused(OutOfMemory);
-    }
+    cv::Mat loaded;
+    const LoadedPicture read = readFile(path, cv::IMREAD_UNCHANGED, loaded);
+    if (read.status != Ok)
+        return read;
+    return refusingExceptions(path, [&] { return fromMat(std::move(loaded)); });
 }
 
 QString LoadedPicture::reason() const

@@ -50,8 +50,12 @@ public:
     // BGRA; a light background is inverted in the working image only. Never
     // throws: a decoder's failure is a refusal.
     static LoadedPicture fromFile(const QString& path);
+    // The checks and the decoding of fromFile with other imread flags, for
+    // other readers of picture files: out holds the pixels when the status is
+    // Ok and is empty otherwise. Never throws.
+    static LoadedPicture readFile(const QString& path, int imreadFlags, cv::Mat& out);
     // The checks of fromFile that need no decoding: status Ok when the file
-    // may be decoded, else the refusal. For other readers of picture files.
+    // may be decoded, else the refusal.
     static LoadedPicture checkFile(const QString& path);
     // The same from an already decoded matrix; loaded is consumed.
     static LoadedPicture fromMat(cv::Mat loaded);
