@@ -346,7 +346,7 @@ void FormFrame::on_pushButton_CSV_clicked()
         reportExportFailure(tr("Export to csv failed."), error);
         return;
     }
-    offerToOpen(path, tr("Export to csv success.Do you want to open it?"));
+    offerToOpen(path, tr("Export to csv success. Do you want to open it?"));
 }
 
 void FormFrame::on_pushButton_Xlsx_clicked()

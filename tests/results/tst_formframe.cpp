@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(m_prompter->asked[0].text, QString("*.csv"));
         QCOMPARE(m_prompter->asked[1].kind, QString("ask"));
         QCOMPARE(m_prompter->asked[1].title, QString("Tips"));
-        QCOMPARE(m_prompter->asked[1].text, QString("Export to csv success.Do you want to open it?"));
+        QCOMPARE(m_prompter->asked[1].text, QString("Export to csv success. Do you want to open it?"));
     }
 
     // The save dialog starts in the desktop (or home) folder with no name, and
@@ -321,13 +321,16 @@ private slots:
         QTest::addColumn<int>("tab");
         QTest::addColumn<bool>("workbook");
         QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("question");
         const QStringList lane = QString::fromUtf8("泳道 编号 分子量 原始体积 原始体积% Rf 数量").split(' ');
         const QStringList manual =
             QString::fromUtf8("编号 标记 类型 总量 信号 面积 背景 绝对定量 相对定量").split(' ');
-        QTest::newRow("lanes, CSV") << 0 << false << lane;
-        QTest::newRow("lanes, Excel") << 0 << true << lane;
-        QTest::newRow("manual, CSV") << 1 << false << manual;
-        QTest::newRow("manual, Excel") << 1 << true << manual;
+        const QString csv = QString::fromUtf8("导出csv成功。是否打开？");
+        const QString xlsx = QString::fromUtf8("导出xlsx成功。是否打开？");
+        QTest::newRow("lanes, CSV") << 0 << false << lane << csv;
+        QTest::newRow("lanes, Excel") << 0 << true << lane << xlsx;
+        QTest::newRow("manual, CSV") << 1 << false << manual << csv;
+        QTest::newRow("manual, Excel") << 1 << true << manual << xlsx;
     }
 
     void chineseTitles()
@@ -335,6 +338,7 @@ private slots:
         QFETCH(int, tab);
         QFETCH(bool, workbook);
         QFETCH(QStringList, titles);
+        QFETCH(QString, question);
         QTranslator chinese;
         QVERIFY(chinese.load(":/EN_CN.qm"));
         QCoreApplication::installTranslator(&chinese);
@@ -345,6 +349,7 @@ private slots:
         m_prompter->files.enqueue(path);
         click(form, workbook ? "on_pushButton_Xlsx_clicked" : "on_pushButton_CSV_clicked");
         QCoreApplication::removeTranslator(&chinese);
+        QCOMPARE(m_prompter->asked.value(1).text, question);
 
         QStringList written;
         if (workbook) {
