@@ -391,6 +391,46 @@ private slots:
         delete m_window;
     }
 
+    // The settings dialog wears the theme's colour: the current tab's mark
+    // and the chosen picture's frame, and nothing of the other theme.
+    void settingDialogFollowsTheTheme_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<QColor>("own");
+        QTest::addColumn<QColor>("other");
+        QTest::newRow("blue") << 0 << QColor("#006DB7") << QColor("#32B16C");
+        QTest::newRow("green") << 1 << QColor("#32B16C") << QColor("#006DB7");
+    }
+
+    void settingDialogFollowsTheTheme()
+    {
+        QFETCH(int, theme);
+        QFETCH(QColor, own);
+        QFETCH(QColor, other);
+        applyLook(1, theme);
+        SettingDialog settings(m_window);
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        auto* bar = settings.findChild<QTabWidget*>("tabWidget_Setting")->tabBar();
+        const QImage tabs = grabbed(bar);
+        int ownPixels = 0;
+        int otherPixels = 0;
+        for (int y = 0; y < tabs.height(); ++y) {
+            for (int x = 0; x < tabs.width(); ++x) {
+                ownPixels += tabs.pixelColor(x, y) == own;
+                otherPixels += tabs.pixelColor(x, y) == other;
+            }
+        }
+        QVERIFY2(ownPixels > 0, "the current tab is not marked in the theme's colour");
+        QCOMPARE(otherPixels, 0);
+        auto* chosen = settings.findChild<QAbstractButton*>(theme == 0 ? "pushButton_ThemeBlue" : "pushButton_ThemeGreen");
+        QVERIFY(chosen->isChecked());
+        const QImage button = grabbed(chosen);
+        QCOMPARE(button.pixelColor(0, button.height() / 2), own);
+        settings.hide();
+        m_window->show();
+    }
+
     void textsFitAndReadClearly_data()
     {
         QTest::addColumn<int>("language");
