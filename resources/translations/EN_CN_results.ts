@@ -178,7 +178,7 @@
         <translation>提示</translation>
     </message>
     <message>
-        <source>Export to csv success.Do you want to open it?</source>
+        <source>Export to csv success. Do you want to open it?</source>
         <translation>导出csv成功。是否打开？</translation>
     </message>
     <message>

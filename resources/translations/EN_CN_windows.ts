@@ -30,6 +30,10 @@ method:</source>
         <translation>对数线性拟合</translation>
     </message>
     <message>
+        <source>Log piecewise liner</source>
+        <translation>对数分段线性</translation>
+    </message>
+    <message>
         <source>Formula:</source>
         <translation>公式：</translation>
     </message>

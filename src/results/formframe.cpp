@@ -18,8 +18,10 @@
 #include <QFileInfo>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidgetItem>
+#include <QScrollBar>
 #include <QUrl>
 
 FormFrame::FormFrame(QWidget* parent)
@@ -43,6 +45,16 @@ void FormFrame::init()
     ui->pushButton_CSV->setToolTip(tr("Export to CSV file"));
     ui->pushButton_Xlsx->setToolTip(tr("Export to Excel"));
     ui->pushButton_PDF->setToolTip(tr("Export to Pdf"));
+
+    // The lane tables show rows only; their titles stand above the list, out
+    // of its scrolling, and the list scrolls the rows of every table.
+    ui->tableWidget_LaneTitles->setFixedHeight(30);
+    QListWidget* list = ui->listWidget_LBForm;
+    // The list's own step is its first item's height, and that item (a
+    // lane's label) takes no room: a step is one row.
+    list->verticalScrollBar()->setSingleStep(30);
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
 
     QTableWidget* table = ui->tableWidget_MForm;
     table->verticalHeader()->setHidden(true);
@@ -186,6 +198,10 @@ void FormFrame::layoutLaneTables(const QList<int>& bandCounts, bool hasData)
             m_listItems << labelItem << tableItem;
             list->setItemWidget(labelItem, new QLabel(list));
             auto* table = new MyTableWidget(list);
+            table->setFrameShape(QFrame::NoFrame);
+            table->horizontalHeader()->hide();
+            table->installEventFilter(this);
+            table->viewport()->installEventFilter(this);
             m_laneTables.append(table);
             list->setItemWidget(tableItem, table);
         }
@@ -193,14 +209,13 @@ void FormFrame::layoutLaneTables(const QList<int>& bandCounts, bool hasData)
         // Width 0, not the item's unset width: an invalid size would clear
         // the hint, and 0 lets the list stretch the item across its viewport.
         m_listItems.at(2 * i)->setSizeHint(QSize(0, 0));
-        m_listItems.at(2 * i + 1)->setSizeHint(QSize(0, 30 * (bandCounts.at(i) + (i == 0 ? 1 : 0))));
+        m_listItems.at(2 * i + 1)->setSizeHint(QSize(0, 30 * bandCounts.at(i)));
         if (auto* label = qobject_cast<QLabel*>(list->itemWidget(m_listItems.at(2 * i)))) {
             label->setText(tr("Lane") + QString::number(i + 1));
             label->setStyleSheet(laneLabelStyle);
         }
         MyTableWidget* table = m_laneTables.at(i);
         table->setRowCount(0);
-        table->horizontalHeader()->setHidden(i > 0);
         table->laneIndex = i;
     }
 }
@@ -220,6 +235,7 @@ void FormFrame::showManualRows(const QList<ManualFormRow>& rows, bool hasData)
 
 void FormFrame::showLBFormNoData(bool noData)
 {
+    ui->widget_LaneTitles->setVisible(!noData);
     ui->listWidget_LBForm->setVisible(!noData);
     ui->label_NoLBData->setVisible(noData);
 }
@@ -346,7 +362,7 @@ void FormFrame::on_pushButton_CSV_clicked()
         reportExportFailure(tr("Export to csv failed."), error);
         return;
     }
-    offerToOpen(path, tr("Export to csv success.Do you want to open it?"));
+    offerToOpen(path, tr("Export to csv success. Do you want to open it?"));
 }
 
 void FormFrame::on_pushButton_Xlsx_clicked()
@@ -463,6 +479,46 @@ void FormFrame::savePdf(const QString& fileName, QList<int> selectList)
         return;
     }
     offerToOpen(fileName, tr("Export to Pdf success.Do you want to open it?"));
+}
+
+void FormFrame::alignLaneTitles()
+{
+    // Over the list's viewport, beside its scroll bar: each title stands
+    // over its column of the tables.
+    const QListWidget* list = ui->listWidget_LBForm;
+    const QRect viewport = list->viewport()->geometry();
+    ui->horizontalLayout_LaneTitles->setContentsMargins(viewport.left(), 0, list->width() - viewport.right() - 1, 0);
+}
+
+bool FormFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    QListWidget* list = ui->listWidget_LBForm;
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == list->viewport())
+            alignLaneTitles();
+        break;
+    case QEvent::Wheel:
+        // A lane table shows all its rows: the wheel over it scrolls the list.
+        if (watched != list && watched != list->viewport()) {
+            QCoreApplication::sendEvent(list->viewport(), event);
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        // A lane table's own paging would only move its current cell.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+            list->verticalScrollBar()->triggerAction(key == Qt::Key_PageDown ? QAbstractSlider::SliderPageStepAdd
+                                                                             : QAbstractSlider::SliderPageStepSub);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void FormFrame::changeEvent(QEvent* event)

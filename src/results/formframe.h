@@ -47,8 +47,8 @@ public:
                         int bckId, QString unit);
 
     // Empties the lane list and puts one label and one empty lane table per
-    // lane in it, each table item as high as its bands (plus the header for
-    // the first); an empty list shows "No Display Data".
+    // lane in it, each table item as high as its bands; the column titles
+    // stand above the list. An empty list shows "No Display Data".
     void layoutLaneTables(const QList<int>& bandCounts, bool hasData);
     // Refills the Manual Form with the given rows; without data it shows "No Display Data".
     void showManualRows(const QList<ManualFormRow>& rows, bool hasData);
@@ -94,10 +94,13 @@ private slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Wheel and page keys over the lane tables scroll the list of tables.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void init();
     void setManualTitles();
+    void alignLaneTitles();
     QStringList laneTitles() const;
     QStringList manualTitles() const;
     // Titles and cell texts of the current tab; false when it has nothing to export.

@@ -239,21 +239,45 @@ private slots:
         QCOMPARE(axis(chartOf(dialog, "mwChartView"), Qt::Vertical)->titleText(), QString("Mol. weight(Log10)[ KDa ]"));
     }
 
+    // The fit method reads in the language in force, in a dialog drawn
+    // before the switch and in one drawn after it, for both fits.
+    void followsChineseAtRunTime_data()
+    {
+        QTest::addColumn<int>("curveType");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("log-linear") << int(LogLinerFit) << "Log-linear fit" << QString::fromUtf8("对数线性拟合");
+        QTest::newRow("piecewise") << int(LogPiecewiseLiner) << "Log piecewise liner"
+                                   << QString::fromUtf8("对数分段线性");
+    }
+
     void followsChineseAtRunTime()
     {
+        QFETCH(int, curveType);
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
+        const auto type = static_cast<CurveType>(curveType);
         CurveDialog dialog;
-        dialog.showMWCurve({ 2 }, { 0.5 }, {}, {}, {}, KDa, LogLinerFit);
-        QTranslator chinese;
-        QVERIFY(chinese.load(":/EN_CN.qm"));
-        QVERIFY(QCoreApplication::installTranslator(&chinese));
+        dialog.showMWCurve({ 2 }, { 0.5 }, {}, {}, {}, KDa, type);
+        QCOMPARE(text(dialog, "lineEdit_MWRegressionMethod"), english);
+        QTranslator translator;
+        QVERIFY(translator.load(":/EN_CN.qm"));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
         QCoreApplication::processEvents();
         QCOMPARE(dialog.windowTitle(), QString("分子量标准曲线"));
         QCOMPARE(text(dialog, "lineEdit_MWFormula"), QString("数据点过少。"));
+        QCOMPARE(text(dialog, "lineEdit_MWRegressionMethod"), chinese);
+        QCOMPARE(text(dialog, "lineEdit_MRegressionMethod"), QString::fromUtf8("对数线性拟合"));
         QCOMPARE(axis(chartOf(dialog, "mwChartView"), Qt::Horizontal)->titleText(), QString("Rf"));
         QCOMPARE(namedChild<QTabWidget>(&dialog, "tabWidget_Curve")->tabText(1), QString("手动曲线"));
-        QCoreApplication::removeTranslator(&chinese);
+        CurveDialog later;
+        later.showMWCurve({ 2, 1 }, { 0.2, 0.5 }, { 1 }, { 1 }, { 1 }, KDa, type);
+        QCOMPARE(text(later, "lineEdit_MWRegressionMethod"), chinese);
+        QCoreApplication::removeTranslator(&translator);
         QCoreApplication::processEvents();
         QCOMPARE(dialog.windowTitle(), QString("Molecular weight standard curve"));
+        QCOMPARE(text(dialog, "lineEdit_MWRegressionMethod"), english);
+        QCOMPARE(text(later, "lineEdit_MWRegressionMethod"), english);
     }
 
     void hoverTipShowsThePoint()

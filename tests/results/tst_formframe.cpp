@@ -6,6 +6,7 @@
 #include "resultexport.h"
 #include "scriptedprompter.h"
 #include "smallfilesystem.h"
+#include "startup.h"
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTextCodec>
 #include <QTranslator>
@@ -93,6 +96,16 @@ ManualFormRow manualRow(const QStringList& texts)
     return row;
 }
 
+// The part of a widget its window shows, in the window's coordinates: what
+// every parent leaves of it.
+QRect shownPart(const QWidget* widget)
+{
+    QRect shown(widget->mapTo(widget->window(), QPoint()), widget->size());
+    for (const QWidget* p = widget->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        shown &= QRect(p->mapTo(p->window(), QPoint()), p->size());
+    return shown;
+}
+
 } // namespace
 
 // The result forms: lane list layout, export buttons, CSV and Excel files,
@@ -152,9 +165,13 @@ private slots:
         fillTwoLanes(form);
         QCOMPARE(list->count(), 4);
         QCOMPARE(list->item(0)->sizeHint().height(), 0);
-        QCOMPARE(list->item(1)->sizeHint().height(), 120);
+        QCOMPARE(list->item(1)->sizeHint().height(), 90);
         QCOMPARE(list->item(3)->sizeHint().height(), 60);
-        QVERIFY(!form.laneTables().at(0)->horizontalHeader()->isHidden());
+        // The titles stand above the list, the tables show rows only.
+        auto* titles = form.findChild<MyTableWidget*>("tableWidget_LaneTitles");
+        QVERIFY(titles->isVisibleTo(&form));
+        QCOMPARE(titles->horizontalHeaderItem(2)->text(), QString("Mol. weight"));
+        QVERIFY(form.laneTables().at(0)->horizontalHeader()->isHidden());
         QVERIFY(form.laneTables().at(1)->horizontalHeader()->isHidden());
         QCOMPARE(form.laneTables().at(0)->rowHeight(0), 30);
         form.updateExportButtons();
@@ -169,7 +186,7 @@ private slots:
         QCOMPARE(list->count(), 6);
         QCOMPARE(form.laneTables().size(), 3);
         QCOMPARE(form.laneTables().at(0)->rowCount(), 0);
-        QCOMPARE(list->item(1)->sizeHint().height(), 60);
+        QCOMPARE(list->item(1)->sizeHint().height(), 30);
         QCOMPARE(list->item(3)->sizeHint().height(), 120);
         QCOMPARE(list->item(5)->sizeHint().height(), 0);
         QVERIFY(form.laneTables().at(2)->horizontalHeader()->isHidden());
@@ -183,6 +200,106 @@ private slots:
         form.updateExportButtons();
         QVERIFY(csv->isHidden());
         QVERIFY(!list->isVisibleTo(&form));
+        QVERIFY(!titles->isVisibleTo(&form));
+    }
+
+    // 57 rows in three lanes, more than the panel shows: the wheel over a
+    // table, PageDown and the scroll bar's arrow each move the rows, and the
+    // column titles stay in view above them, each over its own column.
+    void laneRowsScrollUnderTheirTitles_data()
+    {
+        QTest::addColumn<int>("theme"); // -1: no style sheet
+        QTest::addColumn<QString>("way");
+        for (int theme : { -1, 0, 1 }) {
+            for (const char* way : { "wheel", "PageDown", "arrow" })
+                QTest::newRow(qPrintable(QStringLiteral("%1, theme %2").arg(way).arg(theme))) << theme << way;
+        }
+    }
+
+    void laneRowsScrollUnderTheirTitles()
+    {
+        QFETCH(int, theme);
+        QFETCH(QString, way);
+        const QString previousSheet = qApp->styleSheet();
+        qApp->setStyleSheet(theme < 0 ? QString() : themeStyleSheet(theme));
+        FormFrame form;
+        const QList<int> counts = { 20, 20, 17 };
+        form.layoutLaneTables(counts, true);
+        for (int lane = 0; lane < counts.size(); ++lane) {
+            LaneTableInput in;
+            in.laneIndex = lane;
+            for (int band = 0; band < counts.at(lane); ++band) {
+                in.volumes << 100;
+                in.centreYs << band;
+            }
+            in.laneBottom = 100;
+            form.laneTables().at(lane)->appendLaneRows(laneTableRows(in));
+        }
+        form.resize(900, 320);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* list = form.findChild<QListWidget*>("listWidget_LBForm");
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 0);
+
+        // Into the middle of the second lane's rows, by the way the user chose.
+        MyTableWidget* second = form.laneTables().at(1);
+        for (int step = 0; step < 60 && bar->value() < bar->maximum(); ++step) {
+            const int before = bar->value();
+            QWidget* cells = shownPart(second->viewport()).isEmpty() ? form.laneTables().at(0)->viewport()
+                                                                      : second->viewport();
+            const QPoint at = cells->mapFrom(&form, shownPart(cells).center());
+            if (way == "wheel") {
+                QWheelEvent wheel(at, cells->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(cells, &wheel);
+            } else if (way == "PageDown") {
+                if (step == 0)
+                    QTest::mouseClick(cells, Qt::LeftButton, Qt::NoModifier, at);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            } else {
+                QStyleOptionSlider option;
+                option.initFrom(bar);
+                option.orientation = Qt::Vertical;
+                option.minimum = bar->minimum();
+                option.maximum = bar->maximum();
+                option.sliderPosition = option.sliderValue = bar->value();
+                option.singleStep = bar->singleStep();
+                option.pageStep = bar->pageStep();
+                option.subControls = QStyle::SC_All;
+                const QRect down =
+                    bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar);
+                QVERIFY(!down.isEmpty());
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, down.center());
+            }
+            QVERIFY2(bar->value() > before, qPrintable(QStringLiteral("step %1 stays at %2").arg(step).arg(before)));
+            if (bar->value() > 30 * counts.first() + 100)
+                break;
+        }
+        QVERIFY(bar->value() > 30 * counts.first() + 100);
+
+        // One set of titles is wholly in view, its columns over the rows' columns.
+        QHeaderView* titles = nullptr;
+        for (QHeaderView* header : form.findChildren<QHeaderView*>()) {
+            if (header->orientation() == Qt::Horizontal && header->isVisible()
+                && shownPart(header) == QRect(header->mapTo(header->window(), QPoint()), header->size())
+                && header->model()->headerData(6, Qt::Horizontal).toString() == "Quantity")
+                titles = header;
+        }
+        QVERIFY(titles);
+        QVERIFY(titles->height() >= 30);
+        QHeaderView* rows = second->horizontalHeader();
+        for (int c = 0; c < 7; ++c) {
+            QCOMPARE(titles->model()->headerData(c, Qt::Horizontal).toString(),
+                     rows->model()->headerData(c, Qt::Horizontal).toString());
+            const QPoint title = titles->mapTo(&form, QPoint(titles->sectionViewportPosition(c), 0));
+            const QPoint column = second->viewport()->mapTo(&form, QPoint(second->columnViewportPosition(c), 0));
+            QCOMPARE(title.x(), column.x());
+            QCOMPARE(titles->sectionSize(c), second->columnWidth(c));
+        }
+        qApp->setStyleSheet(previousSheet);
     }
 
     void laneTableColumns()
@@ -242,7 +359,7 @@ private slots:
         QCOMPARE(m_prompter->asked[0].text, QString("*.csv"));
         QCOMPARE(m_prompter->asked[1].kind, QString("ask"));
         QCOMPARE(m_prompter->asked[1].title, QString("Tips"));
-        QCOMPARE(m_prompter->asked[1].text, QString("Export to csv success.Do you want to open it?"));
+        QCOMPARE(m_prompter->asked[1].text, QString("Export to csv success. Do you want to open it?"));
     }
 
     // The save dialog starts in the desktop (or home) folder with no name, and
@@ -321,13 +438,16 @@ private slots:
         QTest::addColumn<int>("tab");
         QTest::addColumn<bool>("workbook");
         QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("question");
         const QStringList lane = QString::fromUtf8("泳道 编号 分子量 原始体积 原始体积% Rf 数量").split(' ');
         const QStringList manual =
             QString::fromUtf8("编号 标记 类型 总量 信号 面积 背景 绝对定量 相对定量").split(' ');
-        QTest::newRow("lanes, CSV") << 0 << false << lane;
-        QTest::newRow("lanes, Excel") << 0 << true << lane;
-        QTest::newRow("manual, CSV") << 1 << false << manual;
-        QTest::newRow("manual, Excel") << 1 << true << manual;
+        const QString csv = QString::fromUtf8("导出csv成功。是否打开？");
+        const QString xlsx = QString::fromUtf8("导出xlsx成功。是否打开？");
+        QTest::newRow("lanes, CSV") << 0 << false << lane << csv;
+        QTest::newRow("lanes, Excel") << 0 << true << lane << xlsx;
+        QTest::newRow("manual, CSV") << 1 << false << manual << csv;
+        QTest::newRow("manual, Excel") << 1 << true << manual << xlsx;
     }
 
     void chineseTitles()
@@ -335,6 +455,7 @@ private slots:
         QFETCH(int, tab);
         QFETCH(bool, workbook);
         QFETCH(QStringList, titles);
+        QFETCH(QString, question);
         QTranslator chinese;
         QVERIFY(chinese.load(":/EN_CN.qm"));
         QCoreApplication::installTranslator(&chinese);
@@ -345,6 +466,7 @@ private slots:
         m_prompter->files.enqueue(path);
         click(form, workbook ? "on_pushButton_Xlsx_clicked" : "on_pushButton_CSV_clicked");
         QCoreApplication::removeTranslator(&chinese);
+        QCOMPARE(m_prompter->asked.value(1).text, question);
 
         QStringList written;
         if (workbook) {

@@ -1,6 +1,5 @@
 #include <QFontDatabase>
 #include <QImage>
-#include <QRegularExpression>
 #include <QtTest>
 
 // The embedded resources the program and its forms name: catalogues, style
@@ -34,8 +33,9 @@ void TestResources::styleSheetsAreAsciiInTheirThemeColour_data()
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QString>("colour");
     QTest::addColumn<QString>("otherColour");
-    QTest::newRow("blue") << ":/StyleSheet/blue.css" << "#006DB7" << "#32B16C";
-    QTest::newRow("green") << ":/StyleSheet/green.css" << "#32B16C" << "#006DB7";
+    QTest::addColumn<QString>("textColour");
+    QTest::newRow("blue") << ":/StyleSheet/blue.css" << "#006DB7" << "#32B16C" << "#006DB7";
+    QTest::newRow("green") << ":/StyleSheet/green.css" << "#32B16C" << "#006DB7" << "#1E7B46";
 }
 
 void TestResources::styleSheetsAreAsciiInTheirThemeColour()
@@ -43,6 +43,7 @@ void TestResources::styleSheetsAreAsciiInTheirThemeColour()
     QFETCH(QString, sheet);
     QFETCH(QString, colour);
     QFETCH(QString, otherColour);
+    QFETCH(QString, textColour);
     QFile file(sheet);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -53,14 +54,11 @@ void TestResources::styleSheetsAreAsciiInTheirThemeColour()
     for (const char* rule : { "#FBFBFB", "#333333", "#777777", "font-size: 14px" })
         QVERIFY2(text.contains(rule), rule);
     QVERIFY(text.contains(colour, Qt::CaseInsensitive));
-    // The settings dialog looks the same in both themes, in the blue accent;
-    // no other rule of one theme carries the colour of the other, nor a colour left unfilled.
-    static const QRegularExpression settingsRules(
-        R"((#pushButton_(ThemeBlue|ThemeGreen|Chinese|English|UserManual)|#tabWidget_Setting)[^{]*\{[^}]*\})");
-    QString themed = text;
-    themed.remove(settingsRules);
-    QVERIFY(text.contains("#tabWidget_Setting > QTabBar::tab:selected {\n    font-size: 16px;\n    color: #006DB7;"));
-    QVERIFY(!themed.contains(otherColour, Qt::CaseInsensitive));
+    // No rule of one theme carries the colour of the other, the settings
+    // dialog's included, nor a colour left unfilled.
+    QVERIFY(text.contains("#tabWidget_Setting > QTabBar::tab:selected {\n    font-size: 16px;\n    color: " + textColour
+                          + ";"));
+    QVERIFY(!text.contains(otherColour, Qt::CaseInsensitive));
     QVERIFY(!text.contains('@'));
 }
 

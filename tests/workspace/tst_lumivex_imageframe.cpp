@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QUndoStack>
 #include <QtMath>
 #include <QtTest>
@@ -416,6 +417,32 @@ private slots:
         frame.onTimerTick();
         QCOMPARE(frame.pixmapItem, picture);
         QCOMPARE(tabs.count(), 1);
+    }
+
+    // A switch of language, either way, relabels the status row but keeps
+    // the name of the picture in it.
+    void pictureNameSurvivesALanguageSwitch()
+    {
+        SANDBOXED();
+        ScriptedPrompter::install();
+        const QString path = writePicture(dir, "named.png", darkGelPicture());
+        CI_MainControl::instance()->setPicPath(path);
+        CI_MainControl::instance()->setImageType(WesternBlot);
+        Lumivex_ImageFrame frame;
+        frame.onTimerTick();
+        QCOMPARE(labelText(frame, "label_imageName"), path);
+
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/EN_CN.qm"));
+        QVERIFY(QCoreApplication::installTranslator(&chinese));
+        QCoreApplication::processEvents();
+        QCOMPARE(labelText(frame, "label"), QCoreApplication::translate("Lumivex_ImageFrame", "Gray Value: "));
+        QVERIFY(labelText(frame, "label") != "Gray Value: ");
+        QCOMPARE(labelText(frame, "label_imageName"), path);
+        QCoreApplication::removeTranslator(&chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(labelText(frame, "label"), QString("Gray Value: "));
+        QCOMPARE(labelText(frame, "label_imageName"), path);
     }
 
     void ticksReportLanesAndBands()

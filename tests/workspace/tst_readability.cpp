@@ -4,6 +4,7 @@
 #include "drawscene.h"
 #include "graphicsquantifyrectitem.h"
 #include "graphicsrectitem.h"
+#include "imageprocessframe.h"
 #include "importdialog.h"
 #include "lanemanualdialog.h"
 #include "lumivex_imageframe.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -389,6 +391,92 @@ private slots:
     {
         ScriptedPrompter::install(); // the close question is answered No
         delete m_window;
+    }
+
+    // The crop hint, in either language and at the full-screen window and the
+    // smallest one, is read whole: clear of the text-attribute group above
+    // it and not cut by the panel's bottom.
+    void cropHintIsReadWhole_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<QSize>("size");
+        for (const QSize& size : { QSize(1920, 1080), QSize(1280, 728) }) {
+            const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("English, blue" + at)) << 1 << 0 << size;
+            QTest::newRow(qPrintable("Chinese, green" + at)) << 0 << 1 << size;
+        }
+    }
+
+    void cropHintIsReadWhole()
+    {
+        QFETCH(int, language);
+        QFETCH(int, theme);
+        QFETCH(QSize, size);
+        applyLook(language, theme);
+        m_window->resize(size);
+        auto* tabs = m_window->findChild<QTabWidget*>("tabWidget_Funcs");
+        tabs->setCurrentIndex(0);
+        auto* panel = m_window->findChild<ImageProcessFrame*>();
+        panel->setInfoText(QCoreApplication::translate(
+            "Lumivex_ImageFrame", "Please click the image area and drag the left mouse button to get the area to crop."));
+        QCoreApplication::processEvents();
+
+        auto* hint = panel->findChild<QLabel*>("label_Infotext");
+        auto* icon = panel->findChild<QLabel*>("label_InfoPic");
+        auto* attributes = panel->findChild<QGroupBox*>("groupBox_TextAttr");
+        QVERIFY(hint->isVisible() && icon->isVisible() && attributes->isVisible());
+        const auto inPanel = [panel](QWidget* w) { return QRect(w->mapTo(panel, QPoint()), w->size()); };
+        QVERIFY2(!inPanel(hint).intersects(inPanel(attributes)), "the hint overlaps the text attributes");
+        QVERIFY2(!inPanel(icon).intersects(inPanel(attributes)), "the icon overlaps the text attributes");
+        const QRect text = hint->fontMetrics().boundingRect(hint->contentsRect(), Qt::TextWordWrap, hint->text());
+        QVERIFY2(text.height() <= hint->contentsRect().height(),
+                 qPrintable(QStringLiteral("the hint needs %1 px, has %2").arg(text.height())
+                                .arg(hint->contentsRect().height())));
+        QCOMPARE(hint->visibleRegion().boundingRect(), hint->rect());
+        QCOMPARE(icon->visibleRegion().boundingRect(), icon->rect());
+        panel->setInfoText(QString());
+        m_window->resize(1280, 728);
+    }
+
+    // The settings dialog wears the theme's colour: the current tab's mark
+    // and the chosen picture's frame, and nothing of the other theme.
+    void settingDialogFollowsTheTheme_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<QColor>("own");
+        QTest::addColumn<QColor>("other");
+        QTest::newRow("blue") << 0 << QColor("#006DB7") << QColor("#32B16C");
+        QTest::newRow("green") << 1 << QColor("#32B16C") << QColor("#006DB7");
+    }
+
+    void settingDialogFollowsTheTheme()
+    {
+        QFETCH(int, theme);
+        QFETCH(QColor, own);
+        QFETCH(QColor, other);
+        applyLook(1, theme);
+        SettingDialog settings(m_window);
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        auto* bar = settings.findChild<QTabWidget*>("tabWidget_Setting")->tabBar();
+        const QImage tabs = grabbed(bar);
+        int ownPixels = 0;
+        int otherPixels = 0;
+        for (int y = 0; y < tabs.height(); ++y) {
+            for (int x = 0; x < tabs.width(); ++x) {
+                ownPixels += tabs.pixelColor(x, y) == own;
+                otherPixels += tabs.pixelColor(x, y) == other;
+            }
+        }
+        QVERIFY2(ownPixels > 0, "the current tab is not marked in the theme's colour");
+        QCOMPARE(otherPixels, 0);
+        auto* chosen = settings.findChild<QAbstractButton*>(theme == 0 ? "pushButton_ThemeBlue" : "pushButton_ThemeGreen");
+        QVERIFY(chosen->isChecked());
+        const QImage button = grabbed(chosen);
+        QCOMPARE(button.pixelColor(0, button.height() / 2), own);
+        settings.hide();
+        m_window->show();
     }
 
     void textsFitAndReadClearly_data()
