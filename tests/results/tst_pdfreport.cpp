@@ -41,6 +41,46 @@ QStringList pageTexts(const QString& pdf)
     return pages;
 }
 
+// Where the words of a PDF stand, and how its pages look, at 72 dpi: a
+// pixel of a page is a point of the word boxes.
+struct DrawnPdf
+{
+    explicit DrawnPdf(const QString& pdf)
+    {
+        const QRegularExpression tag("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                     "yMax=\"([\\d.]+)\">([^<]*)</word>");
+        int page = -1;
+        for (auto it = tag.globalMatch(run("pdftotext", { "-bbox", pdf, "-" })); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(5).isNull()) {
+                ++page;
+                const QString prefix = QFileInfo(pdf).absolutePath() + QString("/drawn%1").arg(page);
+                const QString number = QString::number(page + 1);
+                run("pdftoppm", { "-r", "72", "-f", number, "-l", number, "-singlefile", "-png", pdf, prefix });
+                pages << QImage(prefix + ".png");
+            } else if (!words.contains(m.captured(5))) {
+                const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+                const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+                words.insert(m.captured(5), { page, QRectF(topLeft, bottomRight) });
+            }
+        }
+    }
+
+    // The colour at offset from the bottom left (or, for a negative x, the
+    // middle of the left side) of the first such word; invalid without it.
+    QColor besideWord(const QString& word, const QPointF& offset) const
+    {
+        if (!words.contains(word))
+            return QColor();
+        const QRectF box = words.value(word).second;
+        const QPointF corner = offset.x() < 0 ? QPointF(box.left(), box.center().y()) : box.bottomLeft();
+        return pages.at(words.value(word).first).pixelColor((corner + offset).toPoint());
+    }
+
+    QList<QImage> pages;
+    QHash<QString, QPair<int, QRectF>> words;
+};
+
 QList<ResultCell> cells(const QStringList& texts)
 {
     QList<ResultCell> row;
@@ -82,7 +122,7 @@ struct ReportBench
         QObject::connect(&forms, &FormFrame::sig_GetPicturePath, [this] { forms.slot_recvicePicturePath(picture); });
         QObject::connect(&forms, &FormFrame::sig_GetCurImage, [this](int type) {
             curveRequests << type;
-            forms.slot_recviceCurImage(type == 0 ? sceneImage : solid(500, 466, Qt::white), type);
+            forms.slot_recviceCurImage(type == 0 ? sceneImage : solid(500, 466, curveColours.value(type)), type);
         });
         QObject::connect(&forms, &FormFrame::sig_GetMWInfo, [this] { forms.slot_recviceMWInfo("Marker A", 0); });
         QObject::connect(&forms, &FormFrame::sig_GetPeakImage, [this](int lane) {
@@ -105,6 +145,8 @@ struct ReportBench
     FormFrame forms;
     QString picture;
     QImage sceneImage = solid(800, 600, Qt::darkGray);
+    // Light, and one for each curve, so that a picture shows where it went.
+    const QMap<int, QColor> curveColours = { { 1, QColor(255, 200, 200) }, { 2, QColor(200, 200, 255) } };
     QList<int> curveRequests;
     QList<int> peakRequests;
     int finished = 0;
@@ -239,6 +281,24 @@ private slots:
         QCOMPARE(bench.finished, finished);
         if (selection == QList<int> { 0, 0, 0, 1, 0, 0, 0, 0 })
             QCOMPARE(pages.size(), 1);
+    }
+
+    // Each curve picture under its own title, and the table's shading on its
+    // second row (and every second one after it).
+    void picturesAndShadingInPlace()
+    {
+        ReportBench bench({ 3 });
+        const DrawnPdf drawn(bench.write({ 1, 1, 1, 0 }));
+        // The pictures are stored compressed: a colour comes back within a few levels.
+        const auto near = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 16;
+        };
+        QVERIFY(near(drawn.besideWord("weight", QPointF(20, 40)), bench.curveColours.value(1)));
+        QVERIFY(near(drawn.besideWord("Manual", QPointF(20, 40)), bench.curveColours.value(2)));
+        QList<bool> shaded;
+        for (const QString volume : { "5000", "5001", "5002" })
+            shaded << near(drawn.besideWord(volume, QPointF(-6, 0)), QColor(200, 200, 200));
+        QCOMPARE(shaded, (QList<bool> { false, true, false }));
     }
 
     void longTableGoesOnOverPages()

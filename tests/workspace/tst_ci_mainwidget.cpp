@@ -1,12 +1,15 @@
+#include "ci_maincontrol.h"
 #include "ci_mainwidget.h"
 #include "globalproperties.h"
+#include "lumivex_imageframe.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
 
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
-// The main window: its title, its smallest size, and a close without an image.
+// The main window: its title, its smallest size, and a close with and without an image.
 // The workspace opens the standards database beside the program, so every
 // case runs in its own copy of this program.
 class TestMainWidget : public QObject
@@ -49,6 +52,39 @@ private slots:
         window.show();
         QVERIFY(window.close());
         QVERIFY(prompter->asked.isEmpty());
+    }
+
+    // The picture comes in as at a start with a picture named: the close asks
+    // to save it, and a save asked for but not done keeps the window open.
+    void closingWithAPictureAsksToSave()
+    {
+        SANDBOXED();
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        QTemporaryDir dir;
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(QColor(30, 30, 30));
+        QVERIFY(picture.save(dir.filePath("blot.png")));
+        CI_MainControl::instance()->setPicPath(dir.filePath("blot.png"));
+        CI_MainControl::instance()->setImageType(WesternBlot);
+        CI_MainWidget window;
+        window.show();
+        auto* frame = window.findChild<Lumivex_ImageFrame*>();
+        QVERIFY(frame);
+        QTRY_VERIFY(frame->pixmapItem);
+        prompter->asked.clear();
+
+        prompter->answers.enqueue(true); // save, then cancel the file dialog
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QCOMPARE(prompter->asked.size(), 2);
+        QCOMPARE(prompter->asked.at(0).text, QString("Do you want to save the image?"));
+        QCOMPARE(prompter->asked.at(1).kind, QString("save"));
+
+        prompter->answers.enqueue(false);
+        QVERIFY(window.close());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(prompter->asked.size(), 3);
+        QCOMPARE(prompter->asked.at(2).text, QString("Do you want to save the image?"));
     }
 };
 

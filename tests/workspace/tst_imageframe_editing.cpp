@@ -142,6 +142,19 @@ private slots:
         frame.undoStack->redo();
         QCOMPARE(bandLineState(frame), linesAfter);
         QCOMPARE(laneColumn(frame, 5), rfAfter);
+
+        // The limit lines, dragged away from the centre, carry its drag range with them.
+        const double upperY = upper->bandY;
+        const double lowerY = lower->bandY;
+        const QPointF centreRange(centre->upperLimit, centre->lowerLimit);
+        SceneMouse(frame.scene).drag(QPointF(grab.x(), upperY), QPointF(grab.x(), upperY - dy), 2);
+        SceneMouse(frame.scene).drag(QPointF(grab.x(), lowerY), QPointF(grab.x(), lowerY + dy), 2);
+        QCOMPARE(upper->bandY, upperY - dy);
+        QCOMPARE(lower->bandY, lowerY + dy);
+        QCOMPARE(QPointF(centre->upperLimit, centre->lowerLimit), centreRange + QPointF(-dy, dy));
+        frame.undoStack->undo();
+        frame.undoStack->undo();
+        QCOMPARE(QPointF(centre->upperLimit, centre->lowerLimit), centreRange);
     }
 
     void laneGroupMoveKeepsBands_data()
@@ -380,6 +393,10 @@ private slots:
         QCOMPARE(frame.undoStack->command(count)->text(), text);
         const QString after = itemProbe(target);
         QVERIFY2(after != before, qPrintable(after));
+        if (handler == "same size")
+            QCOMPARE(QSizeF(small->width, small->height), QSizeF(wide->width, wide->height));
+        else if (handler == "rotate")
+            QCOMPARE(words->rotation(), 30.0); // the angle is added, clockwise on screen
         frame.undoStack->undo();
         QCOMPARE(itemProbe(target), before);
         frame.undoStack->redo();

@@ -113,7 +113,8 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(bool, changes);
         Fixture f;
-        QVERIFY(f.frame.loadImage(colourPicture(), Others));
+        const QString picture = colourPicture();
+        QVERIFY(f.frame.loadImage(picture, Others));
         const QImage before = f.shown();
         const cv::Mat work = f.frame.workMat.clone();
         const QString other = writePicture(dir, "other.png", cv::Mat(40, 60, CV_8UC3, cv::Scalar(200, 150, 90)));
@@ -141,6 +142,17 @@ private slots:
 
         const QImage after = f.shown();
         QCOMPARE(after != before, changes);
+        if (operation == "gradient") {
+            // Exactly the plain function's picture of the file, in the colour picked.
+            const cv::Mat expected = applyColorGradient(cv::imread(picture.toStdString()), QColor(0, 200, 100));
+            QImage expectedImage(expected.cols, expected.rows, QImage::Format_RGB32);
+            for (int r = 0; r < expected.rows; ++r)
+                for (int c = 0; c < expected.cols; ++c) {
+                    const cv::Vec3b p = expected.at<cv::Vec3b>(r, c);
+                    expectedImage.setPixel(c, r, qRgb(p[2], p[1], p[0]));
+                }
+            QCOMPARE(after.convertToFormat(QImage::Format_RGB32), expectedImage);
+        }
         QCOMPARE(after.size(), before.size());
         QCOMPARE(f.frame.undoStack->count(), 1);
         QCOMPARE(f.frame.undoStack->text(0), QString("Redo adjust"));
@@ -634,6 +646,22 @@ private slots:
         QCOMPARE(f.frame.undoStack->count(), 3);
         QCOMPARE(f.frame.undoStack->text(1), QString("Redo pixmap change"));
         QCOMPARE(f.count(ItemTypeLane), 6);
+        // Upright again, the gel lies centred in the larger picture: each lane
+        // stands on its own lane of the gel.
+        const double shift = (f.shown().width() - spec.cols) / 2.0;
+        QList<double> centres;
+        for (QGraphicsItem* item : f.frame.scene->items()) {
+            if (item->type() == ItemTypeLane) {
+                auto* lane = static_cast<GraphicsRectItem*>(item);
+                centres << lane->mapToScene(lane->contourPoints).boundingRect().center().x();
+            }
+        }
+        std::sort(centres.begin(), centres.end());
+        for (int i = 0; i < centres.size(); ++i) {
+            const double expected = spec.lanes.at(size_t(i)).left + (spec.lanes.at(size_t(i)).width - 1) / 2.0 + shift;
+            QVERIFY2(qAbs(centres.at(i) - expected) <= 3,
+                     qPrintable(QString("lane %1 at %2, gel lane at %3").arg(i).arg(centres.at(i)).arg(expected)));
+        }
     }
 
     // ---------------------------------------------------------------- saving and closing

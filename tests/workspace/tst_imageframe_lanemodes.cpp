@@ -347,6 +347,7 @@ private slots:
         showDetectedGel(frame);
         GraphicsBandLineItem* centre = frame.bandLinesList->at(1).at(0);
         const double dUp = centre->bandY - frame.upperBandLinesList->at(1).at(0)->bandY;
+        const double dDown = frame.downBandLinesList->at(1).at(0)->bandY - centre->bandY;
         const double x = centre->mapToScene(centre->points.at(0)).x() + 20;
         const QStringList linesBefore = bandLineState(frame);
         SceneMouse mouse(frame.scene);
@@ -361,7 +362,9 @@ private slots:
         for (int lane = 0; lane < 5; ++lane) {
             const GraphicsBandLineItem* other = frame.bandLinesList->at(lane).at(2);
             const GraphicsBandLineItem* otherUpper = frame.upperBandLinesList->at(lane).at(2);
+            const GraphicsBandLineItem* otherLower = frame.downBandLinesList->at(lane).at(2);
             QCOMPARE(qMax(otherUpper->upperLimit, other->bandY - dUp), otherUpper->bandY);
+            QCOMPARE(qMin(otherLower->lowerLimit, other->bandY + dDown), otherLower->bandY);
         }
         frame.undoStack->undo();
         QCOMPARE(bandLineState(frame), linesBefore);

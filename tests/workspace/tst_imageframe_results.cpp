@@ -282,8 +282,9 @@ private slots:
         QTest::addColumn<int>("valueWidth");
         QTest::addColumn<int>("valueRise");
         QTest::addColumn<int>("penWidth");
-        QTest::newRow("2000 is normal") << 2000 << 18 << 40 << 20 << 60 << 30 << 14 << 70 << 14 << 1;
-        QTest::newRow("2001 is wide") << 2001 << 36 << 80 << 40 << 120 << 60 << 28 << 140 << 24 << 2;
+        QTest::addColumn<int>("markPixels");
+        QTest::newRow("2000 is normal") << 2000 << 18 << 40 << 20 << 60 << 30 << 14 << 70 << 14 << 1 << 18;
+        QTest::newRow("2001 is wide") << 2001 << 36 << 80 << 40 << 120 << 60 << 28 << 140 << 24 << 2 << 36;
     }
 
     void sizesSwitchAbove2000()
@@ -299,6 +300,7 @@ private slots:
         QFETCH(int, valueWidth);
         QFETCH(int, valueRise);
         QFETCH(int, penWidth);
+        QFETCH(int, markPixels);
         Lumivex_ImageFrame frame;
         RecomputeConnection recompute(frame);
         synth::GelSpec spec = fiveLaneGel(CV_8U, 0);
@@ -335,6 +337,15 @@ private slots:
         // The standard lane's first band is on row 130.
         QVERIFY(values.contains(QPointF(0, 130 - valueRise)));
         QVERIFY(values.contains(QPointF(width - valueWidth, 130 - valueRise)));
+
+        // The E and R marks on the first lane's first band.
+        frame.slot_BandEqual();
+        frame.slot_MouseClick(QPoint(120, 130));
+        frame.slot_QuantifySelect(1.0);
+        frame.slot_MouseClick(QPoint(120, 130));
+        QVERIFY(frame.eMarkItem->scene() && frame.rMarkItem->scene());
+        QCOMPARE(frame.eMarkItem->font().pixelSize(), markPixels);
+        QCOMPARE(frame.rMarkItem->font().pixelSize(), markPixels);
     }
 
     void labelsAndStandardLaneMode()

@@ -34,6 +34,19 @@
 
 namespace {
 
+// The number of pixels in which two pictures of the same size and format differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += rowA[x] != rowB[x];
+    }
+    return count;
+}
+
 // The detected five-lane gel, shown as it was loaded (the fixture shows black).
 cv::Mat showDetectedGelPicture(Lumivex_ImageFrame& frame)
 {
@@ -190,6 +203,30 @@ private slots:
         QVERIFY(dialog->isVisible());
         QCOMPARE(namedChild<QTabWidget>(dialog.data(), "tabWidget_Curve")->currentIndex(), 1);
         QCOMPARE(curveButton.count(), 0);
+
+        // Each of the report's curve pictures shows its own tab's page as the user's dialog does.
+        frame.quantityLogList = { 0.2, 0.6 };
+        frame.quantityVolumeList = { 1000, 3000 };
+        frame.slot_Curve(true);
+        answers.clear();
+        frame.slot_sendCurImageToPdf(1);
+        frame.slot_sendCurImageToPdf(2);
+        // Drawn apart, a page and its picture may differ in a few pixels of the
+        // chart; the other tab's page differs in far more.
+        auto* tabs = namedChild<QTabWidget>(dialog.data(), "tabWidget_Curve");
+        QList<QImage> pages;
+        QRect where;
+        for (int tab : { 0, 1 }) {
+            tabs->setCurrentIndex(tab);
+            pages << tabs->currentWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            where = QRect(tabs->currentWidget()->mapTo(dialog.data(), QPoint()), pages.last().size());
+        }
+        for (int tab : { 0, 1 }) {
+            const QImage picture =
+                answers.at(tab).at(0).value<QImage>().copy(where).convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(differingPixels(picture, pages.at(tab)) < differingPixels(picture, pages.at(1 - tab)),
+                     qPrintable(QString("the report's picture %1 is not its own tab").arg(tab + 1)));
+        }
 
         QTest::keyClick(dialog, Qt::Key_Escape);
         QCOMPARE(curveButton.count(), 1);
