@@ -59,12 +59,17 @@ void CI_MainControl::setLanguageID(int id)
 
 void CI_MainControl::installTranslators()
 {
+    installChinese(translator, qtTranslator);
+}
+
+void CI_MainControl::installChinese(QTranslator& ours, QTranslator& framework)
+{
     // A catalogue that does not load leaves its translator empty; installing
     // it anyway is harmless.
-    translator.load(QStringLiteral(":/EN_CN.qm"));
-    qtTranslator.load(QStringLiteral(":/qt_zh_CN.qm"));
-    QCoreApplication::installTranslator(&translator);
-    QCoreApplication::installTranslator(&qtTranslator);
+    ours.load(QStringLiteral(":/EN_CN.qm"));
+    framework.load(QStringLiteral(":/qt_zh_CN.qm"));
+    QCoreApplication::installTranslator(&ours);
+    QCoreApplication::installTranslator(&framework);
 }
 
 void CI_MainControl::removeTranslators()

@@ -33,6 +33,8 @@ public:
 
     // Loads both Chinese catalogues and installs them.
     void installTranslators();
+    // The same for translators of the caller's own (a start that makes no context).
+    static void installChinese(QTranslator& ours, QTranslator& framework);
     void removeTranslators();
 
     StandardInfoDB* standardInfoDB = nullptr;

@@ -1,6 +1,7 @@
 #include "filesaving.h"
 
 #include "prompter.h"
+#include "systemlock.h"
 
 #include <QDebug>
 #include <QDir>
@@ -15,6 +16,40 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+// Temporary files of a write to "name.ext" are ".name.lumivex-XXXXXX.ext"
+// beside it: hidden, and named so that no other file is taken for one.
+const QLatin1String kTemporaryMark(".lumivex-");
+
+QString temporarySuffix(const QFileInfo& target)
+{
+    return target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix();
+}
+
+QString temporaryStem(const QFileInfo& target)
+{
+    return QLatin1Char('.') + target.completeBaseName() + kTemporaryMark;
+}
+
+// A write that was killed leaves its temporary file behind; the next write of
+// the same target removes it. One that a running write still holds locked
+// (another process of ours) is left alone.
+void removeStaleTemporaries(const QFileInfo& target)
+{
+    const QRegularExpression ours(QLatin1Char('^') + QRegularExpression::escape(temporaryStem(target))
+                                  + QStringLiteral("[A-Za-z0-9]{6}") + QRegularExpression::escape(temporarySuffix(target))
+                                  + QLatin1Char('$'));
+    const QFileInfoList entries = QDir(target.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (!ours.match(entry.fileName()).hasMatch())
+            continue;
+        SystemLock unused(entry.absoluteFilePath());
+        if (unused.tryLock() == SystemLock::Acquired && QFile::remove(entry.absoluteFilePath()))
+            qDebug().noquote() << "removed the leftover temporary file" << entry.absoluteFilePath();
+    }
+}
+} // namespace
 
 QString defaultSaveFolder()
 {
@@ -84,14 +119,17 @@ bool writeThroughTemporary(const QString& target, const std::function<bool(const
     if (info.exists() && !info.isFile())
         return fail(QObject::tr("It is not a regular file."));
 
+    removeStaleTemporaries(info);
     // QTemporaryFile reserves a unique name beside the target; the writer then
     // writes that path itself, so the reservation is only closed, not removed.
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QTemporaryFile reservation(info.absolutePath() + QLatin1String("/.") + info.completeBaseName()
-                               + QLatin1String(".XXXXXX") + suffix);
+    QTemporaryFile reservation(info.absolutePath() + QLatin1Char('/') + temporaryStem(info) + QLatin1String("XXXXXX")
+                               + temporarySuffix(info));
     reservation.setAutoRemove(false);
     if (!reservation.open())
         return fail(reservation.errorString());
+    // Held until the write is over: it tells a later cleanup that this file is in use.
+    SystemLock inUse(reservation.fileName());
+    inUse.tryLock();
     // The temporary file is private to its owner; the result should carry the
     // old file's permissions, or those of a plainly created file.
     const QFileDevice::Permissions permissions = info.exists()

@@ -7,17 +7,34 @@
 #include <QSqlDatabase>
 
 // The molecular-weight standards in Databases/StandardInfo.db beside the
-// executable: opens it, creates and seeds it on first use, and queries it.
+// executable: opens it, creates and seeds it on first use, repairs or
+// replaces a file it cannot use, and queries it.
 class StandardInfoDB : public QObject
 {
     Q_OBJECT
 public:
+    // What the last openDatabase found; the start-up tells the user about
+    // anything but Ready once the translations are in place.
+    enum OpenOutcome {
+        Ready,
+        PresetRestored,   // the preset standard was missing and has been put back
+        ReplacedUnusable, // the file was damaged or foreign: kept aside, a new one made
+        InUse             // another program holds the file; openDatabase again to retry
+    };
+
     explicit StandardInfoDB(QObject* parent = nullptr);
     ~StandardInfoDB() override;
 
+    // Also a retry after InUse.
     void openDatabase();
     bool createTable();
     void initTable();
+
+    OpenOutcome openOutcome() const { return outcome; }
+    // Where the unusable file now is, after ReplacedUnusable.
+    QString keptAsidePath() const { return keptAside; }
+    // What the user is told about the outcome, in the current language; empty for Ready.
+    QString openNotice() const;
 
     bool insertStandard(const StandardInfo& info);
     // True also when no row has the uuid.
@@ -29,4 +46,14 @@ public:
     QList<StandardInfo>* selectAllStandards();
 
     QSqlDatabase database;
+
+private:
+    enum Problem { Damaged, OtherColumns };
+
+    void restorePreset();
+
+    OpenOutcome outcome = Ready;
+    Problem problem = Damaged;
+    QString keptAside;
+    QString fileName;
 };

@@ -2,6 +2,7 @@
 
 #include "ci_maincontrol.h"
 #include "prompter.h"
+#include "standardinfodb.h"
 #include "systemlock.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QThread>
+#include <QTranslator>
 
 #include <atomic>
 #include <ctime>
@@ -106,6 +108,22 @@ void reportFatal(const QString& msg)
         return;
     Prompter::instance().warn(nullptr, QCoreApplication::translate("QObject", "Error"), msg);
 }
+
+// A second start makes no context, which would open the database, so it
+// reads the language on its own to tell the user in it.
+void tellAlreadyRunning()
+{
+    const char line[] = "Lumivex is already running.\n";
+    writeAll(STDERR_FILENO, line, sizeof(line) - 1);
+    UserOpts options;
+    options.readOption(LanguageID);
+    QTranslator ours;
+    QTranslator framework;
+    if (options.languageID == 0)
+        CI_MainControl::installChinese(ours, framework);
+    Prompter::instance().inform(nullptr, QCoreApplication::translate("QObject", "Tips"),
+                                QCoreApplication::translate("QObject", "Lumivex is already running."));
+}
 } // namespace
 
 void setFatalMessageBoxShown(bool shown)
@@ -144,6 +162,7 @@ bool prepareApplication(QApplication& app, int argc, char** argv)
 
     if (!checkOnlyInstance()) {
         qDebug("program already start.");
+        tellAlreadyRunning();
         return false;
     }
 
@@ -157,6 +176,23 @@ bool prepareApplication(QApplication& app, int argc, char** argv)
     applyLanguage(context);
     applyThemeStyleSheet(context);
     applyApplicationFont();
+    return settleStandardsDatabase(context->standardInfoDB);
+}
+
+bool settleStandardsDatabase(StandardInfoDB* database)
+{
+    const QString warning = QCoreApplication::translate("QObject", "Warning");
+    while (database->openOutcome() == StandardInfoDB::InUse) {
+        if (!Prompter::instance().askYesNo(nullptr, warning, database->openNotice())) {
+            qWarning("Start given up: StandardInfo.db is in use by another program.");
+            return false;
+        }
+        database->openDatabase();
+    }
+    if (database->openOutcome() == StandardInfoDB::ReplacedUnusable)
+        Prompter::instance().warn(nullptr, warning, database->openNotice());
+    else if (database->openOutcome() == StandardInfoDB::PresetRestored)
+        Prompter::instance().inform(nullptr, QCoreApplication::translate("QObject", "Tips"), database->openNotice());
     return true;
 }
 

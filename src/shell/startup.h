@@ -8,6 +8,7 @@
 
 class CI_MainControl;
 class QApplication;
+class StandardInfoDB;
 
 // Appends every message of the process as one line to lvSystemLog.txt beside
 // the executable. Safe before the application object exists.
@@ -23,7 +24,8 @@ bool checkOnlyInstance();
 QString singleInstanceLockPath();
 
 // Everything between creating the application object and creating the main
-// window. False when another instance runs: the caller returns -1.
+// window. False when another instance runs (the user is told so) or the user
+// gives up on a standards database another program holds: the caller returns -1.
 bool prepareApplication(QApplication& app, int argc, char** argv);
 
 // The steps of prepareApplication after the context exists.
@@ -33,3 +35,6 @@ void applyThemeStyleSheet(CI_MainControl* context);
 // The style sheet of a theme (0 blue, 1 green); empty for any other number.
 QString themeStyleSheet(int themeID);
 void applyApplicationFont();
+// Tells the user what opening the standards database found, and asks to try
+// again while another program holds it. False when the user gives up.
+bool settleStandardsDatabase(StandardInfoDB* database);

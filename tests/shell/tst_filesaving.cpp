@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ private slots:
     void writeReplacesTheTargetOnlyWhenComplete();
     void readOnlyFolderKeepsTheOldFile();
     void linkIsFollowedAndDevicesAreRefused();
+    void killedWriteLeavesNothingForTheNextOne();
 };
 
 void TestFileSaving::suffixRule_data()
@@ -180,6 +182,77 @@ void TestFileSaving::linkIsFollowedAndDevicesAreRefused()
     QVERIFY(!QFileInfo(pipe).isFile());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              QStringList({ "link.csv", "pipe.csv", "real.csv" }));
+}
+
+// A write killed midway leaves its temporary file; the next write of the same
+// target removes it, and nothing else: not a write still running, not another
+// target's, not a file of the user's that merely looks alike.
+void TestFileSaving::killedWriteLeavesNothingForTheNextOne()
+{
+    const QString childTarget = qEnvironmentVariable("LUMIVEX_TEST_TARGET");
+    if (!childTarget.isEmpty()) {
+        writeThroughTemporary(childTarget, [](const QString& temp) {
+            QFile f(temp);
+            f.open(QIODevice::WriteOnly);
+            f.write("partial");
+            f.flush();
+            printf("writing\n");
+            fflush(stdout);
+            QThread::sleep(60);
+            return false;
+        });
+        return;
+    }
+    QTemporaryDir dir;
+    const QString target = dir.filePath("table.csv");
+    const auto writeNew = [](const QString& temp) {
+        QFile f(temp);
+        return f.open(QIODevice::WriteOnly) && f.write("new") == 3;
+    };
+    const auto entries = [&dir] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                          QDir::Name);
+    };
+    QStringList others { ".table.backup.csv", ".table.lumivex-AbCdEf.txt", ".other.lumivex-AbCdEf.csv",
+                         "table.lumivex-AbCdEf.csv", ".table.lumivex-AbCdE.csv", "precious.csv" };
+    for (const QString& name : others) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    QVERIFY(QFile::link(dir.filePath("precious.csv"), dir.filePath(".table.lumivex-LinkEd.csv")));
+    others << ".table.lumivex-LinkEd.csv";
+
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LUMIVEX_TEST_TARGET", target);
+    writer.setProcessEnvironment(env);
+    writer.start(QCoreApplication::applicationFilePath(), { "killedWriteLeavesNothingForTheNextOne" });
+    QVERIFY(writer.waitForStarted());
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += writer.readAllStandardOutput()).contains("writing"), 20000);
+    QStringList leftover = entries();
+    for (const QString& name : others)
+        leftover.removeOne(name);
+    QCOMPARE(leftover.size(), 1);
+    const QString leftoverPath = dir.filePath(leftover.first());
+
+    // A write that is still running keeps its file.
+    QVERIFY(writeThroughTemporary(target, writeNew));
+    QVERIFY(QFile::exists(leftoverPath));
+    ::kill(pid_t(writer.processId()), SIGKILL);
+    QVERIFY(writer.waitForFinished());
+    QVERIFY(QFile::exists(leftoverPath));
+
+    QVERIFY(writeThroughTemporary(target, writeNew));
+    QVERIFY(!QFile::exists(leftoverPath));
+    QStringList expected = others;
+    expected << "table.csv";
+    expected.sort();
+    QCOMPARE(entries(), expected);
+    QFile precious(dir.filePath("precious.csv"));
+    QVERIFY(precious.open(QIODevice::ReadOnly));
+    QCOMPARE(precious.readAll(), QByteArray("keep"));
 }
 
 QTEST_MAIN(TestFileSaving)

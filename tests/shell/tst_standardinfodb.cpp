@@ -1,6 +1,7 @@
 #include "globalproperties.h"
 #include "shellsandbox.h"
 #include "standardinfodb.h"
+#include "standardsfixtures.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -22,9 +23,29 @@ QStringList tableStatements(const QSqlDatabase& db)
         statements << schema.value(0).toString();
     return statements;
 }
+
+int countRows(const QSqlDatabase& db)
+{
+    QSqlQuery rows(db);
+    return rows.exec("SELECT count(*) FROM Standard") && rows.next() ? rows.value(0).toInt() : -1;
+}
+
+// The one preset standard of the database, or a null uuid.
+StandardInfo presetOf(StandardInfoDB& db)
+{
+    std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
+    StandardInfo preset;
+    preset.uuid = QUuid();
+    for (const StandardInfo& info : all ? *all : QList<StandardInfo>()) {
+        if (info.isPreset && info.standardName == "Preset standard")
+            preset = info;
+    }
+    return preset;
+}
 } // namespace
 
-// The standards database: created and seeded once, and the five queries.
+// The standards database: created and seeded once, repaired or replaced when
+// it cannot be used, and the five queries.
 // Each case opens its own database beside its own copy of this program.
 class TestStandardInfoDB : public QObject
 {
@@ -37,6 +58,12 @@ private slots:
     void queriesFollowTheirContracts();
     void selectAllOnEmptyTableIsNull();
     void simultaneousFirstStartsSeedOnce();
+    void unusableFileIsKeptAsideAndReplaced_data();
+    void unusableFileIsKeptAsideAndReplaced();
+    void missingPresetIsPutBack_data();
+    void missingPresetIsPutBack();
+    void fileHeldByAnotherProgramIsInUse_data();
+    void fileHeldByAnotherProgramIsInUse();
 };
 
 void TestStandardInfoDB::firstOpenCreatesTableAndPreset()
@@ -214,6 +241,124 @@ void TestStandardInfoDB::simultaneousFirstStartsSeedOnce()
         QCOMPARE(rows.value(0).toInt(), 1);
     }
     QSqlDatabase::removeDatabase("check");
+}
+
+void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("corrupt page") << "corrupt page" << "the file is damaged.";
+    QTest::newRow("not a database") << "not a database" << "the file is damaged.";
+    QTest::newRow("other columns") << "other columns" << "other columns than this program uses.";
+    QTest::newRow("column missing") << "column missing" << "other columns than this program uses.";
+}
+
+// A file the program cannot use is kept, under a new name, for the user's
+// own standards in it; a new database with the preset replaces it.
+void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced()
+{
+    SANDBOXED();
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    const QByteArray damaged = StandardsFixtures::write(damage);
+    const QString file = StandardsFixtures::databaseFile();
+
+    StandardInfoDB db;
+    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    const QString aside = db.keptAsidePath();
+    QCOMPARE(QFileInfo(aside).absolutePath(), QFileInfo(file).absolutePath());
+    QVERIFY2(QFileInfo(aside).fileName().startsWith("StandardInfo-unusable-"), qPrintable(aside));
+    QVERIFY(aside.endsWith(".db"));
+    QCOMPARE(StandardsFixtures::readAll(aside), damaged);
+    const QString notice = db.openNotice();
+    QVERIFY2(notice.contains(reason) && notice.contains(aside), qPrintable(notice));
+
+    QCOMPARE(tableStatements(db.database), QStringList { kCreateStandard });
+    QCOMPARE(countRows(db.database), 1);
+    QVERIFY(presetOf(db).isCurStandard);
+    QVERIFY(db.insertStandard(StandardInfo("DNA ladder", DNA, kb, "10.00,5.00", false, false)));
+
+    // The new file is sound: the next start keeps it as it is.
+    StandardInfoDB again;
+    QCOMPARE(again.openOutcome(), StandardInfoDB::Ready);
+    QVERIFY(again.openNotice().isEmpty());
+    QCOMPARE(countRows(again.database), 2);
+    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).size(), 2);
+}
+
+void TestStandardInfoDB::missingPresetIsPutBack_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("presetCurrent");
+    QTest::newRow("emptied table") << "emptied" << 1 << true;
+    // Another standard is current and stays the only current one.
+    QTest::newRow("only the preset deleted") << "no preset" << 2 << false;
+}
+
+void TestStandardInfoDB::missingPresetIsPutBack()
+{
+    SANDBOXED();
+    QFETCH(QString, state);
+    QFETCH(int, rows);
+    QFETCH(bool, presetCurrent);
+    StandardsFixtures::write(state);
+
+    StandardInfoDB db;
+    QCOMPARE(db.openOutcome(), StandardInfoDB::PresetRestored);
+    QVERIFY(db.keptAsidePath().isEmpty());
+    QCOMPARE(db.openNotice(),
+             QString("The preset standard was missing from the standards database and has been put back."));
+    QCOMPARE(countRows(db.database), rows);
+    const StandardInfo preset = presetOf(db);
+    QVERIFY(!preset.uuid.isNull());
+    QCOMPARE(preset.isCurStandard, presetCurrent);
+    QCOMPARE(preset.valueList,
+             QString("1000.00,900.00,800.00,700.00,600.00,500.00,400.00,300.00,200.00,100.00"));
+    QSqlQuery current(db.database);
+    QVERIFY(current.exec("SELECT count(*) FROM Standard WHERE isCurStandard") && current.next());
+    QCOMPARE(current.value(0).toInt(), 1);
+
+    StandardInfoDB again;
+    QCOMPARE(again.openOutcome(), StandardInfoDB::Ready);
+    QCOMPARE(countRows(again.database), rows);
+    QCOMPARE(QDir(QFileInfo(StandardsFixtures::databaseFile()).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+void TestStandardInfoDB::fileHeldByAnotherProgramIsInUse_data()
+{
+    QTest::addColumn<bool>("exclusive");
+    QTest::newRow("exclusive lock") << true;
+    QTest::newRow("write not yet committed") << false;
+}
+
+// An intact file that another program holds is neither replaced nor taken
+// for a new one; opening says so within a moment and works once it is free.
+void TestStandardInfoDB::fileHeldByAnotherProgramIsInUse()
+{
+    SANDBOXED();
+    QFETCH(bool, exclusive);
+    const QByteArray intact = StandardsFixtures::write("intact");
+    const QString file = StandardsFixtures::databaseFile();
+    ForeignHold hold(file, exclusive);
+    QVERIFY(hold.isHolding());
+
+    QElapsedTimer clock;
+    clock.start();
+    StandardInfoDB db;
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(db.openOutcome(), StandardInfoDB::InUse);
+    QVERIFY(db.keptAsidePath().isEmpty());
+    QVERIFY2(db.openNotice().startsWith("The standards database is in use by another program:\n" + file + "\n"),
+             qPrintable(db.openNotice()));
+
+    hold.release();
+    QCOMPARE(StandardsFixtures::readAll(file), intact);
+    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), QStringList { "StandardInfo.db" });
+    db.openDatabase();
+    QCOMPARE(db.openOutcome(), StandardInfoDB::Ready);
+    QCOMPARE(countRows(db.database), 2);
+    QVERIFY(!presetOf(db).uuid.isNull());
 }
 
 QTEST_MAIN(TestStandardInfoDB)

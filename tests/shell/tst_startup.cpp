@@ -2,6 +2,8 @@
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
 #include "smallfilesystem.h"
+#include "standardinfodb.h"
+#include "standardsfixtures.h"
 #include "startup.h"
 #include "systemlock.h"
 
@@ -56,6 +58,30 @@ int countRows(const QString& databaseFile)
     return rows;
 }
 
+// What program says on standard error until it has said expected, has
+// ended, or 30 s have passed.
+QByteArray standardErrorUntil(QProcess& program, const QByteArray& expected)
+{
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains(expected) && program.state() == QProcess::Running && clock.elapsed() < 30000) {
+        program.waitForReadyRead(100);
+        said += program.readAllStandardError();
+    }
+    return said + program.readAllStandardError();
+}
+
+const QByteArray kAlreadyRunning = "Lumivex is already running.\n";
+
+// Runs prepareApplication in this process, as the program's main() does.
+bool prepareThisApplication()
+{
+    char name[] = "Lumivex";
+    char* argv[] = { name, nullptr };
+    return prepareApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()), 1, argv);
+}
+
 QString readResource(const QString& name)
 {
     QFile file(name);
@@ -72,8 +98,10 @@ class TestStartup : public QObject
 private slots:
     void logLinesHaveTheExactFormat();
     void fatalMessageIsLoggedBeforeTheProcessEnds();
-    void secondInstanceExitsWithoutTouchingAnything();
+    void secondInstanceSaysSoAndTouchesNothing();
     void secondInstanceOfARunningProgram();
+    void secondStartTellsTheUserInTheirLanguage_data();
+    void secondStartTellsTheUserInTheirLanguage();
     void killedHolderReleasesTheLock();
     void firstStartCreatesDatabaseLaterStartsDoNot();
     void commandLineSetsPictureAndType_data();
@@ -82,6 +110,8 @@ private slots:
     void languageAndThemeFollowTheOptions();
     void startupThatCannotGoOnSaysWhy_data();
     void startupThatCannotGoOnSaysWhy();
+    void standardsDatabaseProblemIsToldAtStart_data();
+    void standardsDatabaseProblemIsToldAtStart();
     void applicationFontIsTheEmbeddedOne();
 };
 
@@ -146,7 +176,10 @@ void TestStartup::fatalMessageIsLoggedBeforeTheProcessEnds()
     QVERIFY2(run.output.contains("box: Error | Table create failed.\n"), qPrintable(run.output));
 }
 
-void TestStartup::secondInstanceExitsWithoutTouchingAnything()
+// The real program, started while another holds the lock, says so on
+// standard error and in a box that waits for the user (none answers it in a
+// test), and touches neither the database nor the options.
+void TestStartup::secondInstanceSaysSoAndTouchesNothing()
 {
     ShellSandbox box;
     QVERIFY(box.isValid());
@@ -154,13 +187,21 @@ void TestStartup::secondInstanceExitsWithoutTouchingAnything()
     SystemLock first(box.tempPath() + "/forLVCheckOnly.lock");
     QCOMPARE(first.tryLock(), SystemLock::Acquired);
 
-    const SandboxRun run = box.runProgram({ "/no/such/picture.tif", "1" });
-    QVERIFY2(run.finished, qPrintable(run.output));
-    QCOMPARE(run.exitStatus, QProcess::NormalExit);
-    QCOMPARE(run.exitCode, 255);
-    const QStringList lines = logLines(run.log);
-    QCOMPARE(lines.size(), 1);
-    QVERIFY2(isLine(lines[0], "[Debug]", "program already start."), qPrintable(run.log));
+    QProcess second;
+    second.setProcessEnvironment(ShellSandbox::childEnvironment(box.tempPath()));
+    second.setWorkingDirectory(box.path());
+    second.start(box.programPath(), { "/no/such/picture.tif", "1" });
+    QVERIFY(second.waitForStarted());
+    const QByteArray said = standardErrorUntil(second, kAlreadyRunning);
+    const bool showing = second.state() == QProcess::Running;
+    second.kill();
+    second.waitForFinished();
+    QVERIFY2(said.contains(kAlreadyRunning), said.constData());
+    QVERIFY2(showing, "the second start ended before its message box was answered");
+    // The offscreen platform may add a warning of its own as the box shows.
+    const QStringList lines = logLines(box.readLog());
+    QVERIFY2(!lines.isEmpty() && isLine(lines[0], "[Debug]", "program already start."), qPrintable(box.readLog()));
+    QVERIFY2(!box.readLog().contains("MainController Init."), qPrintable(box.readLog()));
     QVERIFY(!QFileInfo::exists(box.path() + "/Databases"));
     QVERIFY(!QFileInfo::exists(box.path() + "/Ini"));
 
@@ -169,6 +210,7 @@ void TestStartup::secondInstanceExitsWithoutTouchingAnything()
     QCOMPARE(third.tryLock(), SystemLock::Busy);
 }
 
+// The real program started twice: the second says that the first runs.
 void TestStartup::secondInstanceOfARunningProgram()
 {
     ShellSandbox box;
@@ -182,9 +224,15 @@ void TestStartup::secondInstanceOfARunningProgram()
                                  || first.state() == QProcess::NotRunning, 20000);
     QVERIFY2(first.state() == QProcess::Running, first.readAll().constData());
 
-    const SandboxRun second = box.runProgram({});
-    QVERIFY(second.finished);
-    QCOMPARE(second.exitCode, 255);
+    QProcess second;
+    second.setProcessEnvironment(ShellSandbox::childEnvironment(box.tempPath()));
+    second.setWorkingDirectory(box.path());
+    second.start(box.programPath(), QStringList());
+    QVERIFY(second.waitForStarted());
+    const QByteArray said = standardErrorUntil(second, kAlreadyRunning);
+    second.kill();
+    second.waitForFinished();
+    QVERIFY2(said.contains(kAlreadyRunning), said.constData());
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(box.readLog().count("program already start."), 1);
     // Killed outright, the first leaves no lock behind: the next start runs.
@@ -193,6 +241,36 @@ void TestStartup::secondInstanceOfARunningProgram()
     box.runProgram({}, 30000, [&box] { return box.readLog().count("MainController Init.") == 2; });
     QCOMPARE(box.readLog().count("MainController Init."), 2);
     QCOMPARE(box.readLog().count("program already start."), 1);
+}
+
+void TestStartup::secondStartTellsTheUserInTheirLanguage_data()
+{
+    QTest::addColumn<int>("languageID"); // -1: no options file
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first start, Chinese") << -1 << QString::fromUtf8("提示") << QString::fromUtf8("Lumivex 已在运行。");
+    QTest::newRow("English") << 1 << "Tips" << "Lumivex is already running.";
+}
+
+void TestStartup::secondStartTellsTheUserInTheirLanguage()
+{
+    SANDBOXED();
+    QFETCH(int, languageID);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    if (languageID >= 0)
+        ShellSandbox::writeOptionsIn(QCoreApplication::applicationDirPath(), { { "LanguageID", languageID } });
+    ScriptedPrompter* prompter = ScriptedPrompter::install();
+    SystemLock first(singleInstanceLockPath());
+    QCOMPARE(first.tryLock(), SystemLock::Acquired);
+
+    QVERIFY(!prepareThisApplication());
+    QCOMPARE(prompter->asked.size(), 1);
+    QCOMPARE(prompter->asked[0].kind, QString("inform"));
+    QCOMPARE(prompter->asked[0].title, title);
+    QCOMPARE(prompter->asked[0].text, text);
+    QVERIFY(!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/Databases"));
+    Prompter::install(nullptr);
 }
 
 void TestStartup::killedHolderReleasesTheLock()
@@ -359,20 +437,107 @@ void TestStartup::startupThatCannotGoOnSaysWhy()
     program.setWorkingDirectory(temp.path());
     program.start(folder + "/Lumivex", QStringList());
     QVERIFY(program.waitForStarted());
-    QByteArray said;
     const QByteArray expected = "Lumivex: " + message.toUtf8() + "\n";
-    QElapsedTimer clock;
-    clock.start();
-    while (!said.contains(expected) && program.state() == QProcess::Running && clock.elapsed() < 30000) {
-        program.waitForReadyRead(100);
-        said += program.readAllStandardError();
-    }
-    said += program.readAllStandardError();
+    const QByteArray said = standardErrorUntil(program, expected);
     const bool stillShowing = program.state() == QProcess::Running;
     program.kill();
     program.waitForFinished();
     QVERIFY2(said.contains(expected), said.constData());
     QVERIFY2(stillShowing, "the program ended before its message box was answered");
+}
+
+void TestStartup::standardsDatabaseProblemIsToldAtStart_data()
+{
+    QTest::addColumn<QString>("state");    // of the database file before the start
+    QTest::addColumn<bool>("held");        // by another program, until the user is asked
+    QTest::addColumn<bool>("answer");      // to the question whether to try again
+    QTest::addColumn<int>("languageID");
+    QTest::addColumn<QString>("kind");     // of the box the user sees
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");     // the start of its text
+    QTest::addColumn<bool>("started");
+    QTest::newRow("corrupt page") << "corrupt page" << false << false << 1 << "warn" << "Warning"
+                                  << "The standards database could not be used: the file is damaged.\n"
+                                     "It has been kept as:\n" << true;
+    QTest::newRow("corrupt page, Chinese") << "corrupt page" << false << false << 0 << "warn"
+                                           << QString::fromUtf8("警告")
+                                           << QString::fromUtf8("标准数据库无法使用：文件已损坏。\n原文件已保留为：\n")
+                                           << true;
+    QTest::newRow("wrong columns") << "other columns" << false << false << 1 << "warn" << "Warning"
+                                   << "The standards database could not be used: its table of standards" << true;
+    QTest::newRow("emptied table") << "emptied" << false << false << 1 << "inform" << "Tips"
+                                   << "The preset standard was missing" << true;
+    QTest::newRow("in use, then freed") << "intact" << true << true << 1 << "ask" << "Warning"
+                                        << "The standards database is in use by another program:\n" << true;
+    QTest::newRow("in use, user quits") << "intact" << true << false << 1 << "ask" << "Warning"
+                                        << "The standards database is in use by another program:\n" << false;
+}
+
+// What the user sees when the standards database cannot be used as it is,
+// and that the start ends with a usable one holding the preset.
+void TestStartup::standardsDatabaseProblemIsToldAtStart()
+{
+    SANDBOXED();
+    QFETCH(QString, state);
+    QFETCH(bool, held);
+    QFETCH(bool, answer);
+    QFETCH(int, languageID);
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(bool, started);
+    qInstallMessageHandler(logMessageHandler);
+    ShellSandbox::writeOptionsIn(QCoreApplication::applicationDirPath(), { { "LanguageID", languageID } });
+    const QByteArray before = StandardsFixtures::write(state);
+    const QString file = StandardsFixtures::databaseFile();
+
+    // Answers the question and, when the answer is to try again, lets go of the file first.
+    struct FreeingPrompter : ScriptedPrompter
+    {
+        std::unique_ptr<ForeignHold> hold;
+        bool askYesNo(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) override
+        {
+            const bool yes = ScriptedPrompter::askYesNo(parent, title, text, icon);
+            if (yes)
+                hold.reset();
+            return yes;
+        }
+    };
+    auto owned = std::make_unique<FreeingPrompter>();
+    FreeingPrompter* prompter = owned.get();
+    Prompter::install(std::move(owned));
+    prompter->answers.enqueue(answer);
+    if (held) {
+        prompter->hold = std::make_unique<ForeignHold>(file, true);
+        QVERIFY(prompter->hold->isHolding());
+    }
+
+    QCOMPARE(prepareThisApplication(), started);
+    QCOMPARE(prompter->asked.size(), 1);
+    QCOMPARE(prompter->asked[0].kind, kind);
+    QCOMPARE(prompter->asked[0].title, title);
+    QVERIFY2(prompter->asked[0].text.startsWith(text), qPrintable(prompter->asked[0].text));
+    const QStringList kept = QDir(QFileInfo(file).absolutePath()).entryList({ "StandardInfo-unusable-*.db" });
+    if (kind == "warn") {
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(prompter->asked[0].text.contains(kept[0]));
+        QCOMPARE(StandardsFixtures::readAll(QFileInfo(file).absolutePath() + "/" + kept[0]), before);
+    } else {
+        QVERIFY(kept.isEmpty());
+    }
+    if (!started) {
+        prompter->hold.reset();
+        QCOMPARE(StandardsFixtures::readAll(file), before);
+        QVERIFY(readResource(QCoreApplication::applicationDirPath() + "/lvSystemLog.txt").contains("Start given up"));
+        Prompter::install(nullptr);
+        return;
+    }
+    std::unique_ptr<QList<StandardInfo>> all(CI_MainControl::instance()->standardInfoDB->selectAllStandards());
+    QVERIFY(all);
+    QVERIFY(std::any_of(all->begin(), all->end(), [](const StandardInfo& info) {
+        return info.isPreset && info.standardName == "Preset standard";
+    }));
+    Prompter::install(nullptr);
 }
 
 void TestStartup::applicationFontIsTheEmbeddedOne()

@@ -1,0 +1,52 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Tips</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Lumivex is already running.</source>
+        <translation>Lumivex 已在运行。</translation>
+    </message>
+</context>
+<context>
+    <name>StandardInfoDB</name>
+    <message>
+        <source>The preset standard was missing from the standards database and has been put back.</source>
+        <translation>标准数据库中缺少预设标准，已将其重新添加。</translation>
+    </message>
+    <message>
+        <source>The standards database could not be used: %1
+It has been kept as:
+%2
+A new standards database with the preset standard is used from now on.</source>
+        <translation>标准数据库无法使用：%1
+原文件已保留为：
+%2
+此后将使用一个含预设标准的新标准数据库。</translation>
+    </message>
+    <message>
+        <source>the file is damaged.</source>
+        <translation>文件已损坏。</translation>
+    </message>
+    <message>
+        <source>its table of standards has other columns than this program uses.</source>
+        <translation>其中的标准表与本程序使用的列不同。</translation>
+    </message>
+    <message>
+        <source>The standards database is in use by another program:
+%1
+Close that program and choose Yes to try again, or No to quit.</source>
+        <translation>标准数据库正被其他程序占用：
+%1
+请关闭该程序后选择“是”重试，或选择“否”退出。</translation>
+    </message>
+</context>
+</TS>
