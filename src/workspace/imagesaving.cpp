@@ -6,11 +6,29 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <opencv2/imgcodecs.hpp>
 
 #include <vector>
+
+SceneSelectionHidden::SceneSelectionHidden(QGraphicsScene* scene)
+    : m_scene(scene)
+    , m_selected(scene->selectedItems())
+{
+    const QSignalBlocker quiet(m_scene);
+    for (QGraphicsItem* item : m_selected)
+        item->setSelected(false);
+}
+
+SceneSelectionHidden::~SceneSelectionHidden()
+{
+    const QSignalBlocker quiet(m_scene);
+    for (QGraphicsItem* item : m_selected)
+        item->setSelected(true);
+}
 
 QImage renderSceneImage(QGraphicsScene* scene)
 {
@@ -22,6 +40,7 @@ QImage renderSceneImage(QGraphicsScene* scene)
     if (width <= 0 || height <= 0)
         return QImage();
     QImage image(width, height, QImage::Format_RGB32);
+    const SceneSelectionHidden unselected(scene);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // Source and target have one size: nothing is scaled.
