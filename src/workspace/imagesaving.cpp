@@ -57,6 +57,20 @@ int dpiOfFilter(const QString& filter)
     return 0;
 }
 
+namespace {
+
+// Qt maps a PNG quality q to the zlib level (100 - q) * 9 / 91: 80 is level 1,
+// the fastest that still compresses. zlib's default level takes several
+// times as long on a large gel for a file only slightly smaller.
+constexpr int FastPngQuality = 80;
+
+int qualityFor(const QString& suffix)
+{
+    return suffix == QLatin1String("png") ? FastPngQuality : -1;
+}
+
+} // namespace
+
 bool writePictureFile(const QImage& image, const QString& path, int dpi, QString* error)
 {
     if (image.isNull()) {
@@ -76,7 +90,7 @@ bool writePictureFile(const QImage& image, const QString& path, int dpi, QString
             [&](const QString& temp) {
                 QByteArray encoded;
                 QBuffer buffer(&encoded);
-                if (!image.save(&buffer, suffix.toLatin1().constData()))
+                if (!image.save(&buffer, suffix.toLatin1().constData(), qualityFor(suffix)))
                     return false;
                 QFile file(temp);
                 return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.flush();
