@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -158,5 +159,6 @@ int main(int argc, char* argv[])
     for (const Row& row : rows)
         out << "  " << row.name << ": " << qRound(row.ms) << " (" << QString::number(row.ms / readMs, 'f', 2)
             << "x)\n";
+    out << "  PNG file size (bytes): " << QFileInfo(dir.filePath("s.png")).size() << "\n";
     return 0;
 }

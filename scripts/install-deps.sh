@@ -12,7 +12,7 @@ PACKAGES=(
   libxlsxwriter-dev
   fonts-wqy-microhei
   xvfb xauth
-  poppler-utils python3
+  poppler-utils python3 python3-openpyxl
 )
 
 missing=()

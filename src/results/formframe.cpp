@@ -1,6 +1,7 @@
 #include "formframe.h"
 #include "ui_formframe.h"
 
+#include "busycursor.h"
 #include "ci_maincontrol.h"
 #include "filesaving.h"
 #include "mytablewidget.h"
@@ -14,7 +15,9 @@
 #include "resulttable.h"
 
 #include <QDateTime>
+#include <memory>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -332,8 +335,13 @@ bool FormFrame::currentTable(QStringList* titles, QList<QStringList>* rows) cons
 
 void FormFrame::offerToOpen(const QString& path, const QString& text)
 {
-    if (Prompter::instance().askYesNo(this, tr("Tips"), text, QMessageBox::Information))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!Prompter::instance().askYesNo(this, tr("Tips"), text, QMessageBox::Information))
+        return;
+    // Without a program for the file nothing would show: say where it is.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        Prompter::instance().warn(this, tr("Warning"),
+                                  tr("The file could not be opened. It was saved to:\n%1")
+                                      .arg(QDir::toNativeSeparators(path)));
 }
 
 void FormFrame::reportExportFailure(const QString& text, const QString& reason)
@@ -358,7 +366,11 @@ void FormFrame::on_pushButton_CSV_clicked()
     if (!currentTable(&titles, &rows))
         return;
     QString error;
-    if (!writeCsvFile(path, csvText(titles, rows), &error)) {
+    const bool written = [&] {
+        const BusyCursor busy;
+        return writeCsvFile(path, csvText(titles, rows), &error);
+    }();
+    if (!written) {
         reportExportFailure(tr("Export to csv failed."), error);
         return;
     }
@@ -377,7 +389,11 @@ void FormFrame::on_pushButton_Xlsx_clicked()
     if (!currentTable(&titles, &rows))
         return;
     QString error;
-    if (!writeXlsxTable(path, titles, rows, &error)) {
+    const bool written = [&] {
+        const BusyCursor busy;
+        return writeXlsxTable(path, titles, rows, &error);
+    }();
+    if (!written) {
         reportExportFailure(tr("Export to xlsx failed."), error);
         return;
     }
@@ -413,6 +429,8 @@ void FormFrame::preSavePdf(QList<int> selectList)
 
 void FormFrame::savePdf(const QString& fileName, QList<int> selectList)
 {
+    // Gathered and painted under the busy cursor; the questions after it are not.
+    auto busy = std::make_unique<BusyCursor>();
     resetReportData();
     emit sig_GetPicturePath();
     emit sig_GetCurImage(0);
@@ -471,6 +489,7 @@ void FormFrame::savePdf(const QString& fileName, QList<int> selectList)
         [&](const QString& tempPath) { return writePdfReport(tempPath, selectList, content, peakImage, peaksDone); },
         &error);
 
+    busy.reset();
     // The dialog may have been closed while the report was painted.
     if (m_pdfExportDialog)
         m_pdfExportDialog->accept();

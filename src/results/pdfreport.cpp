@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QFile>
 #include <QPrinter>
+#include <QtMath>
 
 namespace {
 
@@ -110,10 +111,23 @@ private:
             paintCurve(content.manualCurveImage, trReport("Manual Curve"), 600);
     }
 
+    // One line in place of a chosen section that has nothing to show, so the
+    // reader is not left wondering where it went.
+    void paintNoData(const QString& section)
+    {
+        if (y + 400 > bottom)
+            y = newPage();
+        painter.setFont(textFont);
+        painter.drawText(400, y + 100, trReport("%1: no data to show.").arg(section));
+        y += 400;
+    }
+
     void paintCurve(const QImage& image, const QString& title, int gapAfter)
     {
-        if (image.isNull())
+        if (image.isNull()) {
+            paintNoData(title);
             return;
+        }
         const int width = contentWidth / 3;
         const int height = scaledHeight(image, width);
         if (y + 200 + height > bottom)
@@ -123,29 +137,85 @@ private:
         y += 200 + height + gapAfter;
     }
 
-    void paintCentred(const QStringList& texts, int columnWidth, int baseline)
+    // Where a table's columns go and the fonts its texts take.
+    struct TableLayout
     {
-        for (int j = 0; j < texts.size(); ++j) {
+        QList<int> left;  // each column's left edge
+        QList<int> width; // each column's width
+        int tableWidth = 0;
+        QFont titleFont;
+        QFont textFont;
+    };
+
+    // Each column as wide as its widest text and a gap, the slack shared out
+    // up to minWidth; a table that needs more than maxWidth gets smaller fonts
+    // until it fits, so neighbouring texts never run into each other.
+    TableLayout layoutTable(const QStringList& titles, const QList<QStringList>& rows, const QFont& titleBase,
+                            int minWidth, int maxWidth) const
+    {
+        constexpr int Gap = 160;
+        TableLayout layout;
+        layout.titleFont = titleBase;
+        layout.textFont = textFont;
+        const int columns = titles.size();
+        QList<int> natural;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const QFontMetricsF titleMetrics(layout.titleFont, painter.device());
+            const QFontMetricsF textMetrics(layout.textFont, painter.device());
+            natural.clear();
+            int total = 0;
+            for (int c = 0; c < columns; ++c) {
+                qreal widest = titleMetrics.horizontalAdvance(titles.at(c));
+                for (const QStringList& row : rows)
+                    widest = qMax(widest, textMetrics.horizontalAdvance(row.value(c)));
+                natural.append(qCeil(widest) + Gap);
+                total += natural.last();
+            }
+            if (total <= maxWidth || columns == 0)
+                break;
+            const qreal shrink = qreal(maxWidth) / total * 0.98;
+            layout.titleFont.setPointSizeF(layout.titleFont.pointSizeF() * shrink);
+            layout.textFont.setPointSizeF(layout.textFont.pointSizeF() * shrink);
+        }
+        int total = 0;
+        for (int w : natural)
+            total += w;
+        const int slack = columns > 0 ? qMax(0, minWidth - total) / columns : 0;
+        int x = Margin;
+        for (int c = 0; c < columns; ++c) {
+            layout.left.append(x);
+            layout.width.append(natural.at(c) + slack);
+            x += layout.width.last();
+        }
+        layout.tableWidth = x - Margin;
+        return layout;
+    }
+
+    void paintCentred(const QStringList& texts, const TableLayout& layout, int baseline)
+    {
+        for (int j = 0; j < texts.size() && j < layout.left.size(); ++j) {
             const QString& text = texts.at(j);
-            painter.drawText(Margin + j * columnWidth + (columnWidth - textWidth(painter, text)) / 2, baseline, text);
+            painter.drawText(layout.left.at(j) + (layout.width.at(j) - textWidth(painter, text)) / 2, baseline, text);
         }
     }
 
     // Rows from cur on, shaded every second row; a row that would reach the
     // page bottom closes the frame there and goes on the next page.
-    void paintRows(const QList<QStringList>& rows, int columnWidth, int tableWidth, int& top, int& cur)
+    void paintRows(const QList<QStringList>& rows, const TableLayout& layout, int& top, int& cur)
     {
         int counted = 0;
         for (const QStringList& row : rows) {
             if (cur + 299 >= bottom) {
-                painter.drawRect(Margin, top, tableWidth, bottom - top);
+                painter.drawRect(Margin, top, layout.tableWidth, bottom - top);
                 cur = top = newPage();
             }
+            painter.setFont(layout.textFont);
             if (++counted % 2 == 0)
-                painter.fillRect(QRect(Margin, cur + 75, tableWidth, 300), QColor(200, 200, 200));
-            paintCentred(row, columnWidth, cur + 300);
+                painter.fillRect(QRect(Margin, cur + 75, layout.tableWidth, 300), QColor(200, 200, 200));
+            paintCentred(row, layout, cur + 300);
             cur += 300;
         }
+        painter.setFont(textFont);
     }
 
     void paintForms(bool laneForm, bool manualForm)
@@ -159,34 +229,38 @@ private:
 
         const int laneColumns = content.laneTitles.size();
         if (laneForm && content.hasLaneTables && laneColumns > 0) {
-            const int tableWidth = contentWidth - 2000;
-            const int columnWidth = tableWidth / laneColumns;
+            const TableLayout layout = layoutTable(content.laneTitles, content.laneRows, textFont,
+                                                   contentWidth - 2000, contentWidth - 400);
             painter.drawText(400, y, trReport("Lane and Band Form"));
             int top = y + 150;
             int cur = top;
-            paintCentred(content.laneTitles, columnWidth, cur + 350);
-            painter.drawLine(Margin, cur + 450, Margin + tableWidth, cur + 450);
+            painter.setFont(layout.titleFont);
+            paintCentred(content.laneTitles, layout, cur + 350);
+            painter.drawLine(Margin, cur + 450, Margin + layout.tableWidth, cur + 450);
             cur += 450;
-            painter.setFont(textFont);
-            paintRows(content.laneRows, columnWidth, tableWidth, top, cur);
-            painter.drawRect(Margin, top, tableWidth, cur + 100 - top);
+            paintRows(content.laneRows, layout, top, cur);
+            painter.drawRect(Margin, top, layout.tableWidth, cur + 100 - top);
             y = cur + 500;
+        } else if (laneForm) {
+            paintNoData(trReport("Lane and Band Form"));
         }
 
         const int manualColumns = content.manualTitles.size();
         if (manualForm && !content.manualRows.isEmpty() && manualColumns > 0) {
-            const int columnWidth = (contentWidth - 400) / manualColumns;
-            const int tableWidth = manualColumns * columnWidth;
+            const TableLayout layout = layoutTable(content.manualTitles, content.manualRows, titleFont,
+                                                   contentWidth - 400, contentWidth - 400);
             painter.setFont(titleFont);
             painter.drawText(400, y, trReport("Manual Form"));
             int top = y + 150;
-            paintCentred(content.manualTitles, columnWidth, y + 500);
-            painter.drawLine(Margin, y + 600, Margin + tableWidth, y + 600);
-            painter.setFont(textFont);
+            painter.setFont(layout.titleFont);
+            paintCentred(content.manualTitles, layout, y + 500);
+            painter.drawLine(Margin, y + 600, Margin + layout.tableWidth, y + 600);
             int cur = y + 600;
-            paintRows(content.manualRows, columnWidth, tableWidth, top, cur);
-            painter.drawRect(Margin, top, tableWidth, cur + 100 - top);
+            paintRows(content.manualRows, layout, top, cur);
+            painter.drawRect(Margin, top, layout.tableWidth, cur + 100 - top);
             y = cur;
+        } else if (manualForm) {
+            paintNoData(trReport("Manual Form"));
         }
     }
 
@@ -211,8 +285,11 @@ private:
             if (!chosen(k) || !peakImage)
                 continue;
             const PeakPicture peak = peakImage(k);
-            if (peak.image.isNull())
+            if (peak.image.isNull()) {
+                y += 200;
+                paintNoData(trReport("Lane ") + QString::number(k + 1));
                 continue;
+            }
             const int half = contentWidth / 2;
             const int height = scaledHeight(peak.image, half);
             if (y + 300 + height > bottom)

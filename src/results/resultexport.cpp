@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 
 QString csvField(const QString& text)
@@ -49,9 +50,13 @@ bool writeCsvText(const QString& path, const QString& content, QString* error)
             stream.flush();
             const bool streamOk = stream.status() == QTextStream::Ok;
             const bool flushed = file.flush();
+            // close() forgets the reason of a failed write ("Unknown error"
+            // after it): keep it first.
+            const bool failedBeforeClose = file.error() != QFileDevice::NoError;
+            const QString reason = file.errorString();
             file.close();
             if (!streamOk || !flushed || file.error() != QFileDevice::NoError) {
-                fileError = file.errorString();
+                fileError = failedBeforeClose ? reason : file.errorString();
                 return false;
             }
             return true;
@@ -66,6 +71,15 @@ bool writeCsvText(const QString& path, const QString& content, QString* error)
 }
 
 namespace {
+
+// The decimals of a text such as "12", "-0.50" or "0.4321"; -1 for any other
+// text (words, "1e5", "1,000", "inf", a mark such as "007"), which stays text.
+int plainNumberDecimals(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.([0-9]{1,15}))?$"));
+    const QRegularExpressionMatch m = plain.match(text);
+    return m.hasMatch() ? m.capturedLength(3) : -1;
+}
 
 QString cellReference(int column, int row)
 {
@@ -95,8 +109,19 @@ bool writeXlsxTable(const QString& path, const QStringList& titles, const QList<
         book.write(cellReference(c, 1), titles.at(c), titleFormat);
     int r = 2;
     for (const QStringList& row : rows) {
-        for (int c = 0; c < row.size() && c < titles.size(); ++c)
-            book.write(cellReference(c, r), row.at(c), dataFormat);
+        for (int c = 0; c < row.size() && c < titles.size(); ++c) {
+            const QString& text = row.at(c);
+            const int decimals = plainNumberDecimals(text);
+            if (decimals < 0) {
+                book.write(cellReference(c, r), text, dataFormat);
+                continue;
+            }
+            // The cell shows the digits the table shows, and sums and charts as a number.
+            XlsxFormat numberFormat = dataFormat;
+            numberFormat.numberFormat =
+                decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+            book.writeNumber(cellReference(c, r), text.toDouble(), numberFormat);
+        }
         ++r;
     }
     return writeThroughTemporary(

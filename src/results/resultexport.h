@@ -20,7 +20,8 @@ QString csvText(const QStringList& titles, const QList<QStringList>& rows);
 bool writeCsvText(const QString& path, const QString& content, QString* error = nullptr);
 
 // The titles in row 1 (bold, centred, bordered, light grey), the rows below
-// as bordered, left-aligned text cells; every used column 15 wide. Written
+// as bordered, left-aligned cells: a plain decimal text as a number shown
+// with the same decimals, any other text as text; every used column 15 wide. Written
 // like the CSV text: false, with path as it was, when it could not be saved.
 bool writeXlsxTable(const QString& path, const QStringList& titles, const QList<QStringList>& rows,
                     QString* error = nullptr);

@@ -9,16 +9,17 @@
 bool XlsxFormat::operator==(const XlsxFormat& other) const
 {
     return fontSize == other.fontSize && bold == other.bold && alignment == other.alignment
-        && thinBorder == other.thinBorder && patternBackground == other.patternBackground;
+        && thinBorder == other.thinBorder && patternBackground == other.patternBackground
+        && numberFormat == other.numberFormat;
 }
 
-void XlsxWorkbook::write(const QString& cellReference, const QString& text, const XlsxFormat& format)
+bool XlsxWorkbook::addCell(const QString& cellReference, const XlsxFormat& format, Cell cell)
 {
     static const QRegularExpression reference(QStringLiteral("^[A-Z]{1,3}[1-9][0-9]{0,6}$"));
     const QString ref = cellReference.toUpper();
     if (!reference.match(ref).hasMatch()) {
         qWarning() << "Bad cell reference" << cellReference;
-        return;
+        return false;
     }
     int formatIndex = m_formats.indexOf(format);
     if (formatIndex < 0) {
@@ -26,7 +27,21 @@ void XlsxWorkbook::write(const QString& cellReference, const QString& text, cons
         formatIndex = m_formats.size() - 1;
     }
     const QByteArray latin = ref.toLatin1();
-    m_cells.append({ lxw_name_to_row(latin.constData()), lxw_name_to_col(latin.constData()), text, formatIndex });
+    cell.row = lxw_name_to_row(latin.constData());
+    cell.column = lxw_name_to_col(latin.constData());
+    cell.format = formatIndex;
+    m_cells.append(cell);
+    return true;
+}
+
+void XlsxWorkbook::write(const QString& cellReference, const QString& text, const XlsxFormat& format)
+{
+    addCell(cellReference, format, { 0, 0, text, 0.0, false, 0 });
+}
+
+void XlsxWorkbook::writeNumber(const QString& cellReference, double value, const XlsxFormat& format)
+{
+    addCell(cellReference, format, { 0, 0, QString(), value, true, 0 });
 }
 
 void XlsxWorkbook::setColumnWidth(int firstColumn, int lastColumn, double width)
@@ -54,6 +69,8 @@ lxw_format* makeFormat(lxw_workbook* book, const XlsxFormat& f)
         format_set_pattern(format, LXW_PATTERN_SOLID);
         format_set_bg_color(format, f.patternBackground.rgb() & 0xFFFFFF);
     }
+    if (!f.numberFormat.isEmpty())
+        format_set_num_format(format, f.numberFormat.toUtf8().constData());
     return format;
 }
 
@@ -79,7 +96,9 @@ bool XlsxWorkbook::saveAs(const QString& path) const
     lxw_error writeError = LXW_NO_ERROR;
     for (const Cell& cell : m_cells) {
         const QByteArray utf8 = cell.text.toUtf8();
-        const lxw_error e = worksheet_write_string(sheet, cell.row, cell.column, utf8.constData(), formats.at(cell.format));
+        const lxw_error e = cell.isNumber
+            ? worksheet_write_number(sheet, cell.row, cell.column, cell.number, formats.at(cell.format))
+            : worksheet_write_string(sheet, cell.row, cell.column, utf8.constData(), formats.at(cell.format));
         if (e != LXW_NO_ERROR && writeError == LXW_NO_ERROR)
             writeError = e;
     }

@@ -73,6 +73,14 @@ QStringList filterSuffixes(const QString& filter)
     return suffixes;
 }
 
+const QStringList& knownFileSuffixes()
+{
+    static const QStringList suffixes = { QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
+                                          QStringLiteral("tiff"), QStringLiteral("png"), QStringLiteral("bmp"),
+                                          QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("pdf") };
+    return suffixes;
+}
+
 QString withFilterSuffix(const QString& name, const QString& filter)
 {
     if (name.isEmpty())
@@ -92,8 +100,10 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
         *selectedFilter = chosenFilter;
     if (name.isEmpty())
         return name;
-    // A suffix that another filter of the list offers is the user's choice of format: keep it.
-    if (filterSuffixes(filter).contains(QFileInfo(name).suffix().toLower()))
+    // A suffix that another filter of the list offers, or any other name a
+    // format is known by ("g.jpeg" under "*.jpg"), is the user's choice: keep it.
+    const QString typed = QFileInfo(name).suffix().toLower();
+    if (filterSuffixes(filter).contains(typed) || knownFileSuffixes().contains(typed))
         return name;
     // A dialog that reports no filter (or a combined one) picks by the whole list.
     return withFilterSuffix(name, chosenFilter.isEmpty() ? filter : chosenFilter);

@@ -6,11 +6,29 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <opencv2/imgcodecs.hpp>
 
 #include <vector>
+
+SceneSelectionHidden::SceneSelectionHidden(QGraphicsScene* scene)
+    : m_scene(scene)
+    , m_selected(scene->selectedItems())
+{
+    const QSignalBlocker quiet(m_scene);
+    for (QGraphicsItem* item : m_selected)
+        item->setSelected(false);
+}
+
+SceneSelectionHidden::~SceneSelectionHidden()
+{
+    const QSignalBlocker quiet(m_scene);
+    for (QGraphicsItem* item : m_selected)
+        item->setSelected(true);
+}
 
 QImage renderSceneImage(QGraphicsScene* scene)
 {
@@ -22,6 +40,7 @@ QImage renderSceneImage(QGraphicsScene* scene)
     if (width <= 0 || height <= 0)
         return QImage();
     QImage image(width, height, QImage::Format_RGB32);
+    const SceneSelectionHidden unselected(scene);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // Source and target have one size: nothing is scaled.
@@ -37,6 +56,20 @@ int dpiOfFilter(const QString& filter)
         return 600;
     return 0;
 }
+
+namespace {
+
+// Qt maps a PNG quality q to the zlib level (100 - q) * 9 / 91: 80 is level 1,
+// the fastest that still compresses. zlib's default level takes several
+// times as long on a large gel for a file only slightly smaller.
+constexpr int FastPngQuality = 80;
+
+int qualityFor(const QString& suffix)
+{
+    return suffix == QLatin1String("png") ? FastPngQuality : -1;
+}
+
+} // namespace
 
 bool writePictureFile(const QImage& image, const QString& path, int dpi, QString* error)
 {
@@ -57,7 +90,7 @@ bool writePictureFile(const QImage& image, const QString& path, int dpi, QString
             [&](const QString& temp) {
                 QByteArray encoded;
                 QBuffer buffer(&encoded);
-                if (!image.save(&buffer, suffix.toLatin1().constData()))
+                if (!image.save(&buffer, suffix.toLatin1().constData(), qualityFor(suffix)))
                     return false;
                 QFile file(temp);
                 return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.flush();

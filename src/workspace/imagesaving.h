@@ -5,12 +5,32 @@
 // damages an existing file.
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
+class QGraphicsItem;
 class QGraphicsScene;
 
+// While it lives, the scene's selected items are drawn as unselected: their
+// handles, frames and selection colours belong to the screen, not to a saved
+// or reported picture. The same items are selected again afterwards, and the
+// scene reports no selection change for the round trip.
+class SceneSelectionHidden
+{
+public:
+    explicit SceneSelectionHidden(QGraphicsScene* scene);
+    ~SceneSelectionHidden();
+    SceneSelectionHidden(const SceneSelectionHidden&) = delete;
+    SceneSelectionHidden& operator=(const SceneSelectionHidden&) = delete;
+
+private:
+    QGraphicsScene* m_scene;
+    QList<QGraphicsItem*> m_selected;
+};
+
 // The scene rectangle, rounded to whole pixels, rendered into an image of
-// exactly that size (one scene unit per pixel, whatever a view's zoom).
+// exactly that size (one scene unit per pixel, whatever a view's zoom),
+// without selection marks.
 QImage renderSceneImage(QGraphicsScene* scene);
 
 // The resolution a save filter asks for: 300 for a filter naming "300", 600

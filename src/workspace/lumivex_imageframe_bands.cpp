@@ -2,6 +2,7 @@
 
 #include "lumivex_imageframe.h"
 
+#include "busycursor.h"
 #include "autoanalysis.h"
 #include "bandcommands.h"
 #include "ci_maincontrol.h"
@@ -64,6 +65,7 @@ bool Lumivex_ImageFrame::detectBands(bool force)
     }
     if (workMat.empty() || (workMat.type() != CV_8UC1 && workMat.type() != CV_16UC1))
         return false;
+    const BusyCursor busy;
 
     // Lists without bands may be held still: the undo of this run hands them back.
     BandLineList* const previous[] = {upperBandLinesList, bandLinesList, downBandLinesList};

@@ -3,6 +3,7 @@
 
 #include "lumivex_imageframe.h"
 
+#include "busycursor.h"
 #include "autoanalysis.h"
 #include "bandcommands.h"
 #include "drawscene.h"
@@ -55,6 +56,7 @@ void Lumivex_ImageFrame::slot_LaneAuto()
     applyTransform();
     if (workMat.empty() || (workMat.type() != CV_8UC1 && workMat.type() != CV_16UC1))
         return;
+    const BusyCursor busy;
     const AutoLanes lanes = findLanesAutomatically(workMat);
     laneThreshold = lanes.laneThreshold;
     // No span: the old lanes are gone and nothing is placed, without a word.

@@ -4,6 +4,7 @@
 #include "lumivex_imageframe.h"
 #include "ui_lumivex_imageframe.h"
 
+#include "busycursor.h"
 #include "drawscene.h"
 #include "graphicsbandlineitem.h"
 #include "graphicsitemgroup.h"
@@ -27,7 +28,10 @@ bool Lumivex_ImageFrame::loadImage(const QString& path, int imageType)
     if (path.isEmpty())
         return false;
 
-    LoadedPicture picture = LoadedPicture::fromFile(path);
+    LoadedPicture picture = [&path] {
+        const BusyCursor busy;
+        return LoadedPicture::fromFile(path);
+    }();
     if (picture.status != LoadedPicture::Ok) {
         refuseImport(path, picture);
         return false;
@@ -41,34 +45,40 @@ bool Lumivex_ImageFrame::showLoadedPicture(const QString& path, LoadedPicture& p
     // that running out of memory here still leaves the old one in place.
     QPixmap pixmap;
     cv::Mat kept;
-    try {
-        QImage shown = matToQImage(picture.display);
-        picture.display.release();
-        if (!shown.isNull())
-            pixmap = QPixmap::fromImage(std::move(shown));
-        // A separate copy: in-place operations on workMat must not reach the picture kept for the reset.
-        kept = picture.work.clone();
-    } catch (const std::exception&) {
-        pixmap = QPixmap();
+    {
+        const BusyCursor busy;
+        try {
+            QImage shown = matToQImage(picture.display);
+            picture.display.release();
+            if (!shown.isNull())
+                pixmap = QPixmap::fromImage(std::move(shown));
+            // A separate copy: in-place operations on workMat must not reach the picture kept for the reset.
+            kept = picture.work.clone();
+        } catch (const std::exception&) {
+            pixmap = QPixmap();
+        }
     }
     if (pixmap.isNull() || kept.empty()) {
         refuseImport(path, LoadedPicture::refused(LoadedPicture::OutOfMemory));
         return false;
     }
 
-    removeImageItems();
-    loadedPicPath = path;
-    srcPixmap = pixmap;
-    pixmapItem = new GraphicsPixmapItem();
-    pixmapItem->isImage = true;
-    scene->addItem(pixmapItem);
-    setImagePixmap(srcPixmap);
+    {
+        const BusyCursor busy;
+        removeImageItems();
+        loadedPicPath = path;
+        srcPixmap = pixmap;
+        pixmapItem = new GraphicsPixmapItem();
+        pixmapItem->isImage = true;
+        scene->addItem(pixmapItem);
+        setImagePixmap(srcPixmap);
 
-    workMat = picture.work;
-    srcMat = kept;
+        workMat = picture.work;
+        srcMat = kept;
 
-    resetScene();
-    emit sig_EnableFuncsAndHead(true);
+        resetScene();
+        emit sig_EnableFuncsAndHead(true);
+    }
 
     if (imageType == Gel
         && Prompter::instance().askYesNo(this, tr("Tips"), tr("Whether to execute the automatic detection program?"),

@@ -3,6 +3,7 @@
 
 #include "lumivex_imageframe.h"
 
+#include "busycursor.h"
 #include "drawscene.h"
 #include "filesaving.h"
 #include "imagesaving.h"
@@ -19,7 +20,11 @@ bool Lumivex_ImageFrame::saveImage()
         return false;
 
     QString error;
-    if (!writePictureFile(renderSceneImage(scene), fileName, dpiOfFilter(chosenFilter), &error)) {
+    const bool written = [&] {
+        const BusyCursor busy;
+        return writePictureFile(renderSceneImage(scene), fileName, dpiOfFilter(chosenFilter), &error);
+    }();
+    if (!written) {
         qWarning().noquote() << "saving the image to" << fileName << "failed:" << error;
         Prompter::instance().warn(this, tr("Warning"), tr("The image could not be saved to %1:\n%2").arg(fileName, error));
         return false;

@@ -12,6 +12,7 @@
 #include "graphicspixmapitem.h"
 #include "graphicsrectitem.h"
 #include "imageconversion.h"
+#include "imagesaving.h"
 #include "lanecutout.h"
 #include "peakdialog.h"
 #include "resultitems.h"
@@ -252,6 +253,7 @@ void Lumivex_ImageFrame::slot_sendCurImageToPdf(int type)
         if (!r.isEmpty()) {
             image = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
+            const SceneSelectionHidden unselected(scene);
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             scene->render(&painter, QRectF(image.rect()), QRectF(r), Qt::KeepAspectRatio);

@@ -4,6 +4,7 @@
 
 #include "prompter.h"
 
+#include <QGuiApplication>
 #include <QList>
 #include <QQueue>
 
@@ -14,6 +15,9 @@ struct PromptRecord
     QString text; // message text, or the file filter for file dialogs
     QString dir;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    // Whether the busy cursor was shown over the question: it never should be.
+    bool underBusyCursor =
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::overrideCursor();
 };
 
 class ScriptedPrompter : public Prompter

@@ -7,8 +7,10 @@
 #include "scriptedprompter.h"
 #include "smallfilesystem.h"
 #include "startup.h"
+#include "urlrecorder.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +24,9 @@
 #include <QTextCodec>
 #include <QTranslator>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -64,15 +69,37 @@ for x in st.find('m:cellXfs', ns):
 print(json.dumps({'cells': cells, 'cols': cols, 'xfs': xfs}))
 )PY";
 
-QJsonObject readXlsx(const QString& path)
+// What a Python script prints as JSON about the file at path.
+QJsonObject pythonReport(const QString& interpreter, const char* script, const QString& path)
 {
     QProcess python;
-    python.start("python3", { "-c", readXlsxScript, path });
+    python.start(interpreter, { "-c", script, path });
     if (!python.waitForFinished(30000) || python.exitCode() != 0) {
         qWarning() << python.readAllStandardError();
         return QJsonObject();
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QJsonObject readXlsx(const QString& path)
+{
+    return pythonReport("python3", readXlsxScript, path);
+}
+
+// Reads the first sheet with openpyxl, as a user's script would: per cell its
+// value (a JSON number for a number cell) and its number format.
+const char* const openpyxlScript = R"PY(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps({c.coordinate: {'value': c.value, 'number': isinstance(c.value, (int, float)),
+                                 'format': c.number_format}
+                  for row in sheet.iter_rows() for c in row if c.value is not None}))
+)PY";
+
+// Debian's interpreter, where its python3-openpyxl lives.
+QJsonObject readWithOpenpyxl(const QString& path)
+{
+    return pythonReport("/usr/bin/python3", openpyxlScript, path);
 }
 
 QByteArray fileBytes(const QString& path)
@@ -516,16 +543,20 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<bool>("readOnly"); // else full
         QTest::addColumn<bool>("oldFile");
+        QTest::addColumn<int>("manualRows"); // 0: the two lanes
         for (const char* format : { "csv", "xlsx" }) {
             const QString button = format == QByteArray("csv") ? "on_pushButton_CSV_clicked" : "on_pushButton_Xlsx_clicked";
             const QString suffix = QString(".") + format;
             const QString failure = QString("Export to %1 failed.").arg(format);
-            QTest::addRow("%s, read-only folder", format) << button << suffix << failure << true << true;
-            QTest::addRow("%s, full disk", format) << button << suffix << failure << false << true;
-            QTest::addRow("%s, full disk, new file", format) << button << suffix << failure << false << false;
+            QTest::addRow("%s, read-only folder", format) << button << suffix << failure << true << true << 0;
+            QTest::addRow("%s, full disk", format) << button << suffix << failure << false << true << 0;
+            QTest::addRow("%s, full disk, new file", format) << button << suffix << failure << false << false << 0;
+            // More than the file's write buffer holds: the write itself fails, not the flush.
+            QTest::addRow("%s, full disk, large table", format) << button << suffix << failure << false << true << 2000;
         }
-        QTest::addRow("pdf, full disk") << "savePdf" << ".pdf" << "Failed to save the file." << false << true;
-        QTest::addRow("pdf, read-only folder") << "savePdf" << ".pdf" << "Failed to save the file." << true << true;
+        QTest::addRow("pdf, full disk") << "savePdf" << ".pdf" << "Failed to save the file." << false << true << 0;
+        QTest::addRow("pdf, read-only folder")
+            << "savePdf" << ".pdf" << "Failed to save the file." << true << true << 0;
     }
 
     // A failed export says so and leaves the file that was there, and no
@@ -537,6 +568,7 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(bool, readOnly);
         QFETCH(bool, oldFile);
+        QFETCH(int, manualRows);
         SmallFileSystem disk;
         if (!disk.isMounted())
             QSKIP(qPrintable(disk.whyNot()));
@@ -549,6 +581,14 @@ private slots:
         QVERIFY(readOnly ? disk.makeReadOnly() : disk.fill());
         FormFrame form;
         fillTwoLanes(form);
+        if (manualRows > 0) {
+            QList<ManualFormRow> rows;
+            for (int r = 0; r < manualRows; ++r)
+                rows << manualRow({ QString::number(r + 1), "", "Normal", "123456.00", "120000.00", "400.00",
+                                    "16.25", "Inapplicable", "Inapplicable" });
+            form.showManualRows(rows, true);
+            form.findChild<QTabWidget*>("tabWidget_Form")->setCurrentIndex(1);
+        }
         m_prompter->files.enqueue(target);
 
         if (button == "savePdf")
@@ -565,6 +605,10 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], failure);
         QVERIFY(!lines[1].isEmpty());
+        QVERIFY2(lines[1] != "Unknown error", qPrintable(said.text));
+        // The system's own reason, as the system words it.
+        if (suffix == ".csv" && !readOnly)
+            QCOMPARE(lines[1], QString::fromLocal8Bit(std::strerror(ENOSPC)));
         if (oldFile)
             QCOMPARE(fileBytes(target), old);
         QStringList left;
@@ -573,6 +617,55 @@ private slots:
         if (oldFile)
             left << "results" + suffix;
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+    }
+
+    // Yes to "open it?" hands the file to the desktop; when no program takes
+    // it, a Warning names the file so the user can open it by hand.
+    void failedOpenIsShown_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("desktopOpens");
+        for (const char* format : { "csv", "xlsx", "pdf" }) {
+            const QString button = format == QByteArray("csv")    ? "on_pushButton_CSV_clicked"
+                                 : format == QByteArray("xlsx") ? "on_pushButton_Xlsx_clicked"
+                                                                : "savePdf";
+            QTest::addRow("%s, no program", format) << button << QString(".") + format << false;
+            QTest::addRow("%s, opened", format) << button << QString(".") + format << true;
+        }
+    }
+
+    void failedOpenIsShown()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, suffix);
+        QFETCH(bool, desktopOpens);
+        // The offscreen platform has no program for any file: the real call fails there.
+        if (!desktopOpens && QGuiApplication::platformName() != "offscreen")
+            QSKIP("only the offscreen platform is known to open nothing");
+        UrlRecorder desktop;
+        if (desktopOpens)
+            QDesktopServices::setUrlHandler("file", &desktop, "open");
+        FormFrame form;
+        fillTwoLanes(form);
+        const QString path = m_dir.filePath("opened" + suffix);
+        m_prompter->files.enqueue(path);
+        m_prompter->answers.enqueue(true);
+        if (button == "savePdf")
+            form.savePdf(path, { 0, 0, 1, 0 });
+        else
+            click(form, qPrintable(button));
+        QDesktopServices::unsetUrlHandler("file");
+
+        QVERIFY(QFileInfo(path).size() > 0);
+        QCOMPARE(m_prompter->asked.last().kind, desktopOpens ? QString("ask") : QString("warn"));
+        if (desktopOpens) {
+            QCOMPARE(desktop.opened, QList<QUrl> { QUrl::fromLocalFile(path) });
+        } else {
+            QCOMPARE(m_prompter->asked.last().title, QString("Warning"));
+            QVERIFY2(m_prompter->asked.last().text.contains(QDir::toNativeSeparators(path)),
+                     qPrintable(m_prompter->asked.last().text));
+        }
     }
 
     void workbookOfTheLaneTab()
@@ -596,8 +689,14 @@ private slots:
             const QStringList fields = lines[r].split(',');
             for (int c = 0; c < 7; ++c) {
                 const QJsonObject cell = cells[QString(QChar('A' + c)) + QString::number(r + 1)].toObject();
-                QCOMPARE(cell["t"].toString(), QString("s"));
-                QCOMPARE(cell["text"].toString(), fields[c]);
+                bool numeric = false;
+                fields[c].toDouble(&numeric);
+                numeric = numeric && r > 0;
+                QCOMPARE(cell["t"].toString(), QString(numeric ? "n" : "s"));
+                if (numeric)
+                    QCOMPARE(cell["text"].toString().toDouble(), fields[c].toDouble());
+                else
+                    QCOMPARE(cell["text"].toString(), fields[c]);
             }
         }
         const QJsonArray xfs = book["xfs"].toArray();
@@ -636,15 +735,77 @@ private slots:
         const QJsonObject book = readXlsx(path);
         const QJsonObject cells = book["cells"].toObject();
         QCOMPARE(cells["I1"].toObject()["text"].toString(), QString("Rel Quant"));
-        // Numbers and formulas stay text.
+        // Formulas and words stay text; numbers are numbers.
         QCOMPARE(cells["B2"].toObject()["t"].toString(), QString("s"));
         QCOMPARE(cells["B2"].toObject()["text"].toString(), QString("=1+1"));
-        QCOMPARE(cells["D2"].toObject()["t"].toString(), QString("s"));
+        QCOMPARE(cells["D2"].toObject()["t"].toString(), QString("n"));
+        QCOMPARE(cells["H2"].toObject()["t"].toString(), QString("s"));
         QCOMPARE(cells["I2"].toObject()["text"].toString(), QString::fromUtf8("中"));
         QVERIFY(!cells.contains("A3"));
         const QJsonObject col = book["cols"].toArray()[0].toObject();
         QCOMPARE(col["max"].toInt(), 9);
         QCOMPARE(col["width"].toDouble(), 15.0);
+    }
+
+    // Every number the tables show is a number cell holding that value and
+    // shown with the table's decimals; words stay text.
+    void workbookNumbersReadBackAsNumbers_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("lane tables") << 0;
+        QTest::newRow("manual table") << 1;
+    }
+
+    void workbookNumbersReadBackAsNumbers()
+    {
+        QFETCH(int, tab);
+        FormFrame form;
+        QList<const QTableWidget*> tables;
+        if (tab == 0) {
+            fillTwoLanes(form);
+            for (const MyTableWidget* table : form.laneTables())
+                tables << table;
+        } else {
+            form.findChild<QTabWidget*>("tabWidget_Form")->setCurrentIndex(1);
+            form.showManualRows({ manualRow({ "1", "007", "Normal", "1234567.00", "-12.50", "4.00", "0.25",
+                                              "Inapplicable", "0.0001" }),
+                                  manualRow({ "2", "S1", "Standard", "10", "1e5", "inf", "0", "3.00", "" }) },
+                                true);
+            tables << form.findChild<QTableWidget*>("tableWidget_MForm");
+        }
+        const QString path = m_dir.filePath(QString("numbers%1.xlsx").arg(tab));
+        m_prompter->files.enqueue(path);
+        click(form, "on_pushButton_Xlsx_clicked");
+        const QJsonObject cells = readWithOpenpyxl(path);
+        QVERIFY2(!cells.isEmpty(), "openpyxl could not read the workbook (is python3-openpyxl installed?)");
+
+        const QRegularExpression plain("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?$");
+        int row = 2;
+        int numbers = 0;
+        for (const QTableWidget* table : tables) {
+            for (int r = 0; r < table->rowCount(); ++r, ++row) {
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    const QString shown = table->item(r, c) ? table->item(r, c)->text() : QString();
+                    const QString ref = QString(QChar('A' + c)) + QString::number(row);
+                    const QJsonObject cell = cells[ref].toObject();
+                    const QRegularExpressionMatch m = plain.match(shown);
+                    if (shown.isEmpty()) {
+                        QVERIFY2(cell.isEmpty() || cell["value"].toString().isEmpty(), qPrintable(ref));
+                    } else if (m.hasMatch()) {
+                        ++numbers;
+                        QVERIFY2(cell["number"].toBool(), qPrintable(ref + " " + shown));
+                        QCOMPARE(cell["value"].toDouble(), shown.toDouble());
+                        const int decimals = m.capturedLength(3);
+                        QCOMPARE(cell["format"].toString(), decimals ? "0." + QString(decimals, '0') : QString("0"));
+                        QCOMPARE(QString::number(cell["value"].toDouble(), 'f', decimals), shown);
+                    } else {
+                        QVERIFY2(!cell["number"].toBool(), qPrintable(ref + " " + shown));
+                        QCOMPARE(cell["value"].toString(), shown);
+                    }
+                }
+            }
+        }
+        QVERIFY(numbers >= 10);
     }
 
     void copyAsTabSeparatedText()

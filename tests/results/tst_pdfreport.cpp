@@ -81,6 +81,28 @@ struct DrawnPdf
     QHash<QString, QPair<int, QRectF>> words;
 };
 
+
+struct WordBox
+{
+    QString text;
+    QRectF box;
+};
+
+// The words of page 1 with their boxes, as pdftotext -bbox finds them.
+QList<WordBox> pageWords(const QString& pdf)
+{
+    const QString html = run("pdftotext", { "-bbox", "-f", "1", "-l", "1", pdf, "-" });
+    static const QRegularExpression word(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>");
+    QList<WordBox> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({ m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())) });
+    }
+    return words;
+}
+
 QList<ResultCell> cells(const QStringList& texts)
 {
     QList<ResultCell> row;
@@ -235,8 +257,9 @@ private slots:
         QTest::addColumn<int>("finished");
 
         QTest::newRow("manual form without rectangles")
-            << QList<int> { 0, 0, 0, 1, 0, 0, 0, 0 } << 0 << QStringList { "Image", "Form Analy" }
-            << QStringList { "Manual Form", "Mol.W Analy", "Lane and Band Form", "Peak Curve" } << QList<int> { 0 }
+            << QList<int> { 0, 0, 0, 1, 0, 0, 0, 0 } << 0
+            << QStringList { "Image", "Form Analy", "Manual Form: no data to show." }
+            << QStringList { "Mol.W Analy", "Lane and Band Form", "Peak Curve", "Abs Quant" } << QList<int> { 0 }
             << QList<int> {} << 1;
         QTest::newRow("everything, lanes 2 and 4")
             << QList<int> { 1, 1, 1, 1, 0, 1, 0, 1 } << 2
@@ -301,6 +324,102 @@ private slots:
         QCOMPARE(shaded, (QList<bool> { false, true, false }));
     }
 
+    // Wide texts in every column: the widths follow the texts, and no two
+    // texts of a row touch, in the title row nor in the cells.
+    void tableColumnsDoNotOverlap_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("row");
+        QTest::newRow("manual table")
+            << int(ReportManualForm)
+            << QStringList { "Number", "Mark", "Type", "Total", "Signal", "Area", "Bkgnd", "Abs Quant", "Rel Quant" }
+            << QStringList { "12", "Standard12", "Background", "123456789.00", "123456789.00", "1234567.00",
+                             "65535.00", "Inapplicable", "Inapplicable" };
+        QTest::newRow("lane tables")
+            << int(ReportLaneForm)
+            << QStringList { "Lane", "Number", "Mol. weight", "Raw vol.", "%Raw vol.", "Rf", "Quantity" }
+            << QStringList { "Lane 12", "12", "Inapplicable", "1234567890", "Inapplicable", "Inapplicable",
+                             "Inapplicable" };
+    }
+
+    void tableColumnsDoNotOverlap()
+    {
+        QFETCH(int, entry);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, row);
+        PdfReportContent content;
+        content.pictureName = "gel";
+        (entry == ReportLaneForm ? content.laneTitles : content.manualTitles) = titles;
+        (entry == ReportLaneForm ? content.laneRows : content.manualRows) = { row, row };
+        content.hasLaneTables = entry == ReportLaneForm;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("table.pdf");
+        QList<int> selection { 0, 0, 0, 0 };
+        selection[entry] = 1;
+        QVERIFY(writePdfReport(pdf, selection, content, {}, {}));
+
+        const QList<WordBox> words = pageWords(pdf);
+        QVERIFY(!words.isEmpty());
+        // Every word of the titles and cells comes out whole: none glued to its neighbour.
+        for (const QString& expected : titles + row) {
+            for (const QString& part : expected.split(' ')) {
+                QVERIFY2(std::any_of(words.begin(), words.end(), [&](const WordBox& w) { return w.text == part; }),
+                         qPrintable(part));
+            }
+        }
+        int inapplicable = 0;
+        for (int i = 0; i < words.size(); ++i) {
+            inapplicable += words.at(i).text == "Inapplicable";
+            for (int j = i + 1; j < words.size(); ++j) {
+                const QRectF a = words.at(i).box;
+                const QRectF b = words.at(j).box;
+                const bool sameLine = qAbs(a.center().y() - b.center().y()) < 2;
+                QVERIFY2(!sameLine || a.right() <= b.left() || b.right() <= a.left(),
+                         qPrintable(words.at(i).text + " overlaps " + words.at(j).text));
+            }
+        }
+        QCOMPARE(inapplicable, 2 * row.count("Inapplicable"));
+    }
+
+    // A chosen section with nothing to show says so in one line, in the
+    // report's language.
+    void chosenSectionWithoutDataSaysSo_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("English") << false
+                                 << QStringList { "Mol. weight Curve: no data to show.", "Manual Curve: no data to show.",
+                                                  "Lane and Band Form: no data to show.",
+                                                  "Manual Form: no data to show.", "Lane 1: no data to show." };
+        QTest::newRow("Chinese") << true
+                                 << QStringList { "分子量曲线：没有可显示的数据。", "手动曲线：没有可显示的数据。",
+                                                  "泳道和条带表：没有可显示的数据。", "手动表：没有可显示的数据。",
+                                                  "泳道 1：没有可显示的数据。" };
+    }
+
+    void chosenSectionWithoutDataSaysSo()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QStringList, lines);
+        QTranslator translator;
+        if (chinese) {
+            QVERIFY(translator.load(":/EN_CN.qm"));
+            QCoreApplication::installTranslator(&translator);
+        }
+        PdfReportContent content;
+        content.pictureName = "gel";
+        content.laneCount = 1;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("empty.pdf");
+        const bool written = writePdfReport(pdf, { 1, 1, 1, 1, 1 }, content, [](int) { return PeakPicture(); }, [] {});
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY(written);
+        const QString all = pageTexts(pdf).join('\f');
+        for (const QString& line : lines)
+            QVERIFY2(all.contains(line), qPrintable(line + " missing from:\n" + all));
+    }
+
     void longTableGoesOnOverPages()
     {
         ReportBench bench({ 40, 40 });
@@ -363,6 +482,31 @@ private slots:
         QVERIFY(all.contains("Lane 2"));
         QVERIFY(!all.contains("Lane 3"));
         QCOMPARE(prompter->asked.last().text, QString("Export to Pdf success.Do you want to open it?"));
+    }
+
+    // The report is painted under the busy cursor; it is gone afterwards,
+    // also after a failure, and the questions after it are asked without it.
+    void busyCursorWhilePainting_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("written") << "busy.pdf";
+        QTest::newRow("failed") << "missing/busy.pdf";
+    }
+
+    void busyCursorWhilePainting()
+    {
+        QFETCH(QString, name);
+        ReportBench bench({ 1 });
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        bool busy = false;
+        QObject::connect(&bench.forms, &FormFrame::sig_GetCurImage, [&busy] {
+            busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        bench.forms.savePdf(bench.dir.filePath(name), { 0, 0, 1, 0, 1 });
+        QVERIFY(busy);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(prompter->asked.size(), 1);
+        QVERIFY(!prompter->asked.last().underBusyCursor);
     }
 
     void unwritableFileIsReported()

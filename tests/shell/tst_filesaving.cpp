@@ -21,6 +21,8 @@ private slots:
     void dialogStartsInAFolderThatExistsWithAnEmptyName();
     void dialogAppendsTheChosenFiltersSuffix_data();
     void dialogAppendsTheChosenFiltersSuffix();
+    void typedNameUnderEachFilter_data();
+    void typedNameUnderEachFilter();
     void writeReplacesTheTargetOnlyWhenComplete_data();
     void writeReplacesTheTargetOnlyWhenComplete();
     void readOnlyFolderKeepsTheOldFile();
@@ -88,6 +90,44 @@ void TestFileSaving::dialogAppendsTheChosenFiltersSuffix()
     QString chosen;
     QCOMPARE(chooseSaveFile(nullptr, "Save", "Tiff (*.tif);;Png (*.png)", &chosen), expected);
     QCOMPARE(chosen, QString("Png (*.png)"));
+    Prompter::install(nullptr);
+}
+
+void TestFileSaving::typedNameUnderEachFilter_data()
+{
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    const QString pictures = "600dpi(*.tif);;300dpi(*.tif);;*.bmp;;*.jpg;;*.png";
+    QTest::newRow("jpeg under jpg") << pictures << "*.jpg" << "/d/g.jpeg" << "/d/g.jpeg";
+    QTest::newRow("JPEG under jpg") << pictures << "*.jpg" << "/d/g.JPEG" << "/d/g.JPEG";
+    QTest::newRow("tiff under 600dpi") << pictures << "600dpi(*.tif)" << "/d/h.tiff" << "/d/h.tiff";
+    QTest::newRow("tiff under 300dpi") << pictures << "300dpi(*.tif)" << "/d/h.tiff" << "/d/h.tiff";
+    QTest::newRow("jpeg under png") << pictures << "*.png" << "/d/g.jpeg" << "/d/g.jpeg";
+    QTest::newRow("bare under jpg") << pictures << "*.jpg" << "/d/g" << "/d/g.jpg";
+    QTest::newRow("bare under 600dpi") << pictures << "600dpi(*.tif)" << "/d/h" << "/d/h.tif";
+    QTest::newRow("bare under bmp") << pictures << "*.bmp" << "/d/b" << "/d/b.bmp";
+    QTest::newRow("unknown under png") << pictures << "*.png" << "/d/gel.v2" << "/d/gel.v2.png";
+    QTest::newRow("pdf name under csv") << "*.csv" << "*.csv" << "/d/r.pdf" << "/d/r.pdf";
+    QTest::newRow("bare under csv") << "*.csv" << "*.csv" << "/d/r" << "/d/r.csv";
+    QTest::newRow("xlsx under xlsx") << "*.xlsx" << "*.xlsx" << "/d/r.xlsx" << "/d/r.xlsx";
+    QTest::newRow("text under xlsx") << "*.xlsx" << "*.xlsx" << "/d/r.txt" << "/d/r.txt.xlsx";
+    QTest::newRow("bare under pdf") << "*.pdf" << "*.pdf" << "/d/r" << "/d/r.pdf";
+    QTest::newRow("png under jpg of a chart") << "*.png;; *.jpg" << "*.jpg" << "/d/c.png" << "/d/c.png";
+}
+
+// What the user typed under the filter picked is the name written.
+void TestFileSaving::typedNameUnderEachFilter()
+{
+    QFETCH(QString, filters);
+    QFETCH(QString, chosen);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    ScriptedPrompter* prompter = ScriptedPrompter::install();
+    prompter->files.enqueue(typed);
+    prompter->saveFilters.enqueue(chosen);
+    QCOMPARE(chooseSaveFile(nullptr, "Save", filters), written);
     Prompter::install(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "settingdialog.h"
 #include "shellsandbox.h"
 #include "startup.h"
+#include "urlrecorder.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -49,15 +50,6 @@ QPushButton* button(QWidget* dialog, const char* name)
 }
 
 // Receives what the desktop would be asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 bool tabIconIs(QTabWidget* tabs, int tab, Lumivex_FuncsFrame::TabIcon kind, int theme)
 {
     const QImage shown = tabs->tabIcon(tab).pixmap(88, 55).toImage();

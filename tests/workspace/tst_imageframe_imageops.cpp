@@ -5,6 +5,7 @@
 #include "graphicsbandlineitem.h"
 #include "graphicspixmapitem.h"
 #include "graphicsrectitem.h"
+#include "graphicstextitem.h"
 #include "imageconversion.h"
 #include "imageops.h"
 #include "lumivex_imageframe.h"
@@ -738,6 +739,84 @@ private slots:
         QCOMPARE(f.prompter->asked.last().kind, QString("warn"));
         QCOMPARE(f.prompter->asked.last().title, QString("Warning"));
         QVERIFY(f.prompter->asked.last().text.startsWith("The image could not be saved to "));
+    }
+
+    // The saved picture and the report's picture show the items, never the
+    // selection: with an item selected they equal those without, and the
+    // selection is as it was afterwards.
+    void savedAndReportPicturesShowNoSelection_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("lane group") << int(ItemTypeGroup);
+        QTest::newRow("text") << int(ItemTypeText);
+    }
+
+    void savedAndReportPicturesShowNoSelection()
+    {
+        SANDBOXED();
+        QFETCH(int, type);
+        Fixture f;
+        f.prompter->answers.enqueue(true);
+        QVERIFY(f.frame.loadImage(gelFile("selected.tif", 3), Gel));
+        auto* text = new GraphicsTextItem;
+        text->setPlainText("Marker");
+        text->setPos(20, 20);
+        f.frame.scene->addItem(text);
+        QGraphicsItem* chosen = nullptr;
+        for (QGraphicsItem* item : f.frame.scene->items())
+            if (item->type() == type && (item->flags() & QGraphicsItem::ItemIsSelectable))
+                chosen = item;
+        QVERIFY(chosen);
+
+        const auto pictures = [&](const QString& name) {
+            f.prompter->files.enqueue(dir.filePath(name));
+            f.prompter->saveFilters.enqueue("*.png");
+            QSignalSpy report(&f.frame, &Lumivex_ImageFrame::sig_sendCurImage);
+            f.frame.slot_sendCurImageToPdf(0);
+            return qMakePair(f.frame.saveImage() ? QImage(dir.filePath(name)) : QImage(),
+                             report.isEmpty() ? QImage() : report.first().first().value<QImage>());
+        };
+        f.frame.scene->clearSelection();
+        const auto plain = pictures("plain.png");
+        QVERIFY(!plain.first.isNull() && !plain.second.isNull());
+        chosen->setSelected(true);
+        QVERIFY(chosen->isSelected());
+        const QList<QGraphicsItem*> before = f.frame.scene->selectedItems();
+        QSignalSpy selection(f.frame.scene, &QGraphicsScene::selectionChanged);
+        const auto selected = pictures("selected.png");
+        QVERIFY(selected.first == plain.first);
+        QVERIFY(selected.second == plain.second);
+        QCOMPARE(f.frame.scene->selectedItems(), before);
+        QCOMPARE(selection.count(), 0);
+    }
+
+    // Loading, detection and saving run under the busy cursor; it is gone
+    // after them, also after a failure, and no question is asked under it.
+    void busyCursorWhileWorking()
+    {
+        SANDBOXED();
+        QList<bool> busyWhile; // outlives the frame, whose signals write to it
+        const auto busyNow = [] {
+            return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        };
+        Fixture f;
+        connect(&f.frame, &Lumivex_ImageFrame::sig_EnableFuncsAndHead, &f.frame, [&] { busyWhile << busyNow(); });
+        connect(f.frame.undoStack, &QUndoStack::indexChanged, &f.frame, [&] { busyWhile << busyNow(); });
+        f.prompter->answers.enqueue(true);
+        QVERIFY(f.frame.loadImage(gelFile("busy.tif", 3), Gel));
+        // The picture is shown, then lanes and bands are added: each under the busy cursor.
+        QVERIFY(busyWhile.size() >= 3);
+        QVERIFY(!busyWhile.contains(false));
+        QVERIFY(!QApplication::overrideCursor());
+
+        f.prompter->files.enqueue(dir.filePath("nofolder/x.png"));
+        QVERIFY(!f.frame.saveImage());
+        QCOMPARE(f.prompter->asked.last().kind, QString("warn"));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!f.frame.loadImage(dir.filePath("missing.tif"), Gel));
+        QVERIFY(!QApplication::overrideCursor());
+        for (const PromptRecord& record : f.prompter->asked)
+            QVERIFY2(!record.underBusyCursor, qPrintable(record.kind + ": " + record.text));
     }
 
     // Yes saves and lets the window close only when the save succeeded.
