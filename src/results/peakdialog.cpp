@@ -144,6 +144,16 @@ void PeakDialog::createLaneButtons(int count)
     }
 }
 
+bool PeakDialog::showsProfile() const
+{
+    return ui->frame_HasPeak->isVisibleTo(this);
+}
+
+bool PeakDialog::showsLaneButtons() const
+{
+    return ui->frame_SelectPeak->isVisibleTo(this);
+}
+
 void PeakDialog::hideSelectPeak()
 {
     ui->frame_SelectPeak->hide();

@@ -52,6 +52,9 @@ public:
     static QVector<int> rowProfile(const cv::Mat& laneImage);
 
     const QVector<int>& profileValues() const { return profile; }
+    // Which view is up: a lane's profile, the lane buttons, or neither.
+    bool showsProfile() const;
+    bool showsLaneButtons() const;
     int laneButtonCount() const { return laneCount; }
 
 signals:

@@ -65,6 +65,7 @@ bool Lumivex_ImageFrame::showLoadedPicture(const QString& path, LoadedPicture& p
     setImagePixmap(srcPixmap);
 
     workMat = picture.work;
+    workMatInverted = picture.inverted;
     srcMat = kept;
 
     resetScene();
