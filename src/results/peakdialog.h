@@ -97,7 +97,7 @@ private:
     int profileCols = 0;
     int laneCount = 0;
     int currentLane = 0;
-    double plotHeight = 410;
+    double plotHeight = 400;
     double plotWidth = 880;
     QVector<int> profile;
     int profileMax = 0;
