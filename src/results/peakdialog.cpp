@@ -24,9 +24,11 @@ using namespace QtCharts;
 namespace {
 
 // Where the chart's plot area sits inside the chart view; the overlay's
-// coordinates follow it.
+// coordinates follow it. The room above the plot keeps the top y label: the
+// chart hides a label that would stick out above the view.
 constexpr int PlotLeft = 80;
-const QRectF PlotArea(PlotLeft, 0, 880, 410);
+constexpr int PlotTop = 10;
+const QRectF PlotArea(PlotLeft, PlotTop, 880, 410 - PlotTop);
 
 // The offscreen and minimal platforms have no OpenGL context to draw series with.
 bool openGLSeriesAvailable()
@@ -78,6 +80,7 @@ PeakDialog::PeakDialog(QWidget* parent)
     profileChart->setPlotArea(PlotArea);
     profileChart->layout()->setContentsMargins(0, 0, 0, 0);
     profileChart->setBackgroundRoundness(0);
+    profileChart->setMargins(QMargins());
     profileChart->legend()->hide();
     profileChart->addSeries(profileAreaSeries);
     setViewChart(ui->chartView, profileChart);
@@ -144,6 +147,16 @@ void PeakDialog::createLaneButtons(int count)
     }
 }
 
+bool PeakDialog::showsProfile() const
+{
+    return ui->frame_HasPeak->isVisibleTo(this);
+}
+
+bool PeakDialog::showsLaneButtons() const
+{
+    return ui->frame_SelectPeak->isVisibleTo(this);
+}
+
 void PeakDialog::hideSelectPeak()
 {
     ui->frame_SelectPeak->hide();
@@ -189,7 +202,7 @@ double PeakDialog::rowX(double row) const
 double PeakDialog::valueY(int row) const
 {
     const int clamped = std::clamp(row, 0, profile.size() - 1);
-    return plotHeight - profile.at(clamped) * plotHeight / (profileMax + 50) + 1;
+    return PlotTop + plotHeight - profile.at(clamped) * plotHeight / (profileMax + 50) + 1;
 }
 
 void PeakDialog::pushLinesToOverlay()
@@ -255,7 +268,7 @@ void PeakDialog::showProfile(cv::Mat& laneImage, double top, int laneIndex, Line
     LineLabel* overlay = ui->label_Foreground;
     overlay->setBandLineMode(true);
     plotWidth = overlay->width() - PlotLeft;
-    plotHeight = overlay->height() - 50;
+    plotHeight = overlay->height() - 50 - PlotTop;
     linePositions.clear();
     lineHeights.clear();
     upperLimits.clear();

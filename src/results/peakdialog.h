@@ -52,6 +52,9 @@ public:
     static QVector<int> rowProfile(const cv::Mat& laneImage);
 
     const QVector<int>& profileValues() const { return profile; }
+    // Which view is up: a lane's profile, the lane buttons, or neither.
+    bool showsProfile() const;
+    bool showsLaneButtons() const;
     int laneButtonCount() const { return laneCount; }
 
 signals:
@@ -94,7 +97,7 @@ private:
     int profileCols = 0;
     int laneCount = 0;
     int currentLane = 0;
-    double plotHeight = 410;
+    double plotHeight = 400;
     double plotWidth = 880;
     QVector<int> profile;
     int profileMax = 0;

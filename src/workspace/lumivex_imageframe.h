@@ -327,8 +327,10 @@ public slots:
     void slot_MWAnalyzeToolFrameShow();
 private:
     void fillCurveDialog(CurveDialog* dialog);
-    // Cuts lane laneIndex of lanes (left to right) out of the displayed picture into dialog.
+    // Cuts lane laneIndex of lanes (left to right) out of the analysed picture into dialog.
     void showProfileOfLane(PeakDialog* dialog, const QList<QGraphicsItem*>& lanes, int laneIndex);
+    // The lane whose profile the open dialog shows; only compared, never dereferenced.
+    QGraphicsItem* profiledLane = nullptr;
     // Records a band limit line dragged in the lane-profile dialog as one move.
     void onProfileBandLineMoved(QGraphicsItem* line, QPointF delta);
     // Set by every successful load; the report names this picture.
@@ -409,6 +411,7 @@ public:
     QPixmap oldPixmap;   // display before the last image operation
     cv::Mat srcMat;
     cv::Mat workMat;
+    bool workMatInverted = false; // workMat holds the negative of the loaded file
     cv::Mat paramSrcMat; // grey copy of the display for the intensity dialog
     cv::Mat paramDstMat; // its last result
 

@@ -4,6 +4,7 @@
 #include "lumivex_imageframe.h"
 
 #include "ci_maincontrol.h"
+#include "drawscene.h"
 #include "graphicspixmapitem.h"
 #include "imageconversion.h"
 #include "imagemerge.h"
@@ -204,7 +205,9 @@ void Lumivex_ImageFrame::slot_FluMerge()
     // The merge replaces the display: it must keep the display's size, or the
     // scene, the saved picture and the lanes no longer match the working image.
     showMat(fitMergeFile(this, merged, cv::Size(oldPixmap.width(), oldPixmap.height())));
-    bkRectItem->setRect(0, 0, pixmapItem->pixmap().width(), pixmapItem->pixmap().height());
+    // The backdrop is the scene's rectangle, which spans the picture also when
+    // it is turned; the merge keeps the picture's size, so that stays right.
+    bkRectItem->setRect(scene->sceneRect());
     pushAdjustment(oldPixmap);
     qDebug() << "finished flu merge";
 }

@@ -139,6 +139,7 @@ void Lumivex_ImageFrame::slot_LaneDelete()
 
 void Lumivex_ImageFrame::onPeakDialogRejected()
 {
+    profiledLane = nullptr;
     if (!isPeakShown)
         return;
     isPeakShown = false;

@@ -74,6 +74,7 @@ bool Lumivex_ImageFrame::showLoadedPicture(const QString& path, LoadedPicture& p
         setImagePixmap(srcPixmap);
 
         workMat = picture.work;
+        workMatInverted = picture.inverted;
         srcMat = kept;
 
         resetScene();

@@ -206,8 +206,13 @@ void Lumivex_ImageFrame::indexChangedHandle(int index)
         static_cast<GraphicsRectItem*>(lanes.at(clickedLane))->isStandardLane = clickedChecked;
 
     const int standLane = standLaneNumberList.isEmpty() ? -1 : standLaneNumberList.last();
+    // The fit's lists go together: a run that ends with fewer than two
+    // matched points must not hand on the previous line.
     mwLogList.clear();
     mwRfList.clear();
+    mwSlopeList.clear();
+    mwInterceptList.clear();
+    mwR2List.clear();
 
     // A failed query, or no current standard, leaves the run without a
     // molecular-weight curve; everything else is still refreshed.

@@ -14,6 +14,7 @@
 #include "imageconversion.h"
 #include "imagesaving.h"
 #include "lanecutout.h"
+#include "loadedpicture.h"
 #include "peakdialog.h"
 #include "resultitems.h"
 #include "sceneitemtypes.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QUndoStack>
+#include <opencv2/core.hpp>
 
 #include <memory>
 
@@ -191,14 +193,22 @@ void Lumivex_ImageFrame::showProfileOfLane(PeakDialog* dialog, const QList<QGrap
     if (!pixmapItem || laneIndex < 0 || laneIndex >= lanes.size())
         return;
     const auto* lane = static_cast<const GraphicsRectItem*>(lanes.at(laneIndex));
+    if (dialog == peakDialog)
+        profiledLane = lanes.at(laneIndex);
     const QPolygonF polygon = lane->mapToScene(lane->contourPoints);
-    // Only the lane's part of the displayed picture is converted.
-    const QPixmap pixmap = pixmapItem->pixmap();
-    const cv::Rect bounds = cutOutBounds(polygon) & cv::Rect(0, 0, pixmap.width(), pixmap.height());
+    // The profile shows the grey data the volumes are measured on, not what a
+    // colouring made of the display; the working image is turned back into the
+    // picture as loaded, so an uncoloured picture gives what the display gives.
+    // Only the lane's part of it is converted.
+    const cv::Rect bounds = cutOutBounds(polygon) & cv::Rect(0, 0, workMat.cols, workMat.rows);
     cv::Mat laneImage;
     if (bounds.area() > 0) {
-        const cv::Mat region =
-            qImageToMat(pixmap.copy(bounds.x, bounds.y, bounds.width, bounds.height).toImage());
+        cv::Mat region = grayDisplayOf(workMat(bounds));
+        if (workMatInverted) {
+            cv::Mat negative;
+            cv::bitwise_not(region, negative);
+            region = negative;
+        }
         laneImage = cutOutPolygon(region, polygon, bounds.tl());
     }
     const QPointF corner = lane->mapToScene(lane->boundingRect().topLeft());
@@ -222,14 +232,26 @@ void Lumivex_ImageFrame::refreshResultDialogs()
 {
     if (curveDialog)
         fillCurveDialog(curveDialog);
-    if (peakDialog) {
-        const QList<QGraphicsItem*> selected = scene->selectedItems();
-        if (selected.size() == 1 && selected.first()->type() == ItemTypeLane) {
-            peakDialog->setDetailMode(true);
-            showLaneProfile();
-        } else {
-            peakDialog->setDetailMode(false);
-        }
+    if (!peakDialog)
+        return;
+    const QList<QGraphicsItem*> selected = scene->selectedItems();
+    if (selected.size() == 1 && selected.first()->type() == ItemTypeLane) {
+        peakDialog->setDetailMode(true);
+        showLaneProfile();
+        return;
+    }
+    // A drag of a band line selects the line, not the lane: the window keeps
+    // what it shows as long as that lane is still there.
+    const QList<QGraphicsItem*> lanes = sceneLanes(scene);
+    const int shown = lanes.indexOf(profiledLane);
+    if (peakDialog->showsProfile() && shown >= 0) {
+        peakDialog->createLaneButtons(lanes.size());
+        peakDialog->setCurrentLane(shown);
+        showProfileOfLane(peakDialog, lanes, shown);
+    } else if (peakDialog->showsLaneButtons()) {
+        peakDialog->createLaneButtons(lanes.size());
+    } else {
+        peakDialog->setDetailMode(false);
     }
 }
 

@@ -4,6 +4,9 @@
 #include "peakdialog.h"
 
 #include <QGridLayout>
+#include <algorithm>
+#include <QGraphicsTextItem>
+#include <QtCharts/QChartView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTranslator>
@@ -36,10 +39,11 @@ GraphicsBandLineItem* bandLine(double y, double upperLimit, double lowerLimit)
     return line;
 }
 
-// The overlay y of a row sum, with the fixture's largest sum 950.
+// The overlay y of a row sum, with the fixture's largest sum 950: the plot
+// runs from y 10 (the axis top, 1000) to y 410 (0).
 double yOf(int sum)
 {
-    return 410 - sum * 410.0 / 1000 + 1;
+    return 410 - sum * 400.0 / 1000 + 1;
 }
 
 void mouse(LineLabel* label, QEvent::Type type, int x, Qt::MouseButtons buttons)
@@ -125,9 +129,9 @@ private slots:
         auto* overlay = namedChild<LineLabel>(&dialog, "label_Foreground");
 
         QVERIFY(overlay->bandLineMode);
-        // Row r stands at x = r * 880 / 200 + 80; the sum 500 at y = 410 - 500 * 410 / 1000 + 1.
+        // Row r stands at x = r * 880 / 200 + 80; the sum 500 at y = 10 + 400 - 500 * 400 / 1000 + 1.
         QCOMPARE(overlay->bandLineX, (QVector<QVector<double>> { { 300, 432 } }));
-        QCOMPARE(overlay->bandLineTop, (QVector<QVector<double>> { { 206, yOf(200) } }));
+        QCOMPARE(overlay->bandLineTop, (QVector<QVector<double>> { { 211, yOf(200) } }));
         QCOMPARE(overlay->bandLineMin, (QVector<QVector<double>> { { 168, 366 } }));
         QCOMPARE(overlay->bandLineMax, (QVector<QVector<double>> { { 366, 916 } }));
     }
@@ -249,6 +253,38 @@ private slots:
         QCoreApplication::removeTranslator(&chinese);
         QCoreApplication::processEvents();
         QCOMPARE(dialog.windowTitle(), QString("Peak Map"));
+    }
+
+    // Every y label shows inside the chart, the top one too, and the band
+    // lines stand on the chart's own curve.
+    void axisLabelsAndLinesFitTheChart()
+    {
+        BandFixture bands;
+        cv::Mat lane = profileLane();
+        PeakDialog dialog;
+        dialog.setDetailMode(true);
+        dialog.showProfile(lane, 100, 1, &bands.upper, &bands.centre, &bands.lower);
+        dialog.grabPeakImage(); // lays the chart out
+        auto* view = namedChild<QtCharts::QChartView>(&dialog, "chartView");
+        QList<int> shown;
+        for (QGraphicsItem* item : view->scene()->items()) {
+            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            bool number = false;
+            const int value = text ? text->toPlainText().toInt(&number) : 0;
+            if (!number || !text->isVisible() || text->scenePos().x() > 80)
+                continue;
+            shown << value;
+            const QRectF box = text->sceneBoundingRect();
+            QVERIFY2(box.top() >= 0 && box.bottom() <= view->height(), qPrintable(text->toPlainText()));
+        }
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, QList<int>({ 0, 200, 400, 600, 800, 1000 }));
+
+        auto* overlay = namedChild<LineLabel>(&dialog, "label_Foreground");
+        const QPointF onChart = view->chart()->mapToPosition(QPointF(50, 500));
+        const double inOverlay = view->mapTo(&dialog, onChart.toPoint()).y() - overlay->y();
+        QVERIFY2(qAbs(overlay->bandLineTop.at(0).at(0) - inOverlay) <= 3,
+                 qPrintable(QString::number(overlay->bandLineTop.at(0).at(0)) + " vs " + QString::number(inOverlay)));
     }
 
     void pictureLeavesOutTheButtonStrip()

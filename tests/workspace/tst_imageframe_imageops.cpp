@@ -8,6 +8,7 @@
 #include "graphicstextitem.h"
 #include "imageconversion.h"
 #include "imageops.h"
+#include "imagesaving.h"
 #include "lumivex_imageframe.h"
 #include "sceneitemtypes.h"
 #include "scriptedprompter.h"
@@ -266,6 +267,42 @@ private slots:
         QCOMPARE(f.shown().size(), QSize(60, 40));
         QCOMPARE(f.frame.scene->sceneRect(), QRectF(0, 0, 60, 40));
         QCOMPARE(f.frame.bkRectItem->rect(), QRectF(0, 0, 60, 40));
+    }
+
+    // On a turned picture the merge keeps the backdrop over the whole turned
+    // picture (the saved corners stay the backdrop's black), and undo gives
+    // back exactly the scene as it was.
+    void fluorescenceMergeOnATurnedPicture()
+    {
+        SANDBOXED();
+        Fixture f;
+        QVERIFY(f.frame.loadImage(colourPicture(), Others));
+        f.frame.slot_RotateByAngle(30, false);
+        const QRectF scene = f.frame.scene->sceneRect();
+        QCOMPARE(f.frame.bkRectItem->rect(), scene);
+        const QImage before = f.shown();
+        const QImage saved = renderSceneImage(f.frame.scene);
+        QCOMPARE(saved.pixelColor(0, 0), QColor(Qt::black));
+        const QString red = writePicture(dir, "red.png", cv::Mat(40, 60, CV_8UC3, cv::Scalar(0, 0, 200)));
+        f.prompter->fileLists.enqueue({red});
+
+        f.frame.slot_FluMerge();
+        QCOMPARE(f.shown().pixelColor(5, 5), QColor(200, 0, 0));
+        QCOMPARE(f.frame.pixmapItem->rotation(), 30.0);
+        QCOMPARE(f.frame.scene->sceneRect(), scene);
+        QCOMPARE(f.frame.bkRectItem->rect(), scene);
+        const QImage merged = renderSceneImage(f.frame.scene);
+        QCOMPARE(merged.size(), saved.size());
+        for (const QPoint& corner : { QPoint(0, 0), QPoint(merged.width() - 1, 0), QPoint(0, merged.height() - 1),
+                                      QPoint(merged.width() - 1, merged.height() - 1) })
+            QCOMPARE(merged.pixelColor(corner), QColor(Qt::black));
+
+        f.frame.undoStack->undo();
+        QCOMPARE(f.shown(), before);
+        QCOMPARE(f.frame.bkRectItem->rect(), scene);
+        QCOMPARE(renderSceneImage(f.frame.scene), saved);
+        f.frame.undoStack->redo();
+        QCOMPARE(renderSceneImage(f.frame.scene), merged);
     }
 
     void mergesWithoutAFileChangeNothing()

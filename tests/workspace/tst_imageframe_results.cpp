@@ -268,6 +268,47 @@ private slots:
         QCOMPARE(columnTexts(forms, 1, 3).size(), 4);
     }
 
+    // Fewer than two matched points on the standard lane leave no curve: the
+    // slope, intercept and R2 lists empty together, none left from the last fit.
+    void fitListsResetTogether_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("standard lane past the lanes") << "lane";
+        QTest::newRow("standard of one value") << "one value";
+        QTest::newRow("no current standard") << "no standard";
+    }
+
+    void fitListsResetTogether()
+    {
+        SANDBOXED();
+        QFETCH(QString, change);
+        DetectedLadder ladder;
+        Lumivex_ImageFrame& frame = ladder.frame;
+        frame.standLaneNumberList = { 0 };
+        frame.slot_ChooseChange();
+        QCOMPARE(frame.mwSlopeList.size(), 1);
+        QCOMPARE(frame.mwInterceptList.size(), 1);
+        QCOMPARE(frame.mwR2List.size(), 1);
+
+        StandardInfoDB* db = frame.mainCtrl->standardInfoDB;
+        if (change == "lane") {
+            frame.standLaneNumberList = { 99 };
+        } else if (change == "one value") {
+            QVERIFY(db->insertStandard(StandardInfo("Single", DNA, kb, "5.00", false, true)));
+        } else {
+            std::unique_ptr<QList<StandardInfo>> all(db->selectAllStandards());
+            for (StandardInfo info : *all) {
+                info.isCurStandard = false;
+                QVERIFY(db->updateStandard(info));
+            }
+        }
+        frame.slot_ChooseChange();
+        QVERIFY(frame.mwRfList.size() < 2);
+        QVERIFY(frame.mwSlopeList.isEmpty());
+        QVERIFY(frame.mwInterceptList.isEmpty());
+        QVERIFY(frame.mwR2List.isEmpty());
+    }
+
     // Every size and distance of the labels, check boxes, standard values
     // and band pens switches above a picture width of 2000.
     void sizesSwitchAbove2000_data()

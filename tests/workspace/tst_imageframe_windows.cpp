@@ -8,6 +8,7 @@
 #include "graphicspixmapitem.h"
 #include "graphicsrectitem.h"
 #include "imageconversion.h"
+#include "lanecutout.h"
 #include "linelabel.h"
 #include "lumivex_funcsframe.h"
 #include "lumivex_headframe.h"
@@ -15,6 +16,7 @@
 #include "lumivexframe.h"
 #include "panelwidgets.h"
 #include "peakdialog.h"
+#include "scenemouse.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
 #include "standardinfodb.h"
@@ -381,6 +383,132 @@ private slots:
         QCOMPARE(laneColumn(frame, 3), volumes);
         frame.undoStack->redo();
         QVERIFY(upper->bandY < bandY - 1);
+    }
+
+    // A band limit dragged in the picture takes the selection off the lane;
+    // the window goes on showing the lane, with the line where it now is,
+    // through the drag, its undo and its redo, however the lane was chosen.
+    void profileKeepsItsLaneAcrossADrag_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("lane selected, then opened") << false;
+        QTest::newRow("opened, then its lane button") << true;
+    }
+
+    void profileKeepsItsLaneAcrossADrag()
+    {
+        SANDBOXED();
+        QFETCH(bool, byButton);
+        Lumivex_ImageFrame frame;
+        quietTimer(frame);
+        showDetectedGelPicture(frame);
+        if (!byButton)
+            selectOnly(frame, 2);
+        frame.slot_Peak(true);
+        PeakDialog* dialog = frame.peakDialog;
+        if (byButton) {
+            auto* grid = qobject_cast<QGridLayout*>(namedChild<QFrame>(dialog, "frame_SelectPeak")->layout());
+            QTest::mouseClick(qobject_cast<QPushButton*>(grid->itemAtPosition(0, 2)->widget()), Qt::LeftButton);
+        }
+        auto* overlay = namedChild<LineLabel>(dialog, "label_Foreground");
+        const QVector<int> profile = dialog->profileValues();
+        const QVector<QVector<double>> lines = overlay->bandLineX;
+        QCOMPARE(lines.size(), 4);
+
+        const auto showsLane = [&] {
+            QVERIFY(namedChild<QFrame>(dialog, "frame_HasPeak")->isVisibleTo(dialog));
+            QVERIFY(!namedChild<QFrame>(dialog, "frame_NoPeak")->isVisibleTo(dialog));
+            for (const char* name : { "pushButton_back", "pushButton_pre", "pushButton_next" })
+                QVERIFY2(namedChild<QPushButton>(dialog, name)->isVisibleTo(dialog), name);
+            QCOMPARE(namedChild<QLabel>(dialog, "label_laneNumber")->text(), QString("3"));
+            QCOMPARE(dialog->profileValues(), profile);
+            QVERIFY(overlay->bandLineMode);
+        };
+
+        GraphicsBandLineItem* upper = frame.upperBandLinesList->at(2).at(1);
+        const int steps = frame.undoStack->count();
+        const QPointF grab(upper->mapToScene(upper->points.at(0)).x() + 20, upper->bandY);
+        SceneMouse(frame.scene).drag(grab, grab + QPointF(0, -6), 2);
+        QCOMPARE(frame.undoStack->count(), steps + 1);
+        QVERIFY(!frame.scene->selectedItems().contains(framesLanes(frame).at(2)));
+        showsLane();
+        const QVector<QVector<double>> moved = overlay->bandLineX;
+        QVERIFY(moved.at(1).at(0) < lines.at(1).at(0) - 1);
+        QCOMPARE(moved.at(0), lines.at(0));
+
+        frame.undoStack->undo();
+        showsLane();
+        QCOMPARE(overlay->bandLineX, lines);
+        frame.undoStack->redo();
+        showsLane();
+        QCOMPARE(overlay->bandLineX, moved);
+    }
+
+    // The profile, in the window and in the report, is the grey data the
+    // volumes come from: a colouring of the display changes nothing in it,
+    // and before any colouring it is what the display's own grey gives.
+    void profileIgnoresTheColouring_data()
+    {
+        QTest::addColumn<bool>("lightFile");
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("dark gel, pseudo-colour") << false << "pseudo";
+        QTest::newRow("dark gel, dyeing") << false << "dyeing";
+        QTest::newRow("light gel file, pseudo-colour") << true << "pseudo";
+    }
+
+    void profileIgnoresTheColouring()
+    {
+        SANDBOXED();
+        QFETCH(bool, lightFile);
+        QFETCH(QString, operation);
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        Lumivex_ImageFrame frame;
+        quietTimer(frame);
+        if (lightFile) {
+            QTemporaryDir dir;
+            cv::Mat light;
+            cv::bitwise_not(synth::renderGel(fiveLaneGel(CV_8U, 0)), light);
+            prompter->answers << true << true; // detect lanes and bands on load
+            QVERIFY(frame.loadImage(writePicture(dir, "light_gel.png", light), Gel));
+            QVERIFY(frame.workMatInverted);
+            // A lane narrowing downwards: its cut-out has padded rows.
+            QPolygonF& outline = framesLanes(frame).at(2)->contourPoints;
+            QCOMPARE(outline.size(), 4);
+            outline[2].rx() += 8;
+        } else {
+            showDetectedGelPicture(frame);
+        }
+        QVERIFY(frame.bandLinesList);
+        selectOnly(frame, 2);
+        frame.slot_Peak(true);
+        PeakDialog* dialog = frame.peakDialog;
+        const QVector<int> profile = dialog->profileValues();
+        QVERIFY(profile.size() > 300);
+
+        // The display's grey gives the same profile while nothing is coloured.
+        GraphicsRectItem* lane = framesLanes(frame).at(2);
+        cv::Mat shown = cutOutPolygon(qImageToMat(frame.pixmapItem->pixmap().toImage()),
+                                      lane->mapToScene(lane->contourPoints));
+        PeakDialog fromDisplay;
+        fromDisplay.showProfile(shown, qRound(lane->sceneBoundingRect().top()), 2, nullptr, nullptr, nullptr);
+        QCOMPARE(fromDisplay.profileValues(), profile);
+
+        QSignalSpy answers(&frame, &Lumivex_ImageFrame::sig_sendPeakImage);
+        frame.slot_sendPeakImageToPdf(2);
+        const QImage reported = answers.last().at(0).value<QImage>();
+        const QImage display = frame.pixmapItem->pixmap().toImage();
+
+        prompter->colors.enqueue(QColor(0, 200, 100));
+        if (operation == "pseudo")
+            frame.slot_Pseudo();
+        else
+            frame.slot_Dyeing();
+        QVERIFY(frame.pixmapItem->pixmap().toImage() != display);
+
+        QCOMPARE(frame.peakDialog.data(), dialog);
+        QCOMPARE(dialog->profileValues(), profile);
+        frame.slot_sendPeakImageToPdf(2);
+        QCOMPARE(answers.last().at(0).value<QImage>(), reported);
     }
 
     void reportPeakPictureLeavesTheOpenDialog()
