@@ -143,6 +143,26 @@ QByteArray tiffWithRepeatedTag(quint32 width, quint32 height, quint16 tag, quint
     return tiff;
 }
 
+QByteArray bigTiffListingStrips(quint64 strips)
+{
+    QByteArray tiff = minimalTiff(100, 100, 0, false, true);
+    // Header (16), entry count (8), then 20-byte entries: tag, type, count (8), value (8).
+    for (int index : { 5, 8 }) { // strip offsets, strip byte counts
+        qToLittleEndian<quint64>(strips, tiff.data() + 24 + index * 20 + 4);
+        qToLittleEndian<quint64>(4096, tiff.data() + 24 + index * 20 + 12);
+    }
+    return tiff;
+}
+
+QByteArray bigTiffDirectoryOf(quint64 entries)
+{
+    QByteArray tiff("II\x2B\x00\x08\x00\x00\x00", 8);
+    tiff.append(QByteArray(16, '\0'));
+    qToLittleEndian<quint64>(16, tiff.data() + 8);
+    qToLittleEndian<quint64>(entries, tiff.data() + 16);
+    return tiff;
+}
+
 bool makeNamedPipe(const QString& path)
 {
     QFile::remove(path);

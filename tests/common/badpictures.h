@@ -46,6 +46,14 @@ QByteArray jpegWithSecondFrame(const QByteArray& jpeg, quint16 width, quint16 he
 // a second `tag` entry (LONG) of value `second`.
 QByteArray tiffWithRepeatedTag(quint32 width, quint32 height, quint16 tag, quint32 second);
 
+// A 100 x 100 BigTIFF in one strip whose strip offset and byte count lists
+// hold `strips` values at byte 4096, past the end of the bytes returned: the
+// file must be grown (with zeros, or sparse) to hold them.
+QByteArray bigTiffListingStrips(quint64 strips);
+
+// The start of a BigTIFF whose directory declares `entries` entries.
+QByteArray bigTiffDirectoryOf(quint64 entries);
+
 // A named pipe at path; false when it cannot be made.
 bool makeNamedPipe(const QString& path);
 

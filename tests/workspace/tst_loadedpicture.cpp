@@ -180,6 +180,15 @@ private slots:
                                               << "twice";
         QTest::newRow("TIFF with two heights") << file("two-heights.tif", tiffWithRepeatedTag(30, 20, 257, 29000))
                                                << "twice";
+        // Sparse files of 2 GiB: the zeros a decoder would walk are never read.
+        const auto sparse = [&file](const char* name, const QByteArray& start) {
+            const QString path = file(name, start);
+            return QFile::resize(path, qint64(1) << 31) ? path : QString();
+        };
+        QTest::newRow("sparse BigTIFF, directory of 100 million entries")
+            << sparse("sparse-directory.tif", bigTiffDirectoryOf(100000000)) << "more of it than a picture has";
+        QTest::newRow("sparse BigTIFF listing 200 million strips")
+            << sparse("sparse-strips.tif", bigTiffListingStrips(200000000)) << "more of it than a picture has";
     }
 
     // Each is refused with its reason, before a decoder allocates for it.

@@ -106,8 +106,9 @@ private slots:
     }
 
     // A size given twice is read as the decoder reads it, the first, and the
-    // file is marked damaged; a single one is not.
-    void sizeGivenTwiceIsDamaged_data()
+    // file is marked damaged; a single one is not, and neither is a structure
+    // larger than any picture has.
+    void inconsistentStructureIsDamaged_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QSize>("size");
@@ -121,9 +122,13 @@ private slots:
         QTest::newRow("TIFF with two widths") << tiffWithRepeatedTag(30, 20, 256, 40000) << QSize(30, 20) << true;
         QTest::newRow("TIFF with two heights") << tiffWithRepeatedTag(30, 20, 257, 7) << QSize(30, 20) << true;
         QTest::newRow("TIFF with two strip offsets") << tiffWithRepeatedTag(30, 20, 273, 0) << QSize(30, 20) << true;
+        QTest::newRow("BigTIFF directory of 100 million entries") << bigTiffDirectoryOf(100000000) << QSize() << true;
+        QByteArray moreStrips = bigTiffListingStrips(1000);
+        moreStrips.append(QByteArray(4096 + 16000 - moreStrips.size(), '\0'));
+        QTest::newRow("BigTIFF listing 1000 strips for its one") << moreStrips << QSize(100, 100) << true;
     }
 
-    void sizeGivenTwiceIsDamaged()
+    void inconsistentStructureIsDamaged()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, size);
