@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package Lumivex needs to build, run and test.
 # Skips apt entirely when everything is already present, so warm runs stay quick.
+# Packages named as arguments are installed in place of the list below.
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +15,9 @@ PACKAGES=(
   xvfb xauth
   poppler-utils python3 python3-openpyxl
 )
+if [ $# -gt 0 ]; then
+  PACKAGES=("$@")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -80,6 +80,14 @@
         <translation>文件不完整或已损坏：文件在其声明的图像数据之前就结束了。</translation>
     </message>
     <message>
+        <source>The path is not a regular file (it is a pipe, a device or a socket), so it cannot be a picture.</source>
+        <translation>该路径不是普通文件（而是管道、设备或套接字），不能作为图像。</translation>
+    </message>
+    <message>
+        <source>The file is damaged: it declares its picture size or data twice, or more of it than a picture has.</source>
+        <translation>文件已损坏：它两次声明了图像尺寸或数据，或声明的数据多于图像所含有的。</translation>
+    </message>
+    <message>
         <source>The picture is %1 x %2 pixels; at most %3 x %3 pixels can be analysed.</source>
         <translation>图像为 %1 x %2 像素；最多只能分析 %3 x %3 像素的图像。</translation>
     </message>

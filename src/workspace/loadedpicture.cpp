@@ -117,6 +117,10 @@ LoadedPicture LoadedPicture::checkFile(const QString& path)
         return refused(IsFolder);
     if (!info.exists())
         return refused(FileMissing);
+    // Opening a named pipe waits for a writer, and a device may never end:
+    // only regular files (and links to them) are pictures.
+    if (!info.isFile())
+        return refused(NotAFile);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         LoadedPicture picture = refused(Unreadable);
@@ -135,6 +139,8 @@ LoadedPicture LoadedPicture::checkFile(const QString& path)
         size = QImageReader(path).size(); // formats the framework knows; invalid otherwise
     if (exceedsLimit(size))
         return tooLarge(size);
+    if (header.damaged)
+        return refused(Damaged);
     if (!header.complete)
         return refused(Incomplete);
     LoadedPicture acceptable;
@@ -198,9 +204,11 @@ QString LoadedPicture::reason() const
     case FileMissing: return tr("The file does not exist.");
     case IsFolder: return tr("The path is a folder, not a picture file.");
     case Unreadable: return tr("The file cannot be read: %1").arg(systemError);
+    case NotAFile: return tr("The path is not a regular file (it is a pipe, a device or a socket), so it cannot be a picture.");
     case EmptyFile: return tr("The file is empty.");
     case NotAPicture: return tr("The file is not a picture that can be read, or it is damaged.");
     case Incomplete: return tr("The file is incomplete or damaged: it ends before the picture data it declares.");
+    case Damaged: return tr("The file is damaged: it declares its picture size or data twice, or more of it than a picture has.");
     case TooLarge:
         return tr("The picture is %1 x %2 pixels; at most %3 x %3 pixels can be analysed.")
             .arg(declaredSize.width())

@@ -25,10 +25,12 @@ public:
         NoProblem,
         FileMissing,
         IsFolder,
+        NotAFile,
         Unreadable,
         EmptyFile,
         NotAPicture,
         Incomplete,
+        Damaged,
         TooLarge,
         OutOfMemory,
         UnsupportedPixels
@@ -44,7 +46,8 @@ public:
     double backgroundEstimate = 0; // mean grey of the bright regions of the display
     bool inverted = false;         // work holds the negative of the file
 
-    // Checks the file (it exists, is complete, is not larger than
+    // Checks the file (it exists and is a regular file, is complete and
+    // consistent, is not larger than
     // MAX_PICTURE_SIDE either way) before decoding it unchanged (depth and
     // channels kept). Accepts 8-bit grey, 16-bit grey, 8-bit BGR and 8-bit
     // BGRA; a light background is inverted in the working image only. Never

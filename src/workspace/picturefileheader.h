@@ -16,10 +16,16 @@ struct PictureFileHeader
     Format format = Unknown;
     QSize size;           // invalid when the file declares none
     bool complete = true; // false: the file ends before the data it promises
+    // The structure contradicts itself in a way decoders settle differently:
+    // two frame headers, or a size, strip or tile tag given twice.
+    bool damaged = false;
 
     // TIFF (first image, classic and BigTIFF), PNG (every chunk up to IEND),
-    // JPEG (every segment and scan up to the end marker) and uncompressed or
-    // RLE BMP. Anything else is an Unknown format, taken as complete.
+    // JPEG (every segment up to the end marker; the entropy-coded data of
+    // Huffman scans is walked MCU by MCU, as the decoder reads it, and a
+    // progressive picture must bring every coefficient to full precision)
+    // and uncompressed or RLE BMP. Anything else is an Unknown format, taken
+    // as complete.
     static PictureFileHeader fromData(const uchar* data, qint64 length);
     // The same for an open file, mapped rather than read into memory.
     static PictureFileHeader fromFile(QFile& file);

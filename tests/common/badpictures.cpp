@@ -5,6 +5,8 @@
 #include <QtEndian>
 #include <opencv2/imgcodecs.hpp>
 
+#include <sys/stat.h>
+
 namespace {
 
 quint32 crc32(const QByteArray& data)
@@ -28,16 +30,6 @@ QByteArray pngDeclaring(quint32 width, quint32 height)
     qToBigEndian(height, png.data() + 20);
     qToBigEndian(crc32(png.mid(12, 17)), png.data() + 29);
     return png;
-}
-
-QByteArray jpegDeclaring(quint16 width, quint16 height)
-{
-    QByteArray jpeg = encodedPicture(cv::Mat(16, 16, CV_8UC1, cv::Scalar(9)), ".jpg");
-    const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
-    // Marker (2), length (2), precision (1), then height and width.
-    qToBigEndian(height, jpeg.data() + frame + 5);
-    qToBigEndian(width, jpeg.data() + frame + 7);
-    return jpeg;
 }
 
 cv::Mat someGel()
@@ -108,6 +100,75 @@ QByteArray cutTo(const QByteArray& data, double fraction)
     return data.left(int(data.size() * fraction));
 }
 
+QByteArray jpegDeclaring(quint16 width, quint16 height)
+{
+    QByteArray jpeg = encodedPicture(cv::Mat(16, 16, CV_8UC1, cv::Scalar(9)), ".jpg");
+    const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    // Marker (2), length (2), precision (1), then height and width.
+    qToBigEndian(height, jpeg.data() + frame + 5);
+    qToBigEndian(width, jpeg.data() + frame + 7);
+    return jpeg;
+}
+
+QByteArray cutJpegWithEndMarker(const QByteArray& jpeg, double fraction)
+{
+    return cutTo(jpeg, fraction) + QByteArray("\xFF\xD9", 2);
+}
+
+QByteArray progressiveFirstScanOnly(const QByteArray& progressive)
+{
+    const QByteArray scan("\xFF\xDA", 2);
+    return progressive.left(progressive.indexOf(scan, progressive.indexOf(scan) + 2)) + QByteArray("\xFF\xD9", 2);
+}
+
+QByteArray jpegWithSecondFrame(const QByteArray& jpeg, quint16 width, quint16 height)
+{
+    const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    const int length = (quint8(jpeg[frame + 2]) << 8) | quint8(jpeg[frame + 3]);
+    QByteArray second = jpeg.mid(frame, 2 + length);
+    qToBigEndian(height, second.data() + 5);
+    qToBigEndian(width, second.data() + 7);
+    return jpeg.left(frame + 2 + length) + second + jpeg.mid(frame + 2 + length);
+}
+
+QByteArray tiffWithRepeatedTag(quint32 width, quint32 height, quint16 tag, quint32 second)
+{
+    QByteArray tiff = minimalTiff(width, height, width * height);
+    // Header (8), entry count (2), then 12-byte entries; samples per pixel is the seventh.
+    char* entry = tiff.data() + 8 + 2 + 6 * 12;
+    qToLittleEndian<quint16>(tag, entry);
+    qToLittleEndian<quint16>(4, entry + 2);
+    qToLittleEndian<quint32>(1, entry + 4);
+    qToLittleEndian<quint32>(second, entry + 8);
+    return tiff;
+}
+
+QByteArray bigTiffListingStrips(quint64 strips)
+{
+    QByteArray tiff = minimalTiff(100, 100, 0, false, true);
+    // Header (16), entry count (8), then 20-byte entries: tag, type, count (8), value (8).
+    for (int index : { 5, 8 }) { // strip offsets, strip byte counts
+        qToLittleEndian<quint64>(strips, tiff.data() + 24 + index * 20 + 4);
+        qToLittleEndian<quint64>(4096, tiff.data() + 24 + index * 20 + 12);
+    }
+    return tiff;
+}
+
+QByteArray bigTiffDirectoryOf(quint64 entries)
+{
+    QByteArray tiff("II\x2B\x00\x08\x00\x00\x00", 8);
+    tiff.append(QByteArray(16, '\0'));
+    qToLittleEndian<quint64>(16, tiff.data() + 8);
+    qToLittleEndian<quint64>(entries, tiff.data() + 16);
+    return tiff;
+}
+
+bool makeNamedPipe(const QString& path)
+{
+    QFile::remove(path);
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
 bool writeBytes(const QString& path, const QByteArray& data)
 {
     QFile file(path);
@@ -159,6 +220,13 @@ QList<BadPicture> makeBadPictures(const QString& folder)
         if (writeBytes(path, f.bytes))
             pictures.append({ f.name, path, f.refusal, f.reasonPart });
     }
+    // A cut JPEG that still ends with its end marker decodes with grey in place of the missing part.
+    const QString cutJpeg = folder + QStringLiteral("/cut-ended.jpg");
+    if (writeBytes(cutJpeg, cutJpegWithEndMarker(encodedPicture(gel8, ".jpg"), 0.5)))
+        pictures.append({ "cut JPEG with its end marker", cutJpeg, failed, "incomplete" });
+    const QString pipe = folder + QStringLiteral("/pipe.tif");
+    if (makeNamedPipe(pipe))
+        pictures.append({ "named pipe", pipe, failed, "not a regular file" });
     QDir(folder).mkdir(QStringLiteral("a folder.png"));
     pictures.append({ "folder", folder + QStringLiteral("/a folder.png"), failed, "folder" });
     pictures.append({ "missing", folder + QStringLiteral("/gone.tif"), failed, "does not exist" });

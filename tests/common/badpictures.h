@@ -29,4 +29,32 @@ QByteArray minimalTiff(quint32 width, quint32 height, quint32 stored, bool bigEn
 // data cut to its first `fraction` (0 to 1).
 QByteArray cutTo(const QByteArray& data, double fraction);
 
+// A JPEG cut to its first `fraction` that still ends with the end marker, as
+// a decoder then fills the missing part and only warns.
+QByteArray cutJpegWithEndMarker(const QByteArray& jpeg, double fraction);
+
+// A 16 x 16 JPEG whose frame header declares width x height.
+QByteArray jpegDeclaring(quint16 width, quint16 height);
+
+// A progressive JPEG holding only its first scan, then the end marker.
+QByteArray progressiveFirstScanOnly(const QByteArray& progressive);
+
+// jpeg with a second frame header declaring width x height after the first.
+QByteArray jpegWithSecondFrame(const QByteArray& jpeg, quint16 width, quint16 height);
+
+// minimalTiff(width, height, ...) whose samples-per-pixel entry is replaced by
+// a second `tag` entry (LONG) of value `second`.
+QByteArray tiffWithRepeatedTag(quint32 width, quint32 height, quint16 tag, quint32 second);
+
+// A 100 x 100 BigTIFF in one strip whose strip offset and byte count lists
+// hold `strips` values at byte 4096, past the end of the bytes returned: the
+// file must be grown (with zeros, or sparse) to hold them.
+QByteArray bigTiffListingStrips(quint64 strips);
+
+// The start of a BigTIFF whose directory declares `entries` entries.
+QByteArray bigTiffDirectoryOf(quint64 entries);
+
+// A named pipe at path; false when it cannot be made.
+bool makeNamedPipe(const QString& path);
+
 bool writeBytes(const QString& path, const QByteArray& data);

@@ -1,3 +1,4 @@
+#include "badpictures.h"
 #include "imageconversion.h"
 #include "loadedpicture.h"
 #include "workspacefixtures.h"
@@ -6,6 +7,8 @@
 #include <QtTest>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(cv::Mat)
 
@@ -144,6 +147,68 @@ private slots:
         QCOMPARE(int(picture.status), status);
         QVERIFY(picture.display.empty());
         QVERIFY(picture.work.empty());
+    }
+
+    void refusesBadFilesQuicklyWithTheReason_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reasonPart");
+
+        const QString pipe = dir.filePath("pipe.png");
+        QVERIFY(makeNamedPipe(pipe));
+        QTest::newRow("named pipe") << pipe << "not a regular file";
+        const auto file = [this](const char* name, const QByteArray& bytes) {
+            const QString path = dir.filePath(name);
+            return writeBytes(path, bytes) ? path : QString();
+        };
+        cv::Mat gel(480, 640, CV_8UC1);
+        cv::randu(gel, 0, 256);
+        const QByteArray jpeg = encodedPicture(gel, ".jpg");
+        QTest::newRow("JPEG cut at half, end marker kept") << file("half.jpg", cutJpegWithEndMarker(jpeg, 0.5))
+                                                          << "incomplete";
+        QTest::newRow("JPEG cut at a quarter, end marker kept")
+            << file("quarter.jpg", cutJpegWithEndMarker(jpeg, 0.25)) << "incomplete";
+        QTest::newRow("progressive JPEG with only its first scan")
+            << file("first-scan.jpg",
+                    progressiveFirstScanOnly(encodedPicture(gel, ".jpg", { cv::IMWRITE_JPEG_PROGRESSIVE, 1 })))
+            << "incomplete";
+        QTest::newRow("JPEG of 1 KB declaring 30000 x 30000") << file("tiny.jpg", jpegDeclaring(30000, 30000))
+                                                             << "incomplete";
+        QTest::newRow("JPEG with two frame headers")
+            << file("two-frames.jpg", jpegWithSecondFrame(jpeg, 20000, 20000)) << "twice";
+        QTest::newRow("TIFF with two widths") << file("two-widths.tif", tiffWithRepeatedTag(30, 20, 256, 40000))
+                                              << "twice";
+        QTest::newRow("TIFF with two heights") << file("two-heights.tif", tiffWithRepeatedTag(30, 20, 257, 29000))
+                                               << "twice";
+        // Sparse files of 2 GiB: the zeros a decoder would walk are never read.
+        const auto sparse = [&file](const char* name, const QByteArray& start) {
+            const QString path = file(name, start);
+            return QFile::resize(path, qint64(1) << 31) ? path : QString();
+        };
+        QTest::newRow("sparse BigTIFF, directory of 100 million entries")
+            << sparse("sparse-directory.tif", bigTiffDirectoryOf(100000000)) << "more of it than a picture has";
+        QTest::newRow("sparse BigTIFF listing 200 million strips")
+            << sparse("sparse-strips.tif", bigTiffListingStrips(200000000)) << "more of it than a picture has";
+    }
+
+    // Each is refused with its reason, before a decoder allocates for it.
+    void refusesBadFilesQuicklyWithTheReason()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reasonPart);
+        rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        QElapsedTimer clock;
+        clock.start();
+        const LoadedPicture picture = LoadedPicture::fromFile(path);
+        const qint64 elapsed = clock.elapsed();
+        rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        QCOMPARE(picture.status, LoadedPicture::ReadFailed);
+        QVERIFY2(picture.reason().contains(reasonPart), qPrintable(picture.reason()));
+        QVERIFY(picture.display.empty() && picture.work.empty());
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(after.ru_maxrss - before.ru_maxrss < 200 * 1024, qPrintable(QString::number(after.ru_maxrss)));
     }
 
     void matToQImageCopiesEveryEightBitLayout()

@@ -56,6 +56,26 @@ private slots:
         QTest::newRow("progressive JPEG") << progressive << PictureFileHeader::Jpeg << QSize(64, 48) << true;
         QTest::newRow("progressive JPEG cut between scans")
             << cutTo(progressive, 0.7) << PictureFileHeader::Jpeg << QSize(64, 48) << false;
+        // Cut, yet ending with the end marker: the scan data runs out before its last block.
+        const QByteArray large = encodedPicture(noisyPicture(CV_8UC1, 320, 240), ".jpg");
+        QTest::newRow("JPEG cut at half, end marker kept")
+            << cutJpegWithEndMarker(large, 0.5) << PictureFileHeader::Jpeg << QSize(320, 240) << false;
+        QTest::newRow("JPEG cut at a quarter, end marker kept")
+            << cutJpegWithEndMarker(large, 0.25) << PictureFileHeader::Jpeg << QSize(320, 240) << false;
+        QTest::newRow("JPEG one byte short, end marker kept")
+            << large.left(large.size() - 3) + QByteArray("\xFF\xD9", 2)
+            << PictureFileHeader::Jpeg << QSize(320, 240) << false;
+        const QByteArray restarts = encodedPicture(noisyPicture(CV_8UC3, 320, 240), ".jpg",
+                                                   { cv::IMWRITE_JPEG_RST_INTERVAL, 4 });
+        QTest::newRow("JPEG with restart markers") << restarts << PictureFileHeader::Jpeg << QSize(320, 240) << true;
+        QTest::newRow("JPEG with restart markers cut, end marker kept")
+            << cutJpegWithEndMarker(restarts, 0.6) << PictureFileHeader::Jpeg << QSize(320, 240) << false;
+        QTest::newRow("progressive JPEG with only its first scan")
+            << progressiveFirstScanOnly(progressive) << PictureFileHeader::Jpeg << QSize(64, 48) << false;
+        QTest::newRow("JPEG of 1 KB declaring 30000 x 30000")
+            << jpegDeclaring(30000, 30000) << PictureFileHeader::Jpeg << QSize(30000, 30000) << false;
+        QTest::newRow("JPEG without a frame header")
+            << QByteArray("\xFF\xD8\xFF\xD9", 4) << PictureFileHeader::Jpeg << QSize() << false;
         // The thumbnail's end marker must not pass for the main picture's.
         const QByteArray withThumbnail = jpegWithThumbnail();
         QTest::newRow("JPEG with a thumbnail") << withThumbnail << PictureFileHeader::Jpeg << QSize(200, 150) << true;
@@ -83,6 +103,40 @@ private slots:
             << bmp.left(bmp.size() - 2) << PictureFileHeader::Bmp << QSize(30, 20) << false;
 
         QTest::newRow("text") << QByteArray("Lane 1\n") << PictureFileHeader::Unknown << QSize() << true;
+    }
+
+    // A size given twice is read as the decoder reads it, the first, and the
+    // file is marked damaged; a single one is not, and neither is a structure
+    // larger than any picture has.
+    void inconsistentStructureIsDamaged_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("damaged");
+
+        const QByteArray jpeg = encodedPicture(noisyPicture(CV_8UC1), ".jpg");
+        QTest::newRow("JPEG") << jpeg << QSize(64, 48) << false;
+        QTest::newRow("JPEG with two frame headers") << jpegWithSecondFrame(jpeg, 40000, 40000) << QSize(64, 48)
+                                                     << true;
+        QTest::newRow("TIFF") << minimalTiff(30, 20, 600) << QSize(30, 20) << false;
+        QTest::newRow("TIFF with two widths") << tiffWithRepeatedTag(30, 20, 256, 40000) << QSize(30, 20) << true;
+        QTest::newRow("TIFF with two heights") << tiffWithRepeatedTag(30, 20, 257, 7) << QSize(30, 20) << true;
+        QTest::newRow("TIFF with two strip offsets") << tiffWithRepeatedTag(30, 20, 273, 0) << QSize(30, 20) << true;
+        QTest::newRow("BigTIFF directory of 100 million entries") << bigTiffDirectoryOf(100000000) << QSize() << true;
+        QByteArray moreStrips = bigTiffListingStrips(1000);
+        moreStrips.append(QByteArray(4096 + 16000 - moreStrips.size(), '\0'));
+        QTest::newRow("BigTIFF listing 1000 strips for its one") << moreStrips << QSize(100, 100) << true;
+    }
+
+    void inconsistentStructureIsDamaged()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QFETCH(bool, damaged);
+        const PictureFileHeader header =
+            PictureFileHeader::fromData(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+        QCOMPARE(header.size, size);
+        QCOMPARE(header.damaged, damaged);
     }
 
     void declaredSizeAndCompleteness()
