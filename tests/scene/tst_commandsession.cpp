@@ -129,6 +129,34 @@ static void addSessionRows(const QList<unsigned>& seeds, int steps)
         QTest::addRow("seed %u", seed) << seed << (wanted > 0 ? wanted : steps);
 }
 
+// The scene must be in the state recorded for the stack's index. A stack that
+// stands where nothing was recorded fails naming the step, rather than read
+// past the record; a state that differs names the step, the command and the lines.
+static void compareWithRecord(const QStringList& now, const QList<QStringList>& states, const QUndoStack& stack,
+                              int base, const QString& step)
+{
+    const int index = stack.index() - base;
+    QVERIFY2(index >= 0 && index < states.size(),
+             qPrintable(QString("%1: the stack stands at %2, its record holds %3 states")
+                            .arg(step)
+                            .arg(index)
+                            .arg(states.size())));
+    const QStringList& recorded = states.at(index);
+    if (now != recorded) {
+        const QUndoCommand* next = stack.command(stack.index());
+        qDebug() << step << "next command:" << (next ? next->text() : QString("none"));
+        for (const QString& line : now) {
+            if (!recorded.contains(line))
+                qDebug() << "  now:" << line;
+        }
+        for (const QString& line : recorded) {
+            if (!now.contains(line))
+                qDebug() << "  was:" << line;
+        }
+    }
+    QCOMPARE(now, recorded);
+}
+
 // The program's own items in the scene: shapes, texts, the picture, check boxes, labels.
 static int ownItemsShown(const QGraphicsScene* scene)
 {
@@ -150,14 +178,21 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
     Session s(seed);
     CommandBench& b = s.bench;
     b.addPicture(400, 400);
+    // One recorded state per stack index. Undone commands keep theirs while
+    // the stack keeps them for redo; a push drops them with the commands.
     QList<QStringList> states{sceneSnapshot(b, false)};
+    QString step = "setting up";
     const auto pushed = [&](QUndoCommand* command, bool connect = true) {
+        const int before = b.stack.index();
         if (connect)
             b.push(command);
         else
             b.stack.push(command);
+        QVERIFY2(b.stack.index() == before + 1,
+                 qPrintable(QString("%1: a push took the stack from %2 to %3").arg(step).arg(before).arg(b.stack.index())));
+        while (states.size() > before + 1)
+            states.removeLast();
         states.append(sceneSnapshot(b, false));
-        QCOMPARE(b.stack.index(), states.size() - 1);
     };
 
     // Detection: grouped lanes, ungrouped for editing, then a band run.
@@ -565,16 +600,15 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
     });
 
     // Now and then go back a few steps and branch off, which drops commands.
-    for (int step = 0; step < steps; ++step) {
+    for (int n = 0; n < steps; ++n) {
+        step = QString("step %1").arg(n);
         if (s.pick(25) == 0 && b.stack.index() > 5) {
             for (int back = 1 + s.pick(3); back > 0; --back) {
                 b.stack.undo();
-                if (sceneSnapshot(b, false) != states.at(b.stack.index()))
-                    qDebug() << "after undoing" << b.stack.index() << b.stack.command(b.stack.index())->text();
-                QCOMPARE(sceneSnapshot(b, false), states.at(b.stack.index()));
+                compareWithRecord(sceneSnapshot(b, false), states, b.stack, 0, step + ", going back");
+                if (QTest::currentTestFailed())
+                    return;
             }
-            while (states.size() > b.stack.index() + 1)
-                states.removeLast();
         }
         edits.at(size_t(s.pick(int(edits.size()))))();
         if (QTest::currentTestFailed())
@@ -585,13 +619,15 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
     b.takeSignals();
     while (b.stack.canUndo()) {
         b.stack.undo();
-        if (sceneSnapshot(b, false) != states.at(b.stack.index()))
-            qDebug() << "after undoing" << b.stack.index() << b.stack.command(b.stack.index())->text();
-        QCOMPARE(sceneSnapshot(b, false), states.at(b.stack.index()));
+        compareWithRecord(sceneSnapshot(b, false), states, b.stack, 0, "undoing all");
+        if (QTest::currentTestFailed())
+            return;
     }
     while (b.stack.canRedo()) {
         b.stack.redo();
-        QCOMPARE(sceneSnapshot(b, false), states.at(b.stack.index()));
+        compareWithRecord(sceneSnapshot(b, false), states, b.stack, 0, "redoing all");
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // With the history gone, nothing but the frame's two marks lives outside the scene.
@@ -679,22 +715,6 @@ void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
         return QPoint(int((a.x() + b.x()) / 2), qRound(line->bandY));
     };
     const QList<int> annotations{ItemTypeQuantify, ItemTypeArrow, ItemTypeText};
-    // Names the command that was undone and the lines that differ.
-    const auto explain = [&](int index) {
-        const QStringList now = frameSnapshot(frame);
-        if (now == states.at(index))
-            return;
-        qDebug() << "undone:" << frame.undoStack->command(frame.undoStack->index())->text();
-        for (const QString& line : now) {
-            if (!states.at(index).contains(line))
-                qDebug() << "  now:" << line;
-        }
-        for (const QString& line : states.at(index)) {
-            if (!now.contains(line))
-                qDebug() << "  was:" << line;
-        }
-    };
-
     std::vector<std::function<void()>> edits;
     edits.push_back([&] {
         const QPoint from(between(0, 700), between(0, 540));
@@ -883,8 +903,10 @@ void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
             recording = false;
             for (int back = 1 + pick(3); back > 0; --back) {
                 frame.undoStack->undo();
-                explain(frame.undoStack->index() - base);
-                QCOMPARE(frameSnapshot(frame), states.at(frame.undoStack->index() - base));
+                compareWithRecord(frameSnapshot(frame), states, *frame.undoStack, base,
+                                  QString("step %1, going back").arg(step));
+                if (QTest::currentTestFailed())
+                    return;
             }
             recording = true;
         }
@@ -898,13 +920,15 @@ void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
     recording = false;
     while (frame.undoStack->index() > base) {
         frame.undoStack->undo();
-        const int index = frame.undoStack->index() - base;
-        explain(index);
-        QCOMPARE(frameSnapshot(frame), states.at(index));
+        compareWithRecord(frameSnapshot(frame), states, *frame.undoStack, base, "undoing all");
+        if (QTest::currentTestFailed())
+            return;
     }
     while (frame.undoStack->canRedo()) {
         frame.undoStack->redo();
-        QCOMPARE(frameSnapshot(frame), states.at(frame.undoStack->index() - base));
+        compareWithRecord(frameSnapshot(frame), states, *frame.undoStack, base, "redoing all");
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // With the history and the clipboard's copies gone, what lives is what the scene shows.
