@@ -116,17 +116,30 @@ private slots:
     void randomFrameSessionUndoesAndRedoesExactly();
 };
 
-// One row per seed. For a longer hunt: LUMIVEX_SESSION_SEED runs that seed
-// alone, LUMIVEX_SESSION_STEPS sets the length.
-static void addSessionRows(const QList<unsigned>& seeds, int steps)
+struct SessionRow
+{
+    unsigned seed;
+    int steps;
+};
+
+// One row per seed, each with its length. For a longer hunt:
+// LUMIVEX_SESSION_SEED runs that seed alone; LUMIVEX_SESSION_STEPS sets the
+// length of every row.
+static void addSessionRows(const QList<SessionRow>& rows)
 {
     QTest::addColumn<unsigned>("seed");
     QTest::addColumn<int>("steps");
     bool seeded = false;
     const unsigned only = unsigned(qEnvironmentVariableIntValue("LUMIVEX_SESSION_SEED", &seeded));
     const int wanted = qEnvironmentVariableIntValue("LUMIVEX_SESSION_STEPS");
-    for (unsigned seed : seeded ? QList<unsigned>{only} : seeds)
-        QTest::addRow("seed %u", seed) << seed << (wanted > 0 ? wanted : steps);
+    if (seeded) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const SessionRow& r) { return r.seed == only; });
+        const int steps = row != rows.end() ? row->steps : rows.first().steps;
+        QTest::addRow("seed %u", only) << only << (wanted > 0 ? wanted : steps);
+        return;
+    }
+    for (const SessionRow& row : rows)
+        QTest::addRow("seed %u", row.seed) << row.seed << (wanted > 0 ? wanted : row.steps);
 }
 
 // The scene must be in the state recorded for the stack's index. A stack that
@@ -157,6 +170,20 @@ static void compareWithRecord(const QStringList& now, const QList<QStringList>& 
     QCOMPARE(now, recorded);
 }
 
+// A state to keep: its lines share the text of equal lines kept before, as
+// most lines stay the same from one step to the next.
+static QStringList kept(QStringList lines, QSet<QString>* pool)
+{
+    for (QString& line : lines) {
+        const auto found = pool->constFind(line);
+        if (found != pool->constEnd())
+            line = *found;
+        else
+            pool->insert(line);
+    }
+    return lines;
+}
+
 // The program's own items in the scene: shapes, texts, the picture, check boxes, labels.
 static int ownItemsShown(const QGraphicsScene* scene)
 {
@@ -168,7 +195,7 @@ static int ownItemsShown(const QGraphicsScene* scene)
 
 void TestCommandSession::randomSessionUndoesAndRedoesExactly_data()
 {
-    addSessionRows({20261212u, 1u, 2u, 3u}, 3000);
+    addSessionRows({{20261212u, 3000}, {1u, 3000}, {2u, 3000}, {3u, 3000}});
 }
 
 void TestCommandSession::randomSessionUndoesAndRedoesExactly()
@@ -180,7 +207,8 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
     b.addPicture(400, 400);
     // One recorded state per stack index. Undone commands keep theirs while
     // the stack keeps them for redo; a push drops them with the commands.
-    QList<QStringList> states{sceneSnapshot(b, false)};
+    QSet<QString> pool;
+    QList<QStringList> states{kept(sceneSnapshot(b, false), &pool)};
     QString step = "setting up";
     const auto pushed = [&](QUndoCommand* command, bool connect = true) {
         const int before = b.stack.index();
@@ -192,7 +220,7 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
                  qPrintable(QString("%1: a push took the stack from %2 to %3").arg(step).arg(before).arg(b.stack.index())));
         while (states.size() > before + 1)
             states.removeLast();
-        states.append(sceneSnapshot(b, false));
+        states.append(kept(sceneSnapshot(b, false), &pool));
     };
 
     // Detection: grouped lanes, ungrouped for editing, then a band run.
@@ -210,7 +238,7 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
     b.detectBands({{80, 160, 240}, {100, 200}, {90, 150, 260}, {120}}, 6, 7);
     pushed(new AddBandsCommand(&b.scene, b.storedList(0), b.storedList(1), b.storedList(2)));
     b.linkAllLimits();
-    states.last() = sceneSnapshot(b, false); // the frame links the limits as it draws them
+    states.last() = kept(sceneSnapshot(b, false), &pool); // the frame links the limits as it draws them
 
     std::vector<std::function<bool()>> edits;
     // Quantify rectangles: add, remove, edit, paste, move, resize, same size.
@@ -398,7 +426,7 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
         b.detectBands(centres, 5, 6);
         pushed(new AddBandsCommand(&b.scene, b.storedList(first), b.storedList(first + 1), b.storedList(first + 2)));
         b.linkAllLimits(); // as the frame draws them
-        states.last() = sceneSnapshot(b, false);
+        states.last() = kept(sceneSnapshot(b, false), &pool);
         return true;
     });
     // Lanes: resize, move across others, remove one, standard lanes, contour
@@ -640,7 +668,9 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
 
 void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly_data()
 {
-    addSessionRows({20261212u, 4u, 5u}, 2000);
+    // 18, 101 and 202: a rectangle moved off the picture kept the quantity it
+    // had on it, so undoing a later move back on left a stale one.
+    addSessionRows({{20261212u, 2000}, {4u, 2000}, {5u, 2000}, {18u, 5000}, {101u, 5000}, {202u, 5000}});
 }
 
 // The same kind of session made through the image frame's own handlers, as
@@ -660,21 +690,25 @@ void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
 
     // Every index the stack reaches while the session runs has its picture;
     // the frame's own recomputation has run by then.
-    QList<QStringList> states{frameSnapshot(frame)};
+    QSet<QString> pool;
+    QList<QStringList> states{kept(frameSnapshot(frame), &pool)};
     states.reserve(1000);
     int base = frame.undoStack->index();
     bool recording = true;
+    bool pushedInStep = false;
     QObject::connect(frame.undoStack, &QUndoStack::indexChanged, &frame, [&](int index) {
         if (!recording)
             return;
+        pushedInStep = true;
         while (states.size() > index - base)
             states.removeLast();
-        states.append(frameSnapshot(frame));
+        states.append(kept(frameSnapshot(frame), &pool));
     });
-    // Pushes that follow in the same handler refresh the picture of their index.
+    // What a handler does after its last push belongs to that push's index;
+    // a step that pushed nothing must have changed nothing.
     const auto settle = [&] {
-        if (frame.undoStack->index() - base == states.size() - 1)
-            states.last() = frameSnapshot(frame);
+        if (pushedInStep && frame.undoStack->index() - base == states.size() - 1)
+            states.last() = kept(frameSnapshot(frame), &pool);
     };
 
     const auto itemsOf = [&](int type) {
@@ -910,6 +944,7 @@ void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
             }
             recording = true;
         }
+        pushedInStep = false;
         edits.at(size_t(pick(int(edits.size()))))();
         settle();
         if (QTest::currentTestFailed())
