@@ -437,14 +437,22 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
             return false;
         const int index = s.pick(lanes.size());
         GraphicsRectItem* lane = lanes.at(index);
-        // The frame's resize handler: the lane's bands go first. The stretch
-        // itself is left out: a lane's box handles sit on its pen-widened
-        // outline, so stretching back about them is not an exact inverse.
-        if (!s.hasBandLists() || index >= b.upperBandLinesList->size() || b.upperBandLinesList->at(index).isEmpty())
-            return false;
-        pushed(new ResizeLaneCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList, b.bandLinesList,
-                                     b.downBandLinesList, {index}, {index}, b.standLaneNumberList,
-                                     b.standLaneNumberList, lane, QPointF()));
+        // The frame's resize handler: the stretch and the lane's bands go in
+        // one step, pushed before the select tool commits the stretch.
+        const int handle = 1 + s.pick(8);
+        const QPointF scale(s.uniform(0.8, 1.25), s.uniform(0.8, 1.25));
+        lane->stretch(handle, scale.x(), scale.y(), lane->oppositeHandlePos(handle));
+        auto* step = new QUndoCommand();
+        if (s.hasBandLists() && index < b.upperBandLinesList->size() && !b.upperBandLinesList->at(index).isEmpty()) {
+            b.connectCommand(new ResizeLaneCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList,
+                                                   b.bandLinesList, b.downBandLinesList, {index}, {index},
+                                                   b.standLaneNumberList, b.standLaneNumberList, lane, QPointF(),
+                                                   step));
+        }
+        new ResizeShapeCommand(lane, handle, scale, step);
+        pushed(step, false);
+        lane->commitGeometry();
+        states.last() = kept(sceneSnapshot(b, false), &pool);
         return true;
     });
     edits.push_back([&] {
