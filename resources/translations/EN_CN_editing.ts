@@ -69,6 +69,14 @@ Do you want to continue?</source>
         <translation>添加条带</translation>
     </message>
     <message>
+        <source>Reshape lane</source>
+        <translation>调整泳道形状</translation>
+    </message>
+    <message>
+        <source>Resize lanes</source>
+        <translation>调整全部泳道大小</translation>
+    </message>
+    <message>
         <source>Please select at least one lane.</source>
         <translation>请至少选择一条泳道。</translation>
     </message>

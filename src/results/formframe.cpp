@@ -4,6 +4,7 @@
 #include "busycursor.h"
 #include "ci_maincontrol.h"
 #include "filesaving.h"
+#include "globalproperties.h"
 #include "mytablewidget.h"
 #include "pdfexportdialog.h"
 #include "pdfreport.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QScrollBar>
+#include <QSet>
 #include <QUrl>
 
 FormFrame::FormFrame(QWidget* parent)
@@ -164,6 +166,15 @@ void FormFrame::fillManualForm(QGraphicsItem* imageItem, cv::Mat image, QList<QG
     for (int i = 0; i < rows.size(); ++i) {
         if (rows.at(i).setsQuantity)
             listed.at(i)->quantity = rows.at(i).quantity;
+    }
+    // A rectangle off the picture is not measured, so it has no quantity
+    // either: one left from where it stood would stay after its move is undone.
+    const QSet<GraphicsQuantifyRectItem*> measured(listed.begin(), listed.end());
+    for (QGraphicsItem* item : rects) {
+        auto* rect = item->type() == GraphicsQuantifyRectItem::Type ? static_cast<GraphicsQuantifyRectItem*>(item)
+                                                                     : nullptr;
+        if (rect && rect->bandType != Standard && !measured.contains(rect))
+            rect->quantity = 0;
     }
 }
 

@@ -179,6 +179,24 @@ void GraphicsRectItem::commitGeometry()
     initialContourPoints = contourPoints;
 }
 
+GraphicsRectItem::Shape GraphicsRectItem::committedShape() const
+{
+    return Shape{initialContourPoints, pos(), transform(), scaleX};
+}
+
+void GraphicsRectItem::restoreShape(const Shape& shape)
+{
+    prepareGeometryChange();
+    contourPoints = shape.contour;
+    initialContourPoints = shape.contour;
+    scaleX = shape.scaleX;
+    isStretched = false;
+    setTransform(shape.transform);
+    setPos(shape.pos);
+    updateHandles();
+    update();
+}
+
 void GraphicsRectItem::shiftBy(const QPointF& delta)
 {
     setPos(pos() + delta);

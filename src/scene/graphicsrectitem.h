@@ -4,6 +4,7 @@
 
 #include <QPolygonF>
 #include <QRect>
+#include <QTransform>
 
 #include "graphicsitem.h"
 
@@ -37,6 +38,19 @@ public:
 
     // The lane's horizontal extent: right x = left x + extent - 1.
     double laneExtent() const { return width * scaleX; }
+
+    // All that a stretch and its commit change, so that a resize can be put
+    // back exactly: stretching back by the inverse factor is not exact.
+    struct Shape
+    {
+        QPolygonF contour;
+        QPointF pos;
+        QTransform transform;
+        double scaleX = 1.0;
+    };
+    // The shape of the last commit; while a stretch is pending, the shape before it.
+    Shape committedShape() const;
+    void restoreShape(const Shape& shape);
 
     bool hasContour;
     QPointF stretchOrigin;

@@ -40,21 +40,36 @@ QString itemPositionText(QGraphicsItem* item, const QPointF& pos)
 ResizeShapeCommand::ResizeShapeCommand(QGraphicsItem* item, int handle, const QPointF& scale, QUndoCommand* parent)
     : QUndoCommand(parent), item(item), handle(handle), scale(scale)
 {
+    if (item && item->type() == ItemTypeLane) {
+        lane = static_cast<GraphicsRectItem*>(item);
+        laneBefore = lane->committedShape();
+    }
 }
 
 void ResizeShapeCommand::undo()
 {
     const double sx = inverseFactor(scale.x());
     const double sy = inverseFactor(scale.y());
-    if (item)
+    if (lane) {
+        if (first) {
+            // The tool commits after the push; a stretch still pending is the edit.
+            if (lane->isStretched)
+                lane->commitGeometry();
+            laneAfter = lane->committedShape();
+        }
+        lane->restoreShape(laneBefore);
+    } else if (item) {
         stretchAndCommit(item, handle, sx, sy);
+    }
     first = false;
     setText(QObject::tr("Undo Resize %1,%2 ,handle:%3").arg(sx, 8, 'f', 2).arg(sy, 8, 'f', 2).arg(handle));
 }
 
 void ResizeShapeCommand::redo()
 {
-    if (!first && item)
+    if (!first && lane)
+        lane->restoreShape(laneAfter);
+    else if (!first && item)
         stretchAndCommit(item, handle, scale.x(), scale.y());
     setText(QObject::tr("Redo Resize %1,%2 ,handle:%3")
                 .arg(scale.x(), 8, 'f', 2)

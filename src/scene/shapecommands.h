@@ -10,6 +10,7 @@
 #include <QUndoCommand>
 
 #include "commandsupport.h"
+#include "graphicsrectitem.h"
 #include "helditems.h"
 
 class QGraphicsScene;
@@ -18,7 +19,9 @@ class GraphicsQuantifyRectItem;
 
 QString itemPositionText(QGraphicsItem* item, const QPointF& pos);
 
-// A box-handle stretch already made by the select tool.
+// A box-handle stretch already made by the select tool. A lane is pushed
+// before the tool commits its stretch: undo and redo put back the shapes it
+// had before and after, as stretching back about the new handles is not exact.
 class ResizeShapeCommand : public QUndoCommand
 {
 public:
@@ -32,6 +35,9 @@ private:
     int handle;
     QPointF scale;
     bool first = true;
+    GraphicsRectItem* lane = nullptr;
+    GraphicsRectItem::Shape laneBefore;
+    GraphicsRectItem::Shape laneAfter;
 };
 
 // A control point already dragged by the select tool.

@@ -41,6 +41,7 @@ class QAction;
 class QGraphicsItem;
 class QGraphicsRectItem;
 class QGraphicsTextItem;
+class QUndoCommand;
 class QUndoStack;
 class RemoveShapeCommand;
 class QUndoView;
@@ -176,7 +177,13 @@ public:
 
 private:
     void moveSelection(QList<QGraphicsItem*> moved, QPointF delta);
-    void laneReshaped(GraphicsRectItem* lane, int oldLeft);
+    // The command that takes a reshaped lane's bands away and moves the band
+    // lists with it, or null when there is nothing to do.
+    QUndoCommand* laneReshaping(GraphicsRectItem* lane, int oldLeft);
+    // The command that takes every band line away, or null when there is none.
+    QUndoCommand* bandLinesRemoval();
+    // Pushes a mouse edit and the band removal it brought as one undo step.
+    void pushWithBandRemoval(QUndoCommand* bandRemoval, QUndoCommand* edit, const QString& text);
     RemoveShapeCommand* newRemoval(const QList<QGraphicsItem*>& items, const QString& words);
     // The lanes in the left-to-right order.
     QList<GraphicsRectItem*> sortedLanes() const;

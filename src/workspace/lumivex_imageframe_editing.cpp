@@ -290,22 +290,28 @@ void Lumivex_ImageFrame::itemResize(QGraphicsItem* item, int handle, QPointF sca
 {
     if (!item)
         return;
-    if (item->type() == ItemTypeGroup)
-        removeBandLines();
+    QUndoCommand* bandRemoval = nullptr;
+    QString text;
+    if (item->type() == ItemTypeGroup) {
+        bandRemoval = bandLinesRemoval();
+        text = tr("Resize lanes");
+    }
     if (item->type() == ItemTypeLane) {
         auto* lane = static_cast<GraphicsRectItem*>(item);
         // The stretch is not committed yet: the contour of the last commit is the old one.
         const int oldLeft = sceneLeftEdge(lane)
             + qRound(outlineLeft(lane, lane->initialContourPoints) - outlineLeft(lane, lane->contourPoints));
-        laneReshaped(lane, oldLeft);
+        bandRemoval = laneReshaping(lane, oldLeft);
+        text = tr("Reshape lane");
     }
-    undoStack->push(new ResizeShapeCommand(item, handle, scale));
+    pushWithBandRemoval(bandRemoval, new ResizeShapeCommand(item, handle, scale), text);
 }
 
 void Lumivex_ImageFrame::itemControl(QGraphicsItem* item, int handle, QPointF newPos, QPointF lastPos_)
 {
     if (!item)
         return;
+    QUndoCommand* bandRemoval = nullptr;
     if (item->type() == ItemTypeLane) {
         auto* lane = static_cast<GraphicsRectItem*>(item);
         // The dragged point and its partner moved sideways by the drag.
@@ -318,14 +324,27 @@ void Lumivex_ImageFrame::itemControl(QGraphicsItem* item, int handle, QPointF ne
                 before[i].rx() -= dx;
         }
         const int oldLeft = sceneLeftEdge(lane) + qRound(outlineLeft(lane, before) - outlineLeft(lane, lane->contourPoints));
-        laneReshaped(lane, oldLeft);
+        bandRemoval = laneReshaping(lane, oldLeft);
     }
-    undoStack->push(new ControlShapeCommand(item, handle, newPos, lastPos_));
+    pushWithBandRemoval(bandRemoval, new ControlShapeCommand(item, handle, newPos, lastPos_), tr("Reshape lane"));
+}
+
+void Lumivex_ImageFrame::pushWithBandRemoval(QUndoCommand* bandRemoval, QUndoCommand* edit, const QString& text)
+{
+    if (!bandRemoval) {
+        undoStack->push(edit);
+        return;
+    }
+    // One gesture, one undo step: undo brings shape and bands back together.
+    undoStack->beginMacro(text);
+    undoStack->push(bandRemoval);
+    undoStack->push(edit);
+    undoStack->endMacro();
 }
 
 // A resized or reshaped lane loses its bands, and the band lists and standard
 // lanes follow it when its place in the lane order changed.
-void Lumivex_ImageFrame::laneReshaped(GraphicsRectItem* lane, int oldLeft)
+QUndoCommand* Lumivex_ImageFrame::laneReshaping(GraphicsRectItem* lane, int oldLeft)
 {
     const QList<GraphicsRectItem*> lanes = lanesAmong(scene->items());
     const LaneReorder order = reorderLanes(lanes, {lane}, {oldLeft}, standLaneNumberList);
@@ -333,13 +352,13 @@ void Lumivex_ImageFrame::laneReshaped(GraphicsRectItem* lane, int oldLeft)
     const bool hasBands = upperBandLinesList && oldIndex < upperBandLinesList->size()
         && !upperBandLinesList->at(oldIndex).isEmpty();
     if (!hasBands && !order.changed)
-        return;
+        return nullptr;
     auto* command = new ResizeLaneCommand(scene, rMarkItem, eMarkItem, upperBandLinesList, bandLinesList,
                                           downBandLinesList, order.oldIndices, order.newIndices,
                                           standLaneNumberList, order.standardLanes, lane, QPointF());
     connect(command, &ResizeLaneCommand::sig_UpdateStandLaneNumberList, this,
             &Lumivex_ImageFrame::onUpdateStandLaneNumberList);
-    undoStack->push(command);
+    return command;
 }
 
 // ---------------------------------------------------------------- moves

@@ -144,13 +144,19 @@ void Lumivex_ImageFrame::removeLanes()
 
 void Lumivex_ImageFrame::removeBandLines()
 {
+    if (QUndoCommand* command = bandLinesRemoval())
+        undoStack->push(command);
+}
+
+QUndoCommand* Lumivex_ImageFrame::bandLinesRemoval()
+{
     if (itemsOfType(scene, ItemTypeBandLine).isEmpty())
-        return;
+        return nullptr;
     scene->bandEditMode = false;
     auto* command = new RemoveBandsCommand(scene, rMarkItem, eMarkItem, upperBandLinesList, bandLinesList,
                                            downBandLinesList);
     connect(command, &RemoveBandsCommand::sig_UpdateLineList, this, &Lumivex_ImageFrame::onUpdateLineList);
-    undoStack->push(command);
+    return command;
 }
 
 void Lumivex_ImageFrame::onUpdateGroup(GraphicsItemGroup* myGroup)

@@ -20,24 +20,67 @@ namespace {
 // are first snapped to a millionth: geometry that maps points to the scene
 // and back carries noise near 1e-13, which would otherwise flip the second
 // decimal of a value that lies on a half (x.125 read as x.12 or x.13).
-QString num(double value)
+// Written digit by digit: the session tests describe every item at every step.
+void appendNum(QString& out, double value)
 {
     const double snapped = std::round(value * 1e6) / 1e6;
-    const double rounded = std::round(snapped * 100.0) / 100.0;
-    return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 2);
+    const double hundredths = std::round(snapped * 100.0);
+    if (!(std::abs(hundredths) < 1e15)) {
+        const double rounded = hundredths / 100.0;
+        out += QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 2);
+        return;
+    }
+    long long whole = std::llabs(static_cast<long long>(hundredths));
+    if (hundredths < 0)
+        out += QLatin1Char('-');
+    char digits[24];
+    int n = 0;
+    const int cents = int(whole % 100);
+    whole /= 100;
+    do {
+        digits[n++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
+    out += QLatin1Char('.');
+    out += QLatin1Char(char('0' + cents / 10));
+    out += QLatin1Char(char('0' + cents % 10));
+}
+
+QString num(double value)
+{
+    QString out;
+    appendNum(out, value);
+    return out;
+}
+
+void appendPoint(QString& out, const QPointF& p)
+{
+    out += QLatin1Char('(');
+    appendNum(out, p.x());
+    out += QLatin1Char(',');
+    appendNum(out, p.y());
+    out += QLatin1Char(')');
 }
 
 QString point(const QPointF& p)
 {
-    return QString("(%1,%2)").arg(num(p.x()), num(p.y()));
+    QString out;
+    appendPoint(out, p);
+    return out;
 }
 
 QString polygon(const QPolygonF& points)
 {
-    QStringList parts;
-    for (const QPointF& p : points)
-        parts << point(p);
-    return parts.join(' ');
+    QString out;
+    out.reserve(points.size() * 16);
+    for (int i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(' ');
+        appendPoint(out, points.at(i));
+    }
+    return out;
 }
 
 QString rect(const QRectF& r)
@@ -58,34 +101,58 @@ QString itemName(const QGraphicsItem* item)
 
 QString describeSceneItem(QGraphicsItem* item, bool withSelection)
 {
-    QStringList fields;
-    fields << itemName(item) << QString("type=%1").arg(item->type() - QGraphicsItem::UserType)
-           << QString("parent=%1").arg(item->parentItem() ? itemName(item->parentItem()) : QString("-"))
-           << QString("selected=%1").arg(withSelection ? int(item->isSelected()) : -1)
-           << QString("rot=%1").arg(num(item->rotation()));
+    // The common fields and the frequent kinds are appended to one string:
+    // the session tests describe every item at every step.
+    QString head;
+    head.reserve(256);
+    head += itemName(item);
+    head += QLatin1String(" type=") + QString::number(item->type() - QGraphicsItem::UserType);
+    head += QLatin1String(" parent=") + (item->parentItem() ? itemName(item->parentItem()) : QString("-"));
+    head += QLatin1String(" selected=") + QString::number(withSelection ? int(item->isSelected()) : -1);
+    head += QLatin1String(" rot=");
+    appendNum(head, item->rotation());
 
     switch (item->type()) {
     case ItemTypeLane: {
         auto* lane = static_cast<GraphicsRectItem*>(item);
-        fields << "contour=" + polygon(lane->mapToScene(lane->contourPoints)) << "scaleX=" + num(lane->scaleX)
-               << "width=" + num(lane->width) << QString("handles=%1").arg(lane->handles.size());
-        break;
+        head += QLatin1String(" contour=") + polygon(lane->mapToScene(lane->contourPoints));
+        head += QLatin1String(" scaleX=");
+        appendNum(head, lane->scaleX);
+        head += QLatin1String(" width=");
+        appendNum(head, lane->width);
+        head += QLatin1String(" handles=") + QString::number(lane->handles.size());
+        return head;
     }
     case ItemTypeBandLine: {
         auto* line = static_cast<GraphicsBandLineItem*>(item);
-        fields << "line=" + polygon(line->mapToScene(line->points)) << "bandY=" + num(line->bandY)
-               << "limits=" + num(line->upperLimit) + ".." + num(line->lowerLimit)
-               << QString("R=%1 E=%2").arg(line->hasRMark).arg(line->hasEMark);
-        break;
+        head += QLatin1String(" line=") + polygon(line->mapToScene(line->points));
+        head += QLatin1String(" bandY=");
+        appendNum(head, line->bandY);
+        head += QLatin1String(" limits=");
+        appendNum(head, line->upperLimit);
+        head += QLatin1String("..");
+        appendNum(head, line->lowerLimit);
+        head += QLatin1String(" R=") + QString::number(line->hasRMark) + QLatin1String(" E=")
+            + QString::number(line->hasEMark);
+        return head;
     }
     case ItemTypeQuantify: {
         auto* quantify = static_cast<GraphicsQuantifyRectItem*>(item);
-        fields << "rect=" + polygon(quantify->mapToScene(quantify->rect()))
-               << QString("no=%1 bandType=%2").arg(quantify->bandNumber).arg(quantify->bandType)
-               << "quantity=" + num(quantify->quantity) << "mark=" + quantify->customMark
-               << QString("ref=%1").arg(quantify->isReference);
+        head += QLatin1String(" rect=") + polygon(quantify->mapToScene(quantify->rect()));
+        head += QLatin1String(" no=") + QString::number(quantify->bandNumber) + QLatin1String(" bandType=")
+            + QString::number(quantify->bandType);
+        head += QLatin1String(" quantity=");
+        appendNum(head, quantify->quantity);
+        head += QLatin1String(" mark=") + quantify->customMark;
+        head += QLatin1String(" ref=") + QString::number(quantify->isReference);
+        return head;
+    }
+    default:
         break;
     }
+
+    QStringList fields{head};
+    switch (item->type()) {
     case ItemTypeGroup: {
         auto* group = static_cast<GraphicsItemGroup*>(item);
         QStringList children;

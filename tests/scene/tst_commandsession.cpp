@@ -116,17 +116,72 @@ private slots:
     void randomFrameSessionUndoesAndRedoesExactly();
 };
 
-// One row per seed. For a longer hunt: LUMIVEX_SESSION_SEED runs that seed
-// alone, LUMIVEX_SESSION_STEPS sets the length.
-static void addSessionRows(const QList<unsigned>& seeds, int steps)
+struct SessionRow
+{
+    unsigned seed;
+    int steps;
+};
+
+// One row per seed, each with its length. For a longer hunt:
+// LUMIVEX_SESSION_SEED runs that seed alone; LUMIVEX_SESSION_STEPS sets the
+// length of every row.
+static void addSessionRows(const QList<SessionRow>& rows)
 {
     QTest::addColumn<unsigned>("seed");
     QTest::addColumn<int>("steps");
     bool seeded = false;
     const unsigned only = unsigned(qEnvironmentVariableIntValue("LUMIVEX_SESSION_SEED", &seeded));
     const int wanted = qEnvironmentVariableIntValue("LUMIVEX_SESSION_STEPS");
-    for (unsigned seed : seeded ? QList<unsigned>{only} : seeds)
-        QTest::addRow("seed %u", seed) << seed << (wanted > 0 ? wanted : steps);
+    if (seeded) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const SessionRow& r) { return r.seed == only; });
+        const int steps = row != rows.end() ? row->steps : rows.first().steps;
+        QTest::addRow("seed %u", only) << only << (wanted > 0 ? wanted : steps);
+        return;
+    }
+    for (const SessionRow& row : rows)
+        QTest::addRow("seed %u", row.seed) << row.seed << (wanted > 0 ? wanted : row.steps);
+}
+
+// The scene must be in the state recorded for the stack's index. A stack that
+// stands where nothing was recorded fails naming the step, rather than read
+// past the record; a state that differs names the step, the command and the lines.
+static void compareWithRecord(const QStringList& now, const QList<QStringList>& states, const QUndoStack& stack,
+                              int base, const QString& step)
+{
+    const int index = stack.index() - base;
+    QVERIFY2(index >= 0 && index < states.size(),
+             qPrintable(QString("%1: the stack stands at %2, its record holds %3 states")
+                            .arg(step)
+                            .arg(index)
+                            .arg(states.size())));
+    const QStringList& recorded = states.at(index);
+    if (now != recorded) {
+        const QUndoCommand* next = stack.command(stack.index());
+        qDebug() << step << "next command:" << (next ? next->text() : QString("none"));
+        for (const QString& line : now) {
+            if (!recorded.contains(line))
+                qDebug() << "  now:" << line;
+        }
+        for (const QString& line : recorded) {
+            if (!now.contains(line))
+                qDebug() << "  was:" << line;
+        }
+    }
+    QCOMPARE(now, recorded);
+}
+
+// A state to keep: its lines share the text of equal lines kept before, as
+// most lines stay the same from one step to the next.
+static QStringList kept(QStringList lines, QSet<QString>* pool)
+{
+    for (QString& line : lines) {
+        const auto found = pool->constFind(line);
+        if (found != pool->constEnd())
+            line = *found;
+        else
+            pool->insert(line);
+    }
+    return lines;
 }
 
 // The program's own items in the scene: shapes, texts, the picture, check boxes, labels.
@@ -140,7 +195,7 @@ static int ownItemsShown(const QGraphicsScene* scene)
 
 void TestCommandSession::randomSessionUndoesAndRedoesExactly_data()
 {
-    addSessionRows({20261212u, 1u, 2u, 3u}, 3000);
+    addSessionRows({{20261212u, 3000}, {1u, 3000}, {2u, 3000}, {3u, 3000}});
 }
 
 void TestCommandSession::randomSessionUndoesAndRedoesExactly()
@@ -150,14 +205,22 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
     Session s(seed);
     CommandBench& b = s.bench;
     b.addPicture(400, 400);
-    QList<QStringList> states{sceneSnapshot(b, false)};
+    // One recorded state per stack index. Undone commands keep theirs while
+    // the stack keeps them for redo; a push drops them with the commands.
+    QSet<QString> pool;
+    QList<QStringList> states{kept(sceneSnapshot(b, false), &pool)};
+    QString step = "setting up";
     const auto pushed = [&](QUndoCommand* command, bool connect = true) {
+        const int before = b.stack.index();
         if (connect)
             b.push(command);
         else
             b.stack.push(command);
-        states.append(sceneSnapshot(b, false));
-        QCOMPARE(b.stack.index(), states.size() - 1);
+        QVERIFY2(b.stack.index() == before + 1,
+                 qPrintable(QString("%1: a push took the stack from %2 to %3").arg(step).arg(before).arg(b.stack.index())));
+        while (states.size() > before + 1)
+            states.removeLast();
+        states.append(kept(sceneSnapshot(b, false), &pool));
     };
 
     // Detection: grouped lanes, ungrouped for editing, then a band run.
@@ -175,7 +238,7 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
     b.detectBands({{80, 160, 240}, {100, 200}, {90, 150, 260}, {120}}, 6, 7);
     pushed(new AddBandsCommand(&b.scene, b.storedList(0), b.storedList(1), b.storedList(2)));
     b.linkAllLimits();
-    states.last() = sceneSnapshot(b, false); // the frame links the limits as it draws them
+    states.last() = kept(sceneSnapshot(b, false), &pool); // the frame links the limits as it draws them
 
     std::vector<std::function<bool()>> edits;
     // Quantify rectangles: add, remove, edit, paste, move, resize, same size.
@@ -363,7 +426,7 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
         b.detectBands(centres, 5, 6);
         pushed(new AddBandsCommand(&b.scene, b.storedList(first), b.storedList(first + 1), b.storedList(first + 2)));
         b.linkAllLimits(); // as the frame draws them
-        states.last() = sceneSnapshot(b, false);
+        states.last() = kept(sceneSnapshot(b, false), &pool);
         return true;
     });
     // Lanes: resize, move across others, remove one, standard lanes, contour
@@ -374,14 +437,22 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
             return false;
         const int index = s.pick(lanes.size());
         GraphicsRectItem* lane = lanes.at(index);
-        // The frame's resize handler: the lane's bands go first. The stretch
-        // itself is left out: a lane's box handles sit on its pen-widened
-        // outline, so stretching back about them is not an exact inverse.
-        if (!s.hasBandLists() || index >= b.upperBandLinesList->size() || b.upperBandLinesList->at(index).isEmpty())
-            return false;
-        pushed(new ResizeLaneCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList, b.bandLinesList,
-                                     b.downBandLinesList, {index}, {index}, b.standLaneNumberList,
-                                     b.standLaneNumberList, lane, QPointF()));
+        // The frame's resize handler: the stretch and the lane's bands go in
+        // one step, pushed before the select tool commits the stretch.
+        const int handle = 1 + s.pick(8);
+        const QPointF scale(s.uniform(0.8, 1.25), s.uniform(0.8, 1.25));
+        lane->stretch(handle, scale.x(), scale.y(), lane->oppositeHandlePos(handle));
+        auto* step = new QUndoCommand();
+        if (s.hasBandLists() && index < b.upperBandLinesList->size() && !b.upperBandLinesList->at(index).isEmpty()) {
+            b.connectCommand(new ResizeLaneCommand(&b.scene, b.rMarkItem, b.eMarkItem, b.upperBandLinesList,
+                                                   b.bandLinesList, b.downBandLinesList, {index}, {index},
+                                                   b.standLaneNumberList, b.standLaneNumberList, lane, QPointF(),
+                                                   step));
+        }
+        new ResizeShapeCommand(lane, handle, scale, step);
+        pushed(step, false);
+        lane->commitGeometry();
+        states.last() = kept(sceneSnapshot(b, false), &pool);
         return true;
     });
     edits.push_back([&] {
@@ -565,16 +636,15 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
     });
 
     // Now and then go back a few steps and branch off, which drops commands.
-    for (int step = 0; step < steps; ++step) {
+    for (int n = 0; n < steps; ++n) {
+        step = QString("step %1").arg(n);
         if (s.pick(25) == 0 && b.stack.index() > 5) {
             for (int back = 1 + s.pick(3); back > 0; --back) {
                 b.stack.undo();
-                if (sceneSnapshot(b, false) != states.at(b.stack.index()))
-                    qDebug() << "after undoing" << b.stack.index() << b.stack.command(b.stack.index())->text();
-                QCOMPARE(sceneSnapshot(b, false), states.at(b.stack.index()));
+                compareWithRecord(sceneSnapshot(b, false), states, b.stack, 0, step + ", going back");
+                if (QTest::currentTestFailed())
+                    return;
             }
-            while (states.size() > b.stack.index() + 1)
-                states.removeLast();
         }
         edits.at(size_t(s.pick(int(edits.size()))))();
         if (QTest::currentTestFailed())
@@ -585,13 +655,15 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
     b.takeSignals();
     while (b.stack.canUndo()) {
         b.stack.undo();
-        if (sceneSnapshot(b, false) != states.at(b.stack.index()))
-            qDebug() << "after undoing" << b.stack.index() << b.stack.command(b.stack.index())->text();
-        QCOMPARE(sceneSnapshot(b, false), states.at(b.stack.index()));
+        compareWithRecord(sceneSnapshot(b, false), states, b.stack, 0, "undoing all");
+        if (QTest::currentTestFailed())
+            return;
     }
     while (b.stack.canRedo()) {
         b.stack.redo();
-        QCOMPARE(sceneSnapshot(b, false), states.at(b.stack.index()));
+        compareWithRecord(sceneSnapshot(b, false), states, b.stack, 0, "redoing all");
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // With the history gone, nothing but the frame's two marks lives outside the scene.
@@ -604,7 +676,9 @@ void TestCommandSession::randomSessionUndoesAndRedoesExactly()
 
 void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly_data()
 {
-    addSessionRows({20261212u, 4u, 5u}, 2000);
+    // 18, 101 and 202: a rectangle moved off the picture kept the quantity it
+    // had on it, so undoing a later move back on left a stale one.
+    addSessionRows({{20261212u, 2000}, {4u, 2000}, {5u, 2000}, {18u, 5000}, {101u, 5000}, {202u, 5000}});
 }
 
 // The same kind of session made through the image frame's own handlers, as
@@ -624,21 +698,25 @@ void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
 
     // Every index the stack reaches while the session runs has its picture;
     // the frame's own recomputation has run by then.
-    QList<QStringList> states{frameSnapshot(frame)};
+    QSet<QString> pool;
+    QList<QStringList> states{kept(frameSnapshot(frame), &pool)};
     states.reserve(1000);
     int base = frame.undoStack->index();
     bool recording = true;
+    bool pushedInStep = false;
     QObject::connect(frame.undoStack, &QUndoStack::indexChanged, &frame, [&](int index) {
         if (!recording)
             return;
+        pushedInStep = true;
         while (states.size() > index - base)
             states.removeLast();
-        states.append(frameSnapshot(frame));
+        states.append(kept(frameSnapshot(frame), &pool));
     });
-    // Pushes that follow in the same handler refresh the picture of their index.
+    // What a handler does after its last push belongs to that push's index;
+    // a step that pushed nothing must have changed nothing.
     const auto settle = [&] {
-        if (frame.undoStack->index() - base == states.size() - 1)
-            states.last() = frameSnapshot(frame);
+        if (pushedInStep && frame.undoStack->index() - base == states.size() - 1)
+            states.last() = kept(frameSnapshot(frame), &pool);
     };
 
     const auto itemsOf = [&](int type) {
@@ -679,22 +757,6 @@ void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
         return QPoint(int((a.x() + b.x()) / 2), qRound(line->bandY));
     };
     const QList<int> annotations{ItemTypeQuantify, ItemTypeArrow, ItemTypeText};
-    // Names the command that was undone and the lines that differ.
-    const auto explain = [&](int index) {
-        const QStringList now = frameSnapshot(frame);
-        if (now == states.at(index))
-            return;
-        qDebug() << "undone:" << frame.undoStack->command(frame.undoStack->index())->text();
-        for (const QString& line : now) {
-            if (!states.at(index).contains(line))
-                qDebug() << "  now:" << line;
-        }
-        for (const QString& line : states.at(index)) {
-            if (!now.contains(line))
-                qDebug() << "  was:" << line;
-        }
-    };
-
     std::vector<std::function<void()>> edits;
     edits.push_back([&] {
         const QPoint from(between(0, 700), between(0, 540));
@@ -883,11 +945,14 @@ void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
             recording = false;
             for (int back = 1 + pick(3); back > 0; --back) {
                 frame.undoStack->undo();
-                explain(frame.undoStack->index() - base);
-                QCOMPARE(frameSnapshot(frame), states.at(frame.undoStack->index() - base));
+                compareWithRecord(frameSnapshot(frame), states, *frame.undoStack, base,
+                                  QString("step %1, going back").arg(step));
+                if (QTest::currentTestFailed())
+                    return;
             }
             recording = true;
         }
+        pushedInStep = false;
         edits.at(size_t(pick(int(edits.size()))))();
         settle();
         if (QTest::currentTestFailed())
@@ -898,13 +963,15 @@ void TestCommandSession::randomFrameSessionUndoesAndRedoesExactly()
     recording = false;
     while (frame.undoStack->index() > base) {
         frame.undoStack->undo();
-        const int index = frame.undoStack->index() - base;
-        explain(index);
-        QCOMPARE(frameSnapshot(frame), states.at(index));
+        compareWithRecord(frameSnapshot(frame), states, *frame.undoStack, base, "undoing all");
+        if (QTest::currentTestFailed())
+            return;
     }
     while (frame.undoStack->canRedo()) {
         frame.undoStack->redo();
-        QCOMPARE(frameSnapshot(frame), states.at(frame.undoStack->index() - base));
+        compareWithRecord(frameSnapshot(frame), states, *frame.undoStack, base, "redoing all");
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // With the history and the clipboard's copies gone, what lives is what the scene shows.

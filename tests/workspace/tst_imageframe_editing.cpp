@@ -9,6 +9,8 @@
 #include "lumivex_imageframe.h"
 #include "scenemouse.h"
 #include "scriptedprompter.h"
+#include "shapebase.h"
+#include "sizehandlerect.h"
 #include "shellsandbox.h"
 
 #include <QApplication>
@@ -85,6 +87,33 @@ QString itemProbe(QGraphicsItem* item)
     return QString();
 }
 
+// Scene position of a handle of the item: its box handle in the middle of
+// the right side, or the control point with that id (9 and up).
+QPointF handleAt(QGraphicsItem* item, int controlPoint = 0)
+{
+    QPointF found;
+    double bestX = -1e9;
+    const QPointF centre = item->sceneBoundingRect().center();
+    for (const SizeHandleRect* handle : shapeOf(item)->handles) {
+        const QPointF at = handle->scenePos();
+        if (controlPoint > 0) {
+            if (handle->id == controlPoint)
+                return at;
+        } else if (handle->id <= 8 && qAbs(at.y() - centre.y()) < 1 && at.x() > bestX) {
+            bestX = at.x();
+            found = at;
+        }
+    }
+    return found;
+}
+
+void dragHandle(Lumivex_ImageFrame& frame, const QPointF& from, const QPointF& to)
+{
+    SceneMouse mouse(frame.scene);
+    mouse.move(from);
+    mouse.drag(from, to, 3);
+}
+
 } // namespace
 
 // The image frame's editing handlers: every edit on the image one undo step
@@ -94,6 +123,66 @@ class TestImageFrameEditing : public QObject
     Q_OBJECT
 
 private slots:
+    // Any number of resizes of a lane with bands, each undone, leave it exactly where it was.
+    void laneResizeUndoesExactly()
+    {
+        SANDBOXED();
+        ScriptedPrompter::install();
+        Lumivex_ImageFrame frame;
+        showDetectedGel(frame);
+        frame.slot_LaneResize();
+        GraphicsRectItem* lane = framesLanes(frame).at(2);
+        const QPolygonF contour = lane->mapToScene(lane->contourPoints);
+        const QStringList lines = bandLineState(frame);
+        const int index = frame.undoStack->index();
+        for (int cycle = 0; cycle < 100; ++cycle) {
+            select(frame, {lane});
+            const QPointF handle = handleAt(lane);
+            dragHandle(frame, handle, handle + QPointF(3 + cycle % 7, 0));
+            QCOMPARE(frame.undoStack->index(), index + 1);
+            QVERIFY(lane->mapToScene(lane->contourPoints) != contour);
+            frame.undoStack->undo();
+        }
+        QCOMPARE(lane->mapToScene(lane->contourPoints), contour);
+        QCOMPARE(bandLineState(frame), lines);
+    }
+
+    // A mouse edit that takes a lane's bands away is one undo step that
+    // brings the shape and the bands back together.
+    void laneDragWithBandsIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("lane handle") << "lane handle";
+        QTest::newRow("lane control point") << "lane control point";
+        QTest::newRow("lane group handle") << "lane group handle";
+    }
+
+    void laneDragWithBandsIsOneUndoStep()
+    {
+        SANDBOXED();
+        QFETCH(QString, gesture);
+        ScriptedPrompter::install();
+        Lumivex_ImageFrame frame;
+        showDetectedGel(frame);
+        QGraphicsItem* item = frame.laneGroup;
+        if (gesture != "lane group handle") {
+            frame.slot_LaneResize();
+            item = framesLanes(frame).at(1);
+        }
+        select(frame, {item});
+        const QStringList before = frameSnapshot(frame);
+        const int index = frame.undoStack->index();
+        const QPointF from = gesture == "lane control point" ? handleAt(item, 9) : handleAt(item);
+        dragHandle(frame, from, from + QPointF(6, 0));
+        QCOMPARE(frame.undoStack->index(), index + 1);
+        QVERIFY(countOfType(frame.scene, GraphicsBandLineItem::Type) < 60);
+
+        frame.undoStack->undo();
+        QCOMPARE(frame.undoStack->index(), index);
+        QCOMPARE(countOfType(frame.scene, GraphicsBandLineItem::Type), 60);
+        QCOMPARE(frameSnapshot(frame), before);
+    }
+
     void bandLineDragIsRecorded_data()
     {
         QTest::addColumn<double>("dy");
