@@ -96,8 +96,8 @@ public:
 
     // ---- Closing (lumivex_imageframe_close.cpp) ----
     // Offers to save a shown picture, then removes a temporary edit file given
-    // on the command line. False when the user wanted to save and the save was
-    // cancelled or failed: the window then stays open.
+    // on the command line. False when the user cancels the question, or wanted
+    // to save and the save was cancelled or failed: the window then stays open.
     bool askSaveOnClose();
 
     // ---- Recomputation, quantity curve, lane check boxes (lumivex_imageframe_results.cpp) ----
