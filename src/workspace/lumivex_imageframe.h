@@ -146,8 +146,9 @@ public:
     bool confirmClearAll();
     bool hasItemsBesidesPicture() const;
     // Bakes a rotation of the picture into the display and the working image
-    // as one undo step; nothing at rotation 0 or when the user declines.
-    void applyTransform();
+    // as one undo step; nothing at rotation 0. False when the user declines:
+    // the picture then stays turned and nothing changed.
+    bool applyTransform();
     // The pseudo-colour pixels of the last pseudo-colour run over a background file.
     void mergePseudoWithBackground(const QString& fileName, const cv::Mat& pseudo, cv::Mat& out);
 

@@ -163,12 +163,12 @@ void Lumivex_ImageFrame::slot_Reset()
     emit sig_EnableFuncsAndHead(true);
 }
 
-void Lumivex_ImageFrame::applyTransform()
+bool Lumivex_ImageFrame::applyTransform()
 {
     if (!pixmapItem || pixmapItem->rotation() == 0)
-        return;
+        return true;
     if (!clearAllForTransform())
-        return;
+        return false;
     qDebug() << "Rotation is not 0.";
 
     // The scene rectangle is the turned picture's rounded bounding box; its
@@ -191,6 +191,7 @@ void Lumivex_ImageFrame::applyTransform()
     pixmapItem->setTransformOriginPoint(scene->sceneRect().center());
     pushWithWorkingImages(new PixmapChangeCommond(pixmapItem, bkRectItem, oldPixmap, angle, oldOrigin), turned,
                           workMat);
+    return true;
 }
 
 void Lumivex_ImageFrame::slot_Rect()

@@ -49,10 +49,10 @@ std::vector<std::pair<int, int>> Lumivex_ImageFrame::getLaneSpans(const cv::Mat&
 
 void Lumivex_ImageFrame::slot_LaneAuto()
 {
-    if (!deleteAllLanes())
+    // Lanes are placed on an upright picture. Turning it upright asks first
+    // (its question covers the lanes too); declined, nothing changes.
+    if (!applyTransform() || !deleteAllLanes())
         return;
-    // Lanes are placed on an upright picture; a declined question leaves it turned and placement goes on.
-    applyTransform();
     if (workMat.empty() || (workMat.type() != CV_8UC1 && workMat.type() != CV_16UC1))
         return;
     const AutoLanes lanes = findLanesAutomatically(workMat);
@@ -68,9 +68,8 @@ void Lumivex_ImageFrame::slot_LaneManual()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int count = dialog.laneNumber;
-    if (!deleteAllLanes())
+    if (!applyTransform() || !deleteAllLanes())
         return;
-    applyTransform();
     const QSize picture = pixmapItem ? pixmapItem->pixmap().size() : QSize(workMat.cols, workMat.rows);
     if (picture.isEmpty())
         return;
