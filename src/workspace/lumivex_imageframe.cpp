@@ -78,7 +78,7 @@ void Lumivex_ImageFrame::init()
     undoAction->setShortcuts(QKeySequence::Undo);
     addAction(undoAction);
     redoAction = undoStack->createRedoAction(this, tr("redo"));
-    redoAction->setShortcuts(QKeySequence::Redo);
+    redoAction->setShortcuts(redoKeys(QKeySequence::keyBindings(QKeySequence::Redo)));
     addAction(redoAction);
 
     copyAction = new QAction(tr("copy"), this);
@@ -246,6 +246,15 @@ void Lumivex_ImageFrame::slot_Redo()
     updateOperateInfo();
     scene->bandEditMode = false;
     redoAction->trigger();
+}
+
+QList<QKeySequence> Lumivex_ImageFrame::redoKeys(QList<QKeySequence> platformKeys)
+{
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        if (!platformKeys.contains(key))
+            platformKeys.append(key);
+    }
+    return platformKeys;
 }
 
 void Lumivex_ImageFrame::createUndoView()

@@ -12,6 +12,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QKeySequence>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -64,6 +65,9 @@ public:
     // Emits the hint text of operateType, then operateType itself; every
     // handler that changes operateType calls it afterwards.
     void updateOperateInfo();
+    // The platform's redo keys, then Ctrl+Y and Ctrl+Shift+Z where missing:
+    // users coming from any system find redo under the keys they know.
+    static QList<QKeySequence> redoKeys(QList<QKeySequence> platformKeys);
     void createUndoView();
     void onTimerTick();
     // A new, empty band-line list owned by bandLinesStore (freed by resetScene).
