@@ -248,8 +248,9 @@ void Lumivex_FuncsFrame::slot_UpdateTabFuncs(bool b)
 
 void Lumivex_FuncsFrame::slot_UpdateType(int type)
 {
-    if (ui->tabWidget_Funcs->currentIndex() == 1)
-        ui->frame_LaneAndBand->checkModeButton(type);
+    // Also while another tab is shown: a mode ended there must not come back
+    // checked with the lane-and-band tab.
+    ui->frame_LaneAndBand->checkModeButton(type);
 }
 
 void Lumivex_FuncsFrame::on_tabWidget_Funcs_currentChanged(int index)

@@ -229,22 +229,25 @@ void Lumivex_ImageFrame::updateOperateInfo()
     emit sig_UpdateType(operateType);
 }
 
+void Lumivex_ImageFrame::setMode(OperateType mode)
+{
+    operateType = mode;
+    // Items cannot be dragged while bands are edited, and only then.
+    if (scene)
+        scene->bandEditMode = mode == OperateBandAdd || mode == OperateBandDelete || mode == OperateBandEqual;
+    updateOperateInfo();
+}
+
 void Lumivex_ImageFrame::slot_Undo()
 {
     // The standard-lane selection mode survives an undo; every other mode ends.
-    if (isMWCheckBoxHidden)
-        operateType = OperateIdle;
-    updateOperateInfo();
+    setMode(isMWCheckBoxHidden ? OperateIdle : operateType);
     undoAction->trigger();
-    scene->bandEditMode = false;
 }
 
 void Lumivex_ImageFrame::slot_Redo()
 {
-    if (isMWCheckBoxHidden)
-        operateType = OperateIdle;
-    updateOperateInfo();
-    scene->bandEditMode = false;
+    setMode(isMWCheckBoxHidden ? OperateIdle : operateType);
     redoAction->trigger();
 }
 

@@ -65,6 +65,11 @@ public:
     // Emits the hint text of operateType, then operateType itself; every
     // handler that changes operateType calls it afterwards.
     void updateOperateInfo();
+    // Enters a mode, or leaves the current one (OperateIdle): the scene's
+    // band-edit flag is on exactly in the band modes, and the mode buttons
+    // follow the announced mode. Every path that starts or ends a mode goes here.
+    void setMode(OperateType mode);
+    void leaveMode() { setMode(OperateIdle); }
     // The platform's redo keys, then Ctrl+Y and Ctrl+Shift+Z where missing:
     // users coming from any system find redo under the keys they know.
     static QList<QKeySequence> redoKeys(QList<QKeySequence> platformKeys);

@@ -101,13 +101,9 @@ void Lumivex_ImageFrame::slot_SetCrop(bool isCrop)
     view->isCropMode = isCrop;
     view->viewport()->update();
     emit sig_EnableButtons(!isCrop);
-    if (isCrop) {
-        operateType = OperateCrop;
-    } else {
+    if (!isCrop)
         timer.start(300);
-        operateType = OperateIdle;
-    }
-    updateOperateInfo();
+    setMode(isCrop ? OperateCrop : OperateIdle);
 }
 
 void Lumivex_ImageFrame::slot_PixmapChange(QPixmap pixmapBefore, int oldAngle, QPoint oldOriginPoint, QPixmap cropPixmap,
@@ -149,8 +145,7 @@ void Lumivex_ImageFrame::finishCrop()
     emit sig_EnableFuncsAndHead(true);
     emit sig_EnableButtons(true);
     timer.start(300);
-    operateType = OperateIdle;
-    updateOperateInfo();
+    leaveMode();
 }
 
 void Lumivex_ImageFrame::slot_Reset()

@@ -143,7 +143,9 @@ void Lumivex_ImageFrame::removeBandLines()
 {
     if (itemsOfType(scene, ItemTypeBandLine).isEmpty())
         return;
-    scene->bandEditMode = false;
+    // Without bands there is nothing left to edit in a band mode.
+    if (scene->bandEditMode)
+        leaveMode();
     auto* command = new RemoveBandsCommand(scene, rMarkItem, eMarkItem, upperBandLinesList, bandLinesList,
                                            downBandLinesList);
     connect(command, &RemoveBandsCommand::sig_UpdateLineList, this, &Lumivex_ImageFrame::onUpdateLineList);

@@ -364,6 +364,5 @@ void Lumivex_ImageFrame::slot_HideMWCheckBox()
             delete item;
         }
     }
-    operateType = OperateIdle;
-    updateOperateInfo();
+    leaveMode();
 }
