@@ -35,5 +35,9 @@
         <source>No</source>
         <translation>否</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 #include "drawscene.h"
+#include "drawview.h"
 #include "graphicsarrowlineitem.h"
 #include "selecttool.h"
 
@@ -23,6 +24,10 @@ void ArrowTool::mousePressEvent(QGraphicsSceneMouseEvent* event, DrawScene* scen
         item->update();
     }
     pressPointShape(item.data(), isNew, event->scenePos(), scene, startPos, pointCount);
+    if (isNew) {
+        if (auto* view = qobject_cast<DrawView*>(scene->view))
+            view->updateHandleSize();
+    }
 }
 
 void ArrowTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, DrawScene* scene)

@@ -9,6 +9,7 @@
 #include <QtMath>
 #include <cmath>
 
+#include "graphicsarrowlineitem.h"
 #include "graphicspixmapitem.h"
 #include "sceneitemtypes.h"
 #include "sizehandlerect.h"
@@ -40,11 +41,20 @@ DrawView::DrawView(QGraphicsScene* scene, QWidget* parent)
 
 void DrawView::updateHandleSize()
 {
+    if (!scene())
+        return;
+    const QList<QGraphicsItem*> all = scene()->items();
+    // An arrow is taken by a click up to 5 screen pixels off its line.
+    if (zoom > 0) {
+        for (QGraphicsItem* item : all) {
+            if (item->type() == ItemTypeArrow)
+                static_cast<GraphicsArrowLineItem*>(item)->setHitWidth(10 / zoom);
+        }
+    }
     // The thresholds exist only once an image has been shown.
-    if (zoomLevels.size() < 4 || !scene())
+    if (zoomLevels.size() < 4)
         return;
     const int size = handleSizeForZoom(zoom, zoomLevels);
-    const QList<QGraphicsItem*> all = scene()->items();
     for (QGraphicsItem* item : all) {
         if (item->type() != ItemTypeSizeHandle)
             continue;

@@ -15,7 +15,7 @@ class DrawView : public QGraphicsView
 public:
     DrawView(QGraphicsScene* scene, QWidget* parent = nullptr);
 
-    // Sets every handle's drawn size from the current zoom.
+    // Sets every handle's drawn size, and every arrow's hit width, from the current zoom.
     void updateHandleSize();
     void zoomIn();
     void zoomOut();

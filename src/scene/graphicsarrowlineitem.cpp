@@ -3,6 +3,8 @@
 #include <QLineF>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "globalproperties.h"
 #include "shapegeometry.h"
 
@@ -36,6 +38,15 @@ QPolygonF GraphicsArrowLineItem::arrowHead() const
     return triangle;
 }
 
+void GraphicsArrowLineItem::setHitWidth(double width)
+{
+    width = std::max(10.0, width);
+    if (width == hitWidth)
+        return;
+    prepareGeometryChange();
+    hitWidth = width;
+}
+
 QRectF GraphicsArrowLineItem::boundingRect() const
 {
     // The head reaches further from the shaft than the hit shape does.
@@ -50,7 +61,7 @@ QPainterPath GraphicsArrowLineItem::shape() const
         path.moveTo(points.at(0));
         path.lineTo(points.at(1));
     }
-    return shapeFromPath(path, pen, true);
+    return strokeHitShape(path, pen, hitWidth);
 }
 
 QPointF GraphicsArrowLineItem::oppositeHandlePos(int dir) const
@@ -110,6 +121,7 @@ QGraphicsItem* GraphicsArrowLineItem::clone() const
     copy->points = points;
     copy->initialPoints = points;
     copy->arrowBrush = arrowBrush;
+    copy->hitWidth = hitWidth;
     for (const QPointF& point : points)
         copy->appendPointHandle(copy->handles.count() + 9, true, point);
     return copy;

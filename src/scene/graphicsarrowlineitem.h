@@ -22,6 +22,11 @@ public:
     // without two distinct points.
     QPolygonF arrowHead() const;
 
+    // Width of the hit shape around the shaft, in scene units, never below 10:
+    // the view widens it when zoomed out, so that a click a few screen pixels
+    // off the line still takes the arrow. The arrow is drawn the same.
+    void setHitWidth(double width);
+
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     QPointF oppositeHandlePos(int dir) const override;
@@ -41,4 +46,6 @@ public:
 
 private:
     void pointsChanged();
+
+    double hitWidth = 10;
 };

@@ -58,6 +58,11 @@ QPolygonF laneOutline(QPolygonF points)
 
 QPainterPath shapeFromPath(const QPainterPath& path, const QPen& pen, bool wide)
 {
+    return strokeHitShape(path, pen, wide ? 10 : 3);
+}
+
+QPainterPath strokeHitShape(const QPainterPath& path, const QPen& pen, double width)
+{
     if (path == QPainterPath() || pen == QPen(Qt::NoPen))
         return path;
     QPainterPathStroker stroker;
@@ -67,7 +72,7 @@ QPainterPath shapeFromPath(const QPainterPath& path, const QPen& pen, bool wide)
     if (pen.widthF() <= 0.0)
         stroker.setWidth(1e-8);
     else
-        stroker.setWidth(wide ? 10 : 3);
+        stroker.setWidth(width);
     QPainterPath result = stroker.createStroke(path);
     result.addPath(path);
     return result;

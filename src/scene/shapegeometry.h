@@ -41,6 +41,8 @@ QPolygonF laneOutline(QPolygonF points);
 // Hit shape of a stroked outline: narrow (3 units) or wide (10 units) around
 // the path; a zero-width pen gives a hairline. The pen's own width is ignored.
 QPainterPath shapeFromPath(const QPainterPath& path, const QPen& pen, bool wide);
+// The same with a hit width of the caller's choice, in units.
+QPainterPath strokeHitShape(const QPainterPath& path, const QPen& pen, double width);
 
 // Selection frame around an item's bounding rectangle.
 void highlightSelected(QGraphicsItem* item, QPainter* painter, const QStyleOptionGraphicsItem* option);

@@ -37,10 +37,10 @@ void CI_MainWidget::changeEvent(QEvent* event)
     event->accept();
 }
 
-// Neither answer of the save question cancels the close.
 void CI_MainWidget::closeEvent(QCloseEvent* event)
 {
-    // A save the user asked for that did not happen keeps the window open.
+    // Cancel on the save question, or a save the user asked for that did not
+    // happen, keeps the window open.
     if (!ui->frame_Lumivex->askSaveOnClose()) {
         event->ignore();
         return;

@@ -14,13 +14,13 @@ std::unique_ptr<Prompter>& current()
 
 // The Yes button is drawn pressed and has the focus, so Escape reaches it
 // first, and a pressed button takes Escape as "let go" and swallows it: the
-// box stayed open. Escape on that button answers No instead.
-class EscapeAnswersNo : public QObject
+// box stayed open. Escape on that button clicks the escape button instead.
+class EscapeClicks : public QObject
 {
 public:
-    EscapeAnswersNo(QAbstractButton* no, QObject* parent)
+    EscapeClicks(QAbstractButton* escape, QObject* parent)
         : QObject(parent)
-        , no(no)
+        , escape(escape)
     {
     }
 
@@ -28,15 +28,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
-            no->click();
+            escape->click();
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QAbstractButton* no;
+    QAbstractButton* escape;
 };
+
+// Yes drawn pressed and the default; Escape and closing the box click escape.
+int ask(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.button(QMessageBox::Yes)->setText(QObject::tr("Yes"));
+    box.button(QMessageBox::No)->setText(QObject::tr("No"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QObject::tr("Cancel"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(escape);
+    box.button(QMessageBox::Yes)->setDown(true);
+    box.button(QMessageBox::Yes)->installEventFilter(new EscapeClicks(box.button(escape), &box));
+    return box.exec();
+}
 } // namespace
 
 Prompter& Prompter::instance()
@@ -54,14 +70,16 @@ void Prompter::install(std::unique_ptr<Prompter> prompter)
 
 bool QtPrompter::askYesNo(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon)
 {
-    QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QObject::tr("Yes"));
-    box.button(QMessageBox::No)->setText(QObject::tr("No"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    box.button(QMessageBox::Yes)->setDown(true);
-    box.button(QMessageBox::Yes)->installEventFilter(new EscapeAnswersNo(box.button(QMessageBox::No), &box));
-    return box.exec() == QMessageBox::Yes;
+    return ask(parent, title, text, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton QtPrompter::askYesNoCancel(QWidget* parent, const QString& title, const QString& text,
+                                                       QMessageBox::Icon icon)
+{
+    const int answer = ask(parent, title, text, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                           QMessageBox::Cancel);
+    return answer == QMessageBox::Yes || answer == QMessageBox::No ? QMessageBox::StandardButton(answer)
+                                                                   : QMessageBox::Cancel;
 }
 
 void QtPrompter::warn(QWidget* parent, const QString& title, const QString& text)

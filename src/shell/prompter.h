@@ -21,6 +21,10 @@ public:
     // only Yes answers true (No, Escape or closing the box decline).
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text,
                           QMessageBox::Icon icon = QMessageBox::Warning) = 0;
+    // The same question with a third button, "Cancel": answers Yes, No or
+    // Cancel, and Escape or closing the box answer Cancel.
+    virtual QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& title, const QString& text,
+                                                       QMessageBox::Icon icon = QMessageBox::Warning) = 0;
     // A notice with a single OK button.
     virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void inform(QWidget* parent, const QString& title, const QString& text) = 0;
@@ -45,6 +49,8 @@ class QtPrompter : public Prompter
 public:
     bool askYesNo(QWidget* parent, const QString& title, const QString& text,
                   QMessageBox::Icon icon = QMessageBox::Warning) override;
+    QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& title, const QString& text,
+                                               QMessageBox::Icon icon = QMessageBox::Warning) override;
     void warn(QWidget* parent, const QString& title, const QString& text) override;
     void inform(QWidget* parent, const QString& title, const QString& text) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& dir,

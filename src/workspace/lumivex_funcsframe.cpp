@@ -248,7 +248,12 @@ void Lumivex_FuncsFrame::slot_UpdateTabFuncs(bool b)
 
 void Lumivex_FuncsFrame::slot_UpdateType(int type)
 {
-    if (ui->tabWidget_Funcs->currentIndex() == 1)
+    // A lane or band mode is entered on its own tab only; any other mode means
+    // those have ended, wherever that happens, so none comes back checked
+    // with the lane-and-band tab.
+    const bool laneOrBandMode = type == OperateLaneAdd || type == OperateBandAdd || type == OperateBandDelete
+        || type == OperateBandEqual;
+    if (!laneOrBandMode || ui->tabWidget_Funcs->currentIndex() == 1)
         ui->frame_LaneAndBand->checkModeButton(type);
 }
 

@@ -78,7 +78,7 @@ void Lumivex_ImageFrame::init()
     undoAction->setShortcuts(QKeySequence::Undo);
     addAction(undoAction);
     redoAction = undoStack->createRedoAction(this, tr("redo"));
-    redoAction->setShortcuts(QKeySequence::Redo);
+    redoAction->setShortcuts(redoKeys(QKeySequence::keyBindings(QKeySequence::Redo)));
     addAction(redoAction);
 
     copyAction = new QAction(tr("copy"), this);
@@ -229,23 +229,35 @@ void Lumivex_ImageFrame::updateOperateInfo()
     emit sig_UpdateType(operateType);
 }
 
+void Lumivex_ImageFrame::setMode(OperateType mode)
+{
+    operateType = mode;
+    // Items cannot be dragged while bands are edited, and only then.
+    if (scene)
+        scene->bandEditMode = mode == OperateBandAdd || mode == OperateBandDelete || mode == OperateBandEqual;
+    updateOperateInfo();
+}
+
 void Lumivex_ImageFrame::slot_Undo()
 {
     // The standard-lane selection mode survives an undo; every other mode ends.
-    if (isMWCheckBoxHidden)
-        operateType = OperateIdle;
-    updateOperateInfo();
+    setMode(isMWCheckBoxHidden ? OperateIdle : operateType);
     undoAction->trigger();
-    scene->bandEditMode = false;
 }
 
 void Lumivex_ImageFrame::slot_Redo()
 {
-    if (isMWCheckBoxHidden)
-        operateType = OperateIdle;
-    updateOperateInfo();
-    scene->bandEditMode = false;
+    setMode(isMWCheckBoxHidden ? OperateIdle : operateType);
     redoAction->trigger();
+}
+
+QList<QKeySequence> Lumivex_ImageFrame::redoKeys(QList<QKeySequence> platformKeys)
+{
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        if (!platformKeys.contains(key))
+            platformKeys.append(key);
+    }
+    return platformKeys;
 }
 
 void Lumivex_ImageFrame::createUndoView()

@@ -12,6 +12,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QKeySequence>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -65,6 +66,14 @@ public:
     // Emits the hint text of operateType, then operateType itself; every
     // handler that changes operateType calls it afterwards.
     void updateOperateInfo();
+    // Enters a mode, or leaves the current one (OperateIdle): the scene's
+    // band-edit flag is on exactly in the band modes, and the mode buttons
+    // follow the announced mode. Every path that starts or ends a mode goes here.
+    void setMode(OperateType mode);
+    void leaveMode() { setMode(OperateIdle); }
+    // The platform's redo keys, then Ctrl+Y and Ctrl+Shift+Z where missing:
+    // users coming from any system find redo under the keys they know.
+    static QList<QKeySequence> redoKeys(QList<QKeySequence> platformKeys);
     void createUndoView();
     void onTimerTick();
     // A new, empty band-line list owned by bandLinesStore (freed by resetScene).
@@ -97,8 +106,8 @@ public:
 
     // ---- Closing (lumivex_imageframe_close.cpp) ----
     // Offers to save a shown picture, then removes a temporary edit file given
-    // on the command line. False when the user wanted to save and the save was
-    // cancelled or failed: the window then stays open.
+    // on the command line. False when the user cancels the question, or wanted
+    // to save and the save was cancelled or failed: the window then stays open.
     bool askSaveOnClose();
 
     // ---- Recomputation, quantity curve, lane check boxes (lumivex_imageframe_results.cpp) ----
@@ -147,8 +156,9 @@ public:
     bool confirmClearAll();
     bool hasItemsBesidesPicture() const;
     // Bakes a rotation of the picture into the display and the working image
-    // as one undo step; nothing at rotation 0 or when the user declines.
-    void applyTransform();
+    // as one undo step; nothing at rotation 0. False when the user declines:
+    // the picture then stays turned and nothing changed.
+    bool applyTransform();
     // The pseudo-colour pixels of the last pseudo-colour run over a background file.
     void mergePseudoWithBackground(const QString& fileName, const cv::Mat& pseudo, cv::Mat& out);
 

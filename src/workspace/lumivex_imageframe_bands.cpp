@@ -98,7 +98,9 @@ bool Lumivex_ImageFrame::detectBands(bool force)
     command->setPreviousLists(previous[0], previous[1], previous[2]);
     connect(command, &AddBandsCommand::sig_UpdateLineList, this, &Lumivex_ImageFrame::onUpdateLineList);
     undoStack->push(command);
-    scene->bandEditMode = false;
+    // New bands end a band mode.
+    if (scene->bandEditMode)
+        leaveMode();
     return true;
 }
 

@@ -93,34 +93,36 @@ void Lumivex_ImageFrame::slot_MouseClick(QPoint point)
         bandsFollowLaneGroup();
         isGroupDragging = false;
     }
+    // Adding lanes or bands and deleting bands go on click after click, though
+    // the recomputation run by each push leaves the mode; a mark takes one click.
+    OperateType next = operateType;
     switch (operateType) {
     case OperateLaneAdd:
         addLaneAt(point);
         break;
     case OperateBandAdd:
         addBandAt(point);
-        operateType = OperateBandAdd;
         break;
     case OperateBandDelete:
         deleteBandAt(point);
-        operateType = OperateBandDelete;
         break;
     case OperateBandEqual:
         markEqualBandAt(point);
-        operateType = OperateIdle;
+        next = OperateIdle;
         break;
     case OperateBandReference:
         markReferenceBandAt(point);
-        operateType = OperateIdle;
+        next = OperateIdle;
         break;
     case OperateStandardLane:
         if (!toggleStandardLaneAt(point))
             return;
+        next = operateType;
         break;
     default:
         return;
     }
-    updateOperateInfo();
+    setMode(next);
 }
 
 void Lumivex_ImageFrame::addLaneAt(const QPoint& point)
@@ -362,54 +364,40 @@ void Lumivex_ImageFrame::slot_QuantifySelect(double quantity)
     if (!detectBands(false))
         return;
     cbQuatity = quantity;
-    operateType = OperateBandReference;
-    updateOperateInfo();
+    setMode(OperateBandReference);
 }
 
 void Lumivex_ImageFrame::slot_BandAdd()
 {
-    operateType = OperateBandAdd;
-    scene->bandEditMode = true;
-    updateOperateInfo();
+    setMode(OperateBandAdd);
 }
 
 void Lumivex_ImageFrame::slot_BandDelete()
 {
-    operateType = OperateBandDelete;
-    scene->bandEditMode = true;
-    updateOperateInfo();
+    setMode(OperateBandDelete);
 }
 
 void Lumivex_ImageFrame::slot_BandEqual()
 {
-    operateType = OperateBandEqual;
-    scene->bandEditMode = true;
-    updateOperateInfo();
+    setMode(OperateBandEqual);
 }
 
 void Lumivex_ImageFrame::slot_LaneAddCancel()
 {
-    operateType = OperateIdle;
-    updateOperateInfo();
+    leaveMode();
 }
 
 void Lumivex_ImageFrame::slot_BandAddCancel()
 {
-    operateType = OperateIdle;
-    scene->bandEditMode = false;
-    updateOperateInfo();
+    leaveMode();
 }
 
 void Lumivex_ImageFrame::slot_BandDeleteCancel()
 {
-    operateType = OperateIdle;
-    scene->bandEditMode = false;
-    updateOperateInfo();
+    leaveMode();
 }
 
 void Lumivex_ImageFrame::slot_BandEqualCancel()
 {
-    operateType = OperateIdle;
-    scene->bandEditMode = false;
-    updateOperateInfo();
+    leaveMode();
 }

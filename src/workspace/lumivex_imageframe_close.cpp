@@ -20,9 +20,11 @@ bool Lumivex_ImageFrame::askSaveOnClose()
     const bool isTempFile = !commandLinePicPath.isEmpty() && tempFile.fileName().contains(QLatin1String("_ForLvEdit"));
     const QDateTime modifiedBefore = isTempFile ? tempFile.lastModified() : QDateTime();
 
-    // A save the user asked for but did not get keeps the window open, so nothing is lost.
-    if (Prompter::instance().askYesNo(this, tr("Tips"), tr("Do you want to save the image?"), QMessageBox::Information)
-        && !saveImage())
+    // Cancel, and a save the user asked for but did not get, keep the window
+    // open, so nothing is lost.
+    const QMessageBox::StandardButton answer = Prompter::instance().askYesNoCancel(
+        this, tr("Tips"), tr("Do you want to save the image?"), QMessageBox::Information);
+    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveImage()))
         return false;
 
     if (!isTempFile)

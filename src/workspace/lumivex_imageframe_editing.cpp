@@ -400,7 +400,7 @@ void Lumivex_ImageFrame::itemMoved(QGraphicsItem* item, QPointF oldPosition)
         moveSelection(moved, delta);
     }
     if (operateType == OperateBandAdd || operateType == OperateBandDelete || operateType == OperateBandEqual)
-        operateType = OperateIdle;
+        leaveMode();
 }
 
 // Several items dragged or nudged together, the lane group not among them.
@@ -451,7 +451,7 @@ void Lumivex_ImageFrame::moveSingleItem(QGraphicsItem* item, QPointF delta)
     if (item->type() == ItemTypeGroup) {
         // The lanes carry their bands and marks along: one step for all.
         if (isMWCheckBoxHidden)
-            operateType = OperateIdle;
+            leaveMode();
         // Band lines selected with the group moved with the selection; they
         // go back first, then every band line follows the group once.
         QList<QGraphicsItem*> items{item};

@@ -101,13 +101,9 @@ void Lumivex_ImageFrame::slot_SetCrop(bool isCrop)
     view->isCropMode = isCrop;
     view->viewport()->update();
     emit sig_EnableButtons(!isCrop);
-    if (isCrop) {
-        operateType = OperateCrop;
-    } else {
+    if (!isCrop)
         timer.start(300);
-        operateType = OperateIdle;
-    }
-    updateOperateInfo();
+    setMode(isCrop ? OperateCrop : OperateIdle);
 }
 
 void Lumivex_ImageFrame::slot_PixmapChange(QPixmap pixmapBefore, int oldAngle, QPoint oldOriginPoint, QPixmap cropPixmap,
@@ -149,8 +145,7 @@ void Lumivex_ImageFrame::finishCrop()
     emit sig_EnableFuncsAndHead(true);
     emit sig_EnableButtons(true);
     timer.start(300);
-    operateType = OperateIdle;
-    updateOperateInfo();
+    leaveMode();
 }
 
 void Lumivex_ImageFrame::slot_Reset()
@@ -163,12 +158,12 @@ void Lumivex_ImageFrame::slot_Reset()
     emit sig_EnableFuncsAndHead(true);
 }
 
-void Lumivex_ImageFrame::applyTransform()
+bool Lumivex_ImageFrame::applyTransform()
 {
     if (!pixmapItem || pixmapItem->rotation() == 0)
-        return;
+        return true;
     if (!clearAllForTransform())
-        return;
+        return false;
     qDebug() << "Rotation is not 0.";
 
     // The scene rectangle is the turned picture's rounded bounding box; its
@@ -191,6 +186,7 @@ void Lumivex_ImageFrame::applyTransform()
     pixmapItem->setTransformOriginPoint(scene->sceneRect().center());
     pushWithWorkingImages(new PixmapChangeCommond(pixmapItem, bkRectItem, oldPixmap, angle, oldOrigin), turned,
                           workMat);
+    return true;
 }
 
 void Lumivex_ImageFrame::slot_Rect()

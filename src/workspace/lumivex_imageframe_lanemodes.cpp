@@ -59,14 +59,12 @@ void Lumivex_ImageFrame::ungroupLanes()
 void Lumivex_ImageFrame::slot_LanesResize()
 {
     groupLanes();
-    operateType = OperateLanesResize;
-    updateOperateInfo();
+    setMode(OperateLanesResize);
 }
 
 void Lumivex_ImageFrame::slot_LanesDelete()
 {
-    operateType = OperateLanesDelete;
-    updateOperateInfo();
+    setMode(OperateLanesDelete);
     deleteAllLanes();
 }
 
@@ -82,15 +80,13 @@ void Lumivex_ImageFrame::slot_LaneAdd()
         removeBandLines();
     }
     ungroupLanes();
-    operateType = OperateLaneAdd;
-    updateOperateInfo();
+    setMode(OperateLaneAdd);
 }
 
 void Lumivex_ImageFrame::slot_LaneResize()
 {
     ungroupLanes();
-    operateType = OperateLaneResize;
-    updateOperateInfo();
+    setMode(OperateLaneResize);
 }
 
 void Lumivex_ImageFrame::slot_LaneDelete()
@@ -133,8 +129,7 @@ void Lumivex_ImageFrame::slot_LaneDelete()
     connect(command, &RemovePartLanesCommand::sig_UpdateStandLaneNumberList, this,
             &Lumivex_ImageFrame::onUpdateStandLaneNumberList);
     undoStack->push(command);
-    operateType = OperateLaneDelete;
-    updateOperateInfo();
+    setMode(OperateLaneDelete);
 }
 
 void Lumivex_ImageFrame::onPeakDialogRejected()

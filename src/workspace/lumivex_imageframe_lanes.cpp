@@ -50,10 +50,10 @@ std::vector<std::pair<int, int>> Lumivex_ImageFrame::getLaneSpans(const cv::Mat&
 
 void Lumivex_ImageFrame::slot_LaneAuto()
 {
-    if (!deleteAllLanes())
+    // Lanes are placed on an upright picture. Turning it upright asks first
+    // (its question covers the lanes too); declined, nothing changes.
+    if (!applyTransform() || !deleteAllLanes())
         return;
-    // Lanes are placed on an upright picture; a declined question leaves it turned and placement goes on.
-    applyTransform();
     if (workMat.empty() || (workMat.type() != CV_8UC1 && workMat.type() != CV_16UC1))
         return;
     const BusyCursor busy;
@@ -70,9 +70,8 @@ void Lumivex_ImageFrame::slot_LaneManual()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int count = dialog.laneNumber;
-    if (!deleteAllLanes())
+    if (!applyTransform() || !deleteAllLanes())
         return;
-    applyTransform();
     const QSize picture = pixmapItem ? pixmapItem->pixmap().size() : QSize(workMat.cols, workMat.rows);
     if (picture.isEmpty())
         return;
@@ -152,7 +151,9 @@ QUndoCommand* Lumivex_ImageFrame::bandLinesRemoval()
 {
     if (itemsOfType(scene, ItemTypeBandLine).isEmpty())
         return nullptr;
-    scene->bandEditMode = false;
+    // Without bands there is nothing left to edit in a band mode.
+    if (scene->bandEditMode)
+        leaveMode();
     auto* command = new RemoveBandsCommand(scene, rMarkItem, eMarkItem, upperBandLinesList, bandLinesList,
                                            downBandLinesList);
     connect(command, &RemoveBandsCommand::sig_UpdateLineList, this, &Lumivex_ImageFrame::onUpdateLineList);

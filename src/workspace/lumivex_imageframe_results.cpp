@@ -369,6 +369,5 @@ void Lumivex_ImageFrame::slot_HideMWCheckBox()
             delete item;
         }
     }
-    operateType = OperateIdle;
-    updateOperateInfo();
+    leaveMode();
 }

@@ -14,6 +14,15 @@ bool ScriptedPrompter::askYesNo(QWidget*, const QString& title, const QString& t
     return answers.isEmpty() ? false : answers.dequeue();
 }
 
+QMessageBox::StandardButton ScriptedPrompter::askYesNoCancel(QWidget* parent, const QString& title,
+                                                             const QString& text, QMessageBox::Icon icon)
+{
+    if (choices.isEmpty())
+        return askYesNo(parent, title, text, icon) ? QMessageBox::Yes : QMessageBox::No;
+    asked.append({QStringLiteral("ask"), title, text, QString(), icon});
+    return choices.dequeue();
+}
+
 void ScriptedPrompter::warn(QWidget*, const QString& title, const QString& text)
 {
     asked.append({QStringLiteral("warn"), title, text, QString(), QMessageBox::Warning});

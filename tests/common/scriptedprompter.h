@@ -27,6 +27,8 @@ public:
     static ScriptedPrompter* install();
 
     QQueue<bool> answers;        // askYesNo; empty queue answers No
+    // askYesNoCancel; an empty queue takes the next of answers: Yes or No.
+    QQueue<QMessageBox::StandardButton> choices;
     QQueue<QString> files;       // openFile and saveFile; empty queue answers ""
     QQueue<QString> saveFilters; // the filter saveFile reports as chosen; empty: the whole filter
     QQueue<QStringList> fileLists;
@@ -34,6 +36,8 @@ public:
     QList<PromptRecord> asked;
 
     bool askYesNo(QWidget*, const QString& title, const QString& text, QMessageBox::Icon icon) override;
+    QMessageBox::StandardButton askYesNoCancel(QWidget*, const QString& title, const QString& text,
+                                               QMessageBox::Icon icon) override;
     void warn(QWidget*, const QString& title, const QString& text) override;
     void inform(QWidget*, const QString& title, const QString& text) override;
     QString openFile(QWidget*, const QString& caption, const QString& dir, const QString& filter) override;

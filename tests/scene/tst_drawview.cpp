@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "drawscene.h"
+#include "drawtool.h"
 #include "drawview.h"
+#include "graphicsarrowlineitem.h"
 #include "graphicsquantifyrectitem.h"
 #include "graphicspixmapitem.h"
 #include "sizehandlerect.h"
@@ -60,6 +62,57 @@ class TestDrawView : public QObject
     };
 
 private slots:
+    // However far the picture is zoomed out, a click a few screen pixels off
+    // a thin arrow takes it, and the arrow looks the same.
+    void arrowTakenByAClickNearItsLine_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("pixelsOff");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("half size, 3 px off") << 0.5 << 3 << true;
+        QTest::newRow("quarter size, 4 px off") << 0.25 << 4 << true;
+        QTest::newRow("half size, 8 px off") << 0.5 << 8 << false;
+        QTest::newRow("four times, 3 px off") << 4.0 << 3 << true;
+        QTest::newRow("four times, 24 px off") << 4.0 << 24 << false;
+    }
+
+    void arrowTakenByAClickNearItsLine()
+    {
+        QFETCH(double, zoom);
+        QFETCH(int, pixelsOff);
+        QFETCH(bool, taken);
+        DrawTool::drawShape = ShapeSelection;
+        DrawScene scene;
+        scene.setSceneRect(0, 0, 1200, 600);
+        DrawView view(&scene);
+        scene.view = &view;
+        view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.resize(700, 400);
+        auto* arrow = new GraphicsArrowLineItem(nullptr);
+        arrow->addPoint(QPointF(20, 50));
+        arrow->addPoint(QPointF(120, 50));
+        arrow->commitGeometry();
+        scene.addItem(arrow);
+        const auto drawn = [&scene] {
+            QImage image(1200, 600, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            scene.render(&painter, QRectF(0, 0, 1200, 600), QRectF(0, 0, 1200, 600));
+            return image;
+        };
+        const QImage before = drawn();
+
+        view.setTransform(QTransform::fromScale(zoom, zoom));
+        view.zoom = zoom;
+        view.updateHandleSize();
+        QCOMPARE(drawn(), before);
+        const QPoint onLine = view.mapFromScene(QPointF(70, 50));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, onLine + QPoint(0, pixelsOff));
+        QCOMPARE(arrow->isSelected(), taken);
+    }
+
     void handleSizeFollowsZoom_data()
     {
         QTest::addColumn<double>("zoomOverFit");

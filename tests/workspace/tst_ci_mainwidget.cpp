@@ -1,12 +1,17 @@
 #include "ci_maincontrol.h"
 #include "ci_mainwidget.h"
 #include "globalproperties.h"
+#include "graphicspixmapitem.h"
 #include "lumivex_imageframe.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
+#include "workspacefixtures.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QUndoStack>
 #include <QtTest>
 
 // The main window: its title, its smallest size, and a close with and without an image.
@@ -85,6 +90,68 @@ private slots:
         QVERIFY(!window.isVisible());
         QCOMPARE(prompter->asked.size(), 3);
         QCOMPARE(prompter->asked.at(2).text, QString("Do you want to save the image?"));
+    }
+
+    // The real question box: a user who did not mean to close goes back to
+    // the picture and its history as they were.
+    void cancelledCloseQuestionKeepsTheWork_data()
+    {
+        QTest::addColumn<bool>("escapeKey"); // false: the box's own close
+        QTest::newRow("Escape") << true;
+        QTest::newRow("box closed") << false;
+    }
+
+    void cancelledCloseQuestionKeepsTheWork()
+    {
+        SANDBOXED();
+        QFETCH(bool, escapeKey);
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        CI_MainWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* image = window.findChild<Lumivex_ImageFrame*>();
+        image->timer.stop();
+        image->isFirstTickDone = true;
+        QTemporaryDir dir;
+        cv::Mat picture(40, 60, CV_8UC3, cv::Scalar(20, 90, 160));
+        QVERIFY(image->loadImage(writePicture(dir, "work.png", picture), Others));
+        image->slot_Inverse();
+        const int edits = image->undoStack->count();
+        QVERIFY(edits > 0);
+        const QImage shown = image->pixmapItem->pixmap().toImage();
+
+        Prompter::install(nullptr);
+        QStringList buttons;
+        bool stillOpen = false;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            if (escapeKey)
+                QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+            else
+                box->close();
+            QTimer::singleShot(500, [box, &stillOpen] {
+                if (QApplication::activeModalWidget() == box) {
+                    stillOpen = true;
+                    box->done(QMessageBox::Cancel);
+                }
+            });
+        });
+        QVERIFY(!window.close());
+        QVERIFY2(!stillOpen, "the question stayed open");
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"Cancel", "No", "Yes"}));
+        QVERIFY(window.isVisible());
+        QCOMPARE(image->undoStack->count(), edits);
+        QCOMPARE(image->pixmapItem->pixmap().toImage(), shown);
+
+        // No still closes without saving.
+        prompter = ScriptedPrompter::install();
+        QVERIFY(window.close());
+        QCOMPARE(prompter->asked.size(), 1);
+        Prompter::install(nullptr);
     }
 };
 

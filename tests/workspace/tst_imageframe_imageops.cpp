@@ -1,5 +1,6 @@
 #include "ci_maincontrol.h"
 #include "drawscene.h"
+#include "drawtool.h"
 #include "drawview.h"
 #include "graphicsarrowlineitem.h"
 #include "graphicsbandlineitem.h"
@@ -9,7 +10,10 @@
 #include "imageconversion.h"
 #include "imageops.h"
 #include "imagesaving.h"
+#include "lanemanualdialog.h"
 #include "lumivex_imageframe.h"
+#include "modaldriver.h"
+#include "scenemouse.h"
 #include "sceneitemtypes.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
@@ -700,6 +704,53 @@ private slots:
             QVERIFY2(qAbs(centres.at(i) - expected) <= 3,
                      qPrintable(QString("lane %1 at %2, gel lane at %3").arg(i).arg(centres.at(i)).arg(expected)));
         }
+    }
+
+    // Declining to clear the turned picture's annotations leaves everything
+    // as it was: no lanes over the unturned picture.
+    void declinedBakePlacesNoLanes_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("auto lanes") << false;
+        QTest::newRow("manual lanes") << true;
+    }
+
+    void declinedBakePlacesNoLanes()
+    {
+        SANDBOXED();
+        QFETCH(bool, manual);
+        Fixture f;
+        synth::GelSpec spec = synth::exampleGel(CV_16U);
+        cv::Mat askew;
+        rotateWithBorder(synth::renderGel(spec), askew, 7);
+        QVERIFY(f.frame.loadImage(writePicture(dir, "askew.tif", askew), WesternBlot));
+        f.frame.slot_RotateByAngle(7, false);
+        DrawTool::drawShape = ShapeArrowLine;
+        SceneMouse(f.frame.scene).drag(QPointF(30, 30), QPointF(90, 60), 3);
+        DrawTool::drawShape = ShapeSelection;
+        QCOMPARE(f.count(ItemTypeArrow), 1);
+        const QImage shown = f.shown();
+        const cv::Mat work = f.frame.workMat.clone();
+        const int commands = f.frame.undoStack->count();
+        f.prompter->asked.clear();
+
+        f.prompter->answers.enqueue(false);
+        if (manual) {
+            whenModal<LaneManualDialog>([](LaneManualDialog* dialog) {
+                dialog->findChild<QAbstractButton*>("pushButton_OK")->click();
+            });
+            f.frame.slot_LaneManual();
+        } else {
+            f.frame.slot_LaneAuto();
+        }
+
+        QCOMPARE(f.prompter->asked.size(), 1);
+        QCOMPARE(f.frame.pixmapItem->rotation(), 7.0);
+        QCOMPARE(f.shown(), shown);
+        QVERIFY(same(f.frame.workMat, work));
+        QCOMPARE(f.frame.undoStack->count(), commands);
+        QCOMPARE(f.count(ItemTypeLane), 0);
+        QCOMPARE(f.count(ItemTypeArrow), 1);
     }
 
     // ---------------------------------------------------------------- saving and closing

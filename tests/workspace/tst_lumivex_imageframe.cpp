@@ -564,6 +564,51 @@ private slots:
         }
     }
 
+    void redoKeysOfEveryPlatform_data()
+    {
+        QTest::addColumn<QList<QKeySequence>>("platform");
+        QTest::addColumn<QList<QKeySequence>>("keys");
+        const QKeySequence y(Qt::CTRL | Qt::Key_Y);
+        const QKeySequence shiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        const QKeySequence altBackspace(Qt::ALT | Qt::SHIFT | Qt::Key_Backspace);
+        QTest::newRow("Ctrl+Shift+Z only") << QList<QKeySequence>{shiftZ} << QList<QKeySequence>{shiftZ, y};
+        QTest::newRow("Ctrl+Y only") << QList<QKeySequence>{y} << QList<QKeySequence>{y, shiftZ};
+        QTest::newRow("both and more") << QList<QKeySequence>{y, altBackspace, shiftZ}
+                                       << QList<QKeySequence>{y, altBackspace, shiftZ};
+        QTest::newRow("none") << QList<QKeySequence>{} << QList<QKeySequence>{y, shiftZ};
+    }
+
+    void redoKeysOfEveryPlatform()
+    {
+        QFETCH(QList<QKeySequence>, platform);
+        QFETCH(QList<QKeySequence>, keys);
+        QCOMPARE(Lumivex_ImageFrame::redoKeys(platform), keys);
+    }
+
+    // Users of every system find redo under the keys they know.
+    void keysUndoAndRedo_data()
+    {
+        QTest::addColumn<int>("redoModifiers");
+        QTest::newRow("Ctrl+Y") << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Shift+Z") << int(Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    void keysUndoAndRedo()
+    {
+        SANDBOXED();
+        QFETCH(int, redoModifiers);
+        const Qt::Key redoKey = redoModifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
+        Fixture f;
+        f.frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.frame));
+        f.frame.undoStack->push(new MarkerCommand);
+
+        QTest::keyClick(f.frame.view->viewport(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.frame.undoStack->index(), 0);
+        QTest::keyClick(f.frame.view->viewport(), redoKey, Qt::KeyboardModifiers(redoModifiers));
+        QCOMPARE(f.frame.undoStack->index(), 1);
+    }
+
     void hintTextsOfEveryMode()
     {
         SANDBOXED();

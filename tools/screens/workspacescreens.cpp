@@ -48,6 +48,11 @@ class DetectingPrompter : public QtPrompter
 {
 public:
     bool askYesNo(QWidget*, const QString&, const QString&, QMessageBox::Icon) override { ++questions; return questions == 1; }
+    QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& title, const QString& text,
+                                               QMessageBox::Icon icon) override
+    {
+        return askYesNo(parent, title, text, icon) ? QMessageBox::Yes : QMessageBox::No;
+    }
     void warn(QWidget*, const QString& title, const QString& text) override { report(title, text); }
     void inform(QWidget*, const QString& title, const QString& text) override { report(title, text); }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&, QString*) override { return {}; }
