@@ -8,6 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
+# A fresh clone elsewhere still finds what ccache compiled before: paths are
+# hashed relative to the clone.
+export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
