@@ -59,14 +59,21 @@ int dpiOfFilter(const QString& filter)
 
 namespace {
 
-// Qt maps a PNG quality q to the zlib level (100 - q) * 9 / 91: 80 is level 1,
-// the fastest that still compresses. zlib's default level takes several
-// times as long on a large gel for a file only slightly smaller.
-constexpr int FastPngQuality = 80;
-
-int qualityFor(const QString& suffix)
+// PNG goes through OpenCV's encoder at its defaults: zlib's fastest level,
+// the Sub filter and run-length matching. Qt's writer tries every filter on
+// every row and takes several times as long on a large gel, for a file only
+// slightly smaller.
+bool encodePicture(const QImage& image, const QString& suffix, QByteArray* encoded)
 {
-    return suffix == QLatin1String("png") ? FastPngQuality : -1;
+    if (suffix == QLatin1String("png")) {
+        std::vector<uchar> bytes;
+        if (!cv::imencode(".png", qImageToMat(image), bytes))
+            return false;
+        *encoded = QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+        return true;
+    }
+    QBuffer buffer(encoded);
+    return image.save(&buffer, suffix.toLatin1().constData());
 }
 
 } // namespace
@@ -89,8 +96,7 @@ bool writePictureFile(const QImage& image, const QString& path, int dpi, QString
             path,
             [&](const QString& temp) {
                 QByteArray encoded;
-                QBuffer buffer(&encoded);
-                if (!image.save(&buffer, suffix.toLatin1().constData(), qualityFor(suffix)))
+                if (!encodePicture(image, suffix, &encoded))
                     return false;
                 QFile file(temp);
                 return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.flush();
