@@ -1,5 +1,6 @@
 #include "loadedpicture.h"
 
+#include "picturedecoding.h"
 #include "picturefileheader.h"
 
 #include <QDebug>
@@ -105,7 +106,7 @@ double estimateBackground(const cv::Mat& display)
 LoadedPicture LoadedPicture::refused(Problem problem)
 {
     LoadedPicture picture;
-    picture.status = problem == UnsupportedPixels ? UnsupportedType : ReadFailed;
+    picture.status = problem == UnsupportedPixels || problem == UnsupportedKind ? UnsupportedType : ReadFailed;
     picture.problem = problem;
     return picture;
 }
@@ -143,9 +144,15 @@ LoadedPicture LoadedPicture::checkFile(const QString& path)
         return refused(Damaged);
     if (!header.complete)
         return refused(Incomplete);
+    if (!header.unsupportedKind.isEmpty()) {
+        LoadedPicture picture = refused(UnsupportedKind);
+        picture.detail = header.unsupportedKind;
+        return picture;
+    }
     LoadedPicture acceptable;
     acceptable.status = Ok;
     acceptable.problem = NoProblem;
+    acceptable.format = header.format;
     return acceptable;
 }
 
@@ -173,9 +180,13 @@ LoadedPicture LoadedPicture::readFile(const QString& path, int imreadFlags, cv::
     if (check.status != Ok)
         return check;
     const LoadedPicture read = refusingExceptions(path, [&] {
-        // imread takes a path in the local 8-bit encoding; a name that cannot
-        // be expressed there simply fails to read.
-        out = cv::imread(QFile::encodeName(path).toStdString(), imreadFlags);
+        DecodedPicture decoded = decodePictureFile(path, check.format, imreadFlags);
+        out = decoded.pixels;
+        if (!decoded.damage.isEmpty()) {
+            LoadedPicture picture = refused(DecodeDamaged);
+            picture.detail = decoded.damage;
+            return picture;
+        }
         if (out.empty() || !out.data)
             return refused(NotAPicture);
         if (exceedsLimit(QSize(out.cols, out.rows)))
@@ -215,6 +226,8 @@ QString LoadedPicture::reason() const
             .arg(declaredSize.height())
             .arg(MAX_PICTURE_SIDE);
     case OutOfMemory: return tr("There is not enough memory to open the picture.");
+    case UnsupportedKind: return tr("The file is a %1, a kind of picture that cannot be read.").arg(detail);
+    case DecodeDamaged: return tr("The file is damaged: its decoder reports \"%1\".").arg(detail);
     case UnsupportedPixels:
         return tr("It is a %1 picture of %2; only 8-bit or 16-bit grey and 8-bit colour pictures can be analysed.")
             .arg(pixelKindName(CV_MAT_CN(refusedType)), depthName(CV_MAT_DEPTH(refusedType)));

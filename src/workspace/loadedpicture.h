@@ -3,6 +3,8 @@
 // works with, before anything of the previous picture is touched: the 8-bit
 // grey display and the grey working image of the analysis.
 
+#include "picturefileheader.h"
+
 #include <QCoreApplication>
 #include <QSize>
 #include <QString>
@@ -33,7 +35,9 @@ public:
         Damaged,
         TooLarge,
         OutOfMemory,
-        UnsupportedPixels
+        UnsupportedPixels,
+        UnsupportedKind, // a kind of file the decoder does not read, named from its header
+        DecodeDamaged    // the decoder reported damage while decoding
     };
 
     Status status = ReadFailed;
@@ -41,6 +45,8 @@ public:
     QSize declaredSize;            // TooLarge: the size the file declares
     int refusedType = -1;          // UnsupportedPixels: the OpenCV type of the pixels
     QString systemError;           // Unreadable: what the system said
+    QString detail;                // UnsupportedKind: the kind; DecodeDamaged: what the decoder reported
+    PictureFileHeader::Format format = PictureFileHeader::Unknown; // as the file's structure says
     cv::Mat display;               // 8-bit grey, as the file looks
     cv::Mat work;                  // one channel, 8 or 16 bit, bands bright on dark
     double backgroundEstimate = 0; // mean grey of the bright regions of the display

@@ -5,6 +5,7 @@
 // huge or cut-off file is refused before a decoder allocates or guesses.
 
 #include <QSize>
+#include <QString>
 #include <QtGlobal>
 
 class QFile;
@@ -19,6 +20,9 @@ struct PictureFileHeader
     // The structure contradicts itself in a way decoders settle differently:
     // two frame headers, or a size, strip or tile tag given twice.
     bool damaged = false;
+    // A sound file of a kind the program does not read, named for the user
+    // from the header (for example "12-bit JPEG"); empty when it may be read.
+    QString unsupportedKind;
 
     // TIFF (first image, classic and BigTIFF), PNG (every chunk up to IEND),
     // JPEG (every segment up to the end marker; the entropy-coded data of

@@ -1,0 +1,14 @@
+#include "picturedecoding.h"
+
+#include <QFile>
+#include <opencv2/imgcodecs.hpp>
+
+DecodedPicture decodePictureFile(const QString& path, PictureFileHeader::Format format, int imreadFlags)
+{
+    Q_UNUSED(format)
+    DecodedPicture decoded;
+    // imread takes a path in the local 8-bit encoding; a name that cannot
+    // be expressed there simply fails to read.
+    decoded.pixels = cv::imread(QFile::encodeName(path).toStdString(), imreadFlags);
+    return decoded;
+}

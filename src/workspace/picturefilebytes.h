@@ -1,0 +1,63 @@
+#pragma once
+// What the readers of each picture format share: bounded reads of the file's
+// bytes. Each format's reader lives in its own file behind
+// PictureFileHeader::fromData.
+
+#include "picturefileheader.h"
+
+#include <QSize>
+#include <QtGlobal>
+
+#include <climits>
+
+namespace picturefile {
+
+// Sizes beyond int are clamped: they are far past any limit anyway.
+inline QSize declaredSize(quint64 width, quint64 height)
+{
+    if (width == 0 || height == 0)
+        return QSize();
+    return QSize(int(qMin<quint64>(width, INT_MAX)), int(qMin<quint64>(height, INT_MAX)));
+}
+
+// Reads fixed-width integers of either byte order, never past the end.
+class Bytes
+{
+public:
+    Bytes(const uchar* data, quint64 length, bool bigEndian = true)
+        : m_data(data)
+        , m_length(length)
+        , m_bigEndian(bigEndian)
+    {
+    }
+
+    quint64 length() const { return m_length; }
+    bool has(quint64 pos, quint64 count) const { return pos <= m_length && count <= m_length - pos; }
+    uchar at(quint64 pos) const { return m_data[pos]; }
+    const uchar* data() const { return m_data; }
+
+    // 0 when the bytes are not there; callers check has() where it matters.
+    quint64 get(quint64 pos, int width) const
+    {
+        if (!has(pos, quint64(width)))
+            return 0;
+        quint64 value = 0;
+        for (int i = 0; i < width; ++i) {
+            const quint64 byte = m_data[pos + quint64(m_bigEndian ? i : width - 1 - i)];
+            value = (value << 8) | byte;
+        }
+        return value;
+    }
+
+private:
+    const uchar* m_data;
+    quint64 m_length;
+    bool m_bigEndian;
+};
+
+PictureFileHeader readPng(const Bytes& b);
+PictureFileHeader readJpeg(const Bytes& b);
+PictureFileHeader readTiff(const uchar* data, quint64 length);
+PictureFileHeader readBmp(const Bytes& b);
+
+} // namespace picturefile
