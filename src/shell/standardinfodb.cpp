@@ -43,11 +43,12 @@ const QStringList& neededColumns()
 }
 
 // What a look at an existing file found.
-enum class FileState { Fine, NoTable, NoPreset, Busy, Damaged, OtherColumns };
+enum class FileState { Fine, NoTable, NoPreset, Busy, Damaged, OtherColumns, Unreadable };
 
 struct Inspection
 {
     FileState state = FileState::Fine;
+    QSqlError failure; // for Unreadable
     // For a file that cannot be used: its sound rows in the order of the
     // file, and how many rows read are not sound.
     QList<StandardInfo> rows;
@@ -72,16 +73,23 @@ bool isDamaged(const QSqlError& error)
     return code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */;
 }
 
-// A failed statement: another program's lock, or a file that is no sound
-// database. Any other failure (a read-only file, say) leaves the file alone.
-FileState stateOfFailure(const QSqlQuery& query, Inspection&)
+bool isReadOnly(int code)
+{
+    return code == 3 /* SQLITE_PERM */ || code == 8 /* SQLITE_READONLY */ || code == 14 /* SQLITE_CANTOPEN */;
+}
+
+// A failed read: another program's lock, a file that is no sound database,
+// or one that cannot be read at all (a journal of its own on a read-only
+// disk, say), which is then left alone.
+FileState stateOfFailure(const QSqlQuery& query, Inspection& found)
 {
     if (isBusy(query.lastError()))
         return FileState::Busy;
     if (isDamaged(query.lastError()))
         return FileState::Damaged;
     qWarning("StandardInfo.db check failed: %s", qPrintable(query.lastError().text()));
-    return FileState::Fine;
+    found.failure = query.lastError();
+    return FileState::Unreadable;
 }
 
 bool valuesParse(const QString& valueList)
@@ -337,7 +345,8 @@ void StandardInfoDB::openDatabase()
 
     outcome = Ready;
     keptAside.clear();
-    carried = leftOut = 0;
+    carried = leftOut = failureCode = 0;
+    failureText.clear();
     bool existed = QFile::exists(fileName);
     const Inspection found = existed ? inspectFile(fileName) : Inspection();
     const FileState state = found.state;
@@ -355,6 +364,10 @@ void StandardInfoDB::openDatabase()
         outcome = ReplacedUnusable;
         problem = state == FileState::Damaged ? Damaged : OtherColumns;
         existed = false;
+    } else if (state == FileState::Unreadable) {
+        outcome = Unreadable;
+        failureCode = sqliteCode(found.failure);
+        failureText = found.failure.databaseText();
     }
 
     // A retry reopens the connection it made before.
@@ -421,8 +434,12 @@ void StandardInfoDB::restorePreset()
     const bool noneCurrent = current.exec(QStringLiteral("SELECT count(*) FROM Standard WHERE isCurStandard"))
         && current.next() && current.value(0).toInt() == 0;
     current.finish();
-    if (!insertStandard(presetStandard(noneCurrent))) {
-        qWarning("Preset standard could not be put back.");
+    QSqlQuery insert(database);
+    if (!insertRow(insert, presetStandard(noneCurrent))) {
+        qWarning("Preset standard could not be put back: %s", qPrintable(insert.lastError().text()));
+        outcome = PresetNotRestored;
+        failureCode = sqliteCode(insert.lastError());
+        failureText = insert.lastError().databaseText();
         return;
     }
     qWarning("Preset standard was missing and has been put back.");
@@ -431,6 +448,7 @@ void StandardInfoDB::restorePreset()
 
 QString StandardInfoDB::openNotice() const
 {
+    const QString file = QDir::toNativeSeparators(fileName);
     switch (outcome) {
     case Ready: return QString();
     case PresetRestored:
@@ -451,7 +469,14 @@ QString StandardInfoDB::openNotice() const
     case InUse:
         return tr("The standards database is in use by another program:\n%1\n"
                   "Close that program and choose Yes to try again, or No to quit.")
-            .arg(QDir::toNativeSeparators(fileName));
+            .arg(file);
+    case PresetNotRestored:
+        return tr("The preset standard is missing from the standards database and could not be put back: %1\n%2")
+            .arg(isReadOnly(failureCode) ? tr("the file cannot be written.") : failureText, file);
+    case Unreadable:
+        return tr("The standards database cannot be read: %1\n%2\n"
+                  "It has been left as it is; no standard can be chosen until it can be read.")
+            .arg(failureText, file);
     }
     return QString();
 }

@@ -20,7 +20,9 @@ public:
         Ready,
         PresetRestored,    // the preset standard was missing and has been put back
         ReplacedUnusable,  // the file was damaged or foreign: kept aside, a new one made
-        InUse              // another program holds the file; openDatabase again to retry
+        InUse,             // another program holds the file; openDatabase again to retry
+        PresetNotRestored, // the preset standard is missing and the file refused it back
+        Unreadable         // the file is left as it is but cannot be read
     };
 
     explicit StandardInfoDB(QObject* parent = nullptr);
@@ -62,4 +64,7 @@ private:
     // preset, and those read from it that could not be.
     int carried = 0;
     int leftOut = 0;
+    // What SQLite said, for PresetNotRestored and Unreadable.
+    int failureCode = 0;
+    QString failureText;
 };

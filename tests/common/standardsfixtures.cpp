@@ -1,13 +1,18 @@
 #include "standardsfixtures.h"
 
+#include "smallfilesystem.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
+
+#include <unistd.h>
 
 namespace {
 const char* const kCreateStandard =
@@ -92,6 +97,8 @@ Pages buildTables(const QString& file, const QString& state)
         db.setDatabaseName(file);
         db.open();
         run(db, "PRAGMA page_size = 4096");
+        if (state == "intact, WAL")
+            run(db, "PRAGMA journal_mode = WAL");
         if (state == "other columns") {
             run(db, "CREATE TABLE Standard(id INTEGER, name TEXT, ladder TEXT)");
             run(db, "INSERT INTO Standard VALUES(1, 'Old ladder', '10,5')");
@@ -239,4 +246,43 @@ void ForeignHold::release()
         run(db, "ROLLBACK");
     holding = false;
     db.close();
+}
+
+ReadOnlyDatabases::ReadOnlyDatabases()
+{
+    const QString folder = QFileInfo(StandardsFixtures::databaseFile()).absolutePath();
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    if (::geteuid() != 0) {
+        for (const QString& name : files)
+            QFile::setPermissions(folder + "/" + name, QFileDevice::ReadOwner);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        readOnly = !QFileInfo(folder).isWritable();
+        why = "the folder stays writable";
+        return;
+    }
+    mount = std::make_unique<SmallFileSystem>(1 << 20);
+    why = mount->whyNot();
+    if (!mount->isMounted())
+        return;
+    for (const QString& name : files) {
+        if (!QFile::copy(folder + "/" + name, mount->path() + "/" + name)) {
+            why = "cannot copy " + name;
+            return;
+        }
+    }
+    if (!QDir(folder).removeRecursively() || !QFile::link(mount->path(), folder) || !mount->makeReadOnly()) {
+        why = "cannot put the folder on the read-only file system";
+        return;
+    }
+    readOnly = true;
+}
+
+ReadOnlyDatabases::~ReadOnlyDatabases()
+{
+    if (mount)
+        return; // unmounted by its own destructor
+    const QString folder = QFileInfo(StandardsFixtures::databaseFile()).absolutePath();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        QFile::setPermissions(folder + "/" + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -77,6 +77,8 @@ private slots:
     void extraColumnIsLeftAlone();
     void missingPresetIsPutBack_data();
     void missingPresetIsPutBack();
+    void readOnlyFileIsLeftAsItIs_data();
+    void readOnlyFileIsLeftAsItIs();
     void fileHeldByAnotherProgramIsInUse_data();
     void fileHeldByAnotherProgramIsInUse();
 };
@@ -423,6 +425,56 @@ void TestStandardInfoDB::missingPresetIsPutBack()
     QCOMPARE(again.openOutcome(), StandardInfoDB::Ready);
     QCOMPARE(countRows(again.database), rows);
     QCOMPARE(QDir(QFileInfo(StandardsFixtures::databaseFile()).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+void TestStandardInfoDB::readOnlyFileIsLeftAsItIs_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("english"); // the start of the notice, which then names the file
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<int>("standards");   // that can be read
+    QTest::newRow("sound") << "intact" << int(StandardInfoDB::Ready) << QString() << QString() << 2;
+    QTest::newRow("preset missing")
+        << "no preset" << int(StandardInfoDB::PresetNotRestored)
+        << "The preset standard is missing from the standards database and could not be put back: "
+           "the file cannot be written.\n"
+        << QString::fromUtf8("标准数据库中缺少预设标准，且无法将其重新添加：文件无法写入。\n") << 1;
+    // Reading it needs a file beside it, which cannot be made.
+    QTest::newRow("write-ahead log") << "intact, WAL" << int(StandardInfoDB::Unreadable)
+                                     << "The standards database cannot be read: "
+                                     << QString::fromUtf8("无法读取标准数据库：") << 0;
+}
+
+// A file that cannot be written is neither changed nor replaced; what cannot
+// be done about it is told.
+void TestStandardInfoDB::readOnlyFileIsLeftAsItIs()
+{
+    SANDBOXED();
+    QFETCH(QString, state);
+    QFETCH(int, outcome);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    QFETCH(int, standards);
+    const QByteArray before = StandardsFixtures::write(state);
+    const QString file = StandardsFixtures::databaseFile();
+    const QStringList files = QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files);
+    ReadOnlyDatabases readOnly;
+    if (!readOnly.isReadOnly())
+        QSKIP(qPrintable(readOnly.whyNot()));
+
+    StandardInfoDB db;
+    QCOMPARE(int(db.openOutcome()), outcome);
+    QVERIFY(db.keptAsidePath().isEmpty());
+    QVERIFY2(db.openNotice().startsWith(english) && db.openNotice().contains(english.isEmpty() ? QString() : file),
+             qPrintable(db.openNotice()));
+    QVERIFY(english.isEmpty() == db.openNotice().isEmpty());
+    QVERIFY2(chineseNotice(db).startsWith(chinese), qPrintable(chineseNotice(db)));
+
+    std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
+    QCOMPARE(all ? all->size() : 0, standards);
+    QCOMPARE(StandardsFixtures::readAll(file), before);
+    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), files);
 }
 
 void TestStandardInfoDB::fileHeldByAnotherProgramIsInUse_data()
