@@ -35,9 +35,9 @@ StandardInfo presetStandard(bool current)
 // The columns the queries name; a table may have more.
 const QStringList& neededColumns()
 {
-    static const QStringList names { QStringLiteral("uuid"),      QStringLiteral("standardName"),
+    static const QStringList names { QStringLiteral("uuid"),         QStringLiteral("standardName"),
                                      QStringLiteral("standardType"), QStringLiteral("standardUnitType"),
-                                     QStringLiteral("valueList"), QStringLiteral("isPreset"),
+                                     QStringLiteral("valueList"),    QStringLiteral("isPreset"),
                                      QStringLiteral("isCurStandard") };
     return names;
 }
@@ -379,12 +379,12 @@ void StandardInfoDB::openDatabase()
     if (!database.open())
         qFatal("StandardInfo.db open failed.");
     qDebug("StandardInfo.db open success.");
-    // An empty or foreign file has no standards table: it is made and seeded
-    // as on a first start, or the preset standard would be lost for good.
     if (outcome == ReplacedUnusable) {
         carryOver(found.rows);
         leftOut += found.unsound;
     } else if (!existed || state == FileState::NoTable) {
+        // An empty or foreign file has no standards table: it is made and seeded
+        // as on a first start, or the preset standard would be lost for good.
         initTable();
     } else if (state == FileState::NoPreset) {
         restorePreset();
