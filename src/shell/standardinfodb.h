@@ -8,7 +8,8 @@
 
 // The molecular-weight standards in Databases/StandardInfo.db beside the
 // executable: opens it, creates and seeds it on first use, repairs or
-// replaces a file it cannot use, and queries it.
+// replaces a file it cannot use (carrying over what can still be read of
+// it), and queries it.
 class StandardInfoDB : public QObject
 {
     Q_OBJECT
@@ -17,9 +18,11 @@ public:
     // anything but Ready once the translations are in place.
     enum OpenOutcome {
         Ready,
-        PresetRestored,   // the preset standard was missing and has been put back
-        ReplacedUnusable, // the file was damaged or foreign: kept aside, a new one made
-        InUse             // another program holds the file; openDatabase again to retry
+        PresetRestored,    // the preset standard was missing and has been put back
+        ReplacedUnusable,  // the file was damaged or foreign: kept aside, a new one made
+        InUse,             // another program holds the file; openDatabase again to retry
+        PresetNotRestored, // the preset standard is missing and the file refused it back
+        Unreadable         // the file is left as it is but cannot be read
     };
 
     explicit StandardInfoDB(QObject* parent = nullptr);
@@ -51,9 +54,17 @@ private:
     enum Problem { Damaged, OtherColumns };
 
     void restorePreset();
+    void carryOver(QList<StandardInfo> rows);
 
     OpenOutcome outcome = Ready;
     Problem problem = Damaged;
     QString keptAside;
     QString fileName;
+    // Of a replaced file: the standards now in the new one besides the
+    // preset, and those read from it that could not be.
+    int carried = 0;
+    int leftOut = 0;
+    // What SQLite said, for PresetNotRestored and Unreadable.
+    int failureCode = 0;
+    QString failureText;
 };

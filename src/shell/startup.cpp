@@ -189,10 +189,19 @@ bool settleStandardsDatabase(StandardInfoDB* database)
         }
         database->openDatabase();
     }
-    if (database->openOutcome() == StandardInfoDB::ReplacedUnusable)
-        Prompter::instance().warn(nullptr, warning, database->openNotice());
-    else if (database->openOutcome() == StandardInfoDB::PresetRestored)
+    switch (database->openOutcome()) {
+    case StandardInfoDB::Ready:
+    case StandardInfoDB::InUse:
+        break;
+    case StandardInfoDB::PresetRestored:
         Prompter::instance().inform(nullptr, QCoreApplication::translate("QObject", "Tips"), database->openNotice());
+        break;
+    case StandardInfoDB::ReplacedUnusable:
+    case StandardInfoDB::PresetNotRestored:
+    case StandardInfoDB::Unreadable:
+        Prompter::instance().warn(nullptr, warning, database->openNotice());
+        break;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "standardsfixtures.h"
 
 #include <QSqlQuery>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -42,6 +43,19 @@ StandardInfo presetOf(StandardInfoDB& db)
     }
     return preset;
 }
+
+// The notice with the program's Chinese catalogue installed; empty when the
+// catalogue does not load.
+QString chineseNotice(const StandardInfoDB& db)
+{
+    QTranslator chinese;
+    if (!chinese.load(":/EN_CN.qm"))
+        return QString();
+    QCoreApplication::installTranslator(&chinese);
+    const QString notice = db.openNotice();
+    QCoreApplication::removeTranslator(&chinese);
+    return notice;
+}
 } // namespace
 
 // The standards database: created and seeded once, repaired or replaced when
@@ -60,8 +74,11 @@ private slots:
     void simultaneousFirstStartsSeedOnce();
     void unusableFileIsKeptAsideAndReplaced_data();
     void unusableFileIsKeptAsideAndReplaced();
+    void extraColumnIsLeftAlone();
     void missingPresetIsPutBack_data();
     void missingPresetIsPutBack();
+    void readOnlyFileIsLeftAsItIs_data();
+    void readOnlyFileIsLeftAsItIs();
     void fileHeldByAnotherProgramIsInUse_data();
     void fileHeldByAnotherProgramIsInUse();
 };
@@ -247,21 +264,50 @@ void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("corrupt page") << "corrupt page" << "the file is damaged.";
-    QTest::newRow("not a database") << "not a database" << "the file is damaged.";
-    QTest::newRow("other columns") << "other columns" << "other columns than this program uses.";
-    QTest::newRow("column missing") << "column missing" << "other columns than this program uses.";
+    QTest::addColumn<QStringList>("carried"); // the standards besides the preset, in order
+    QTest::addColumn<int>("leftOut");         // rows read but not carried
+    QTest::addColumn<QString>("current");
+    const QString damaged = "the file is damaged.";
+    const QString columns = "other columns than this program uses.";
+    const QString preset = "Preset standard";
+    QStringList aroundTheDamage { "DNA ladder" };
+    for (int i = 1; i <= 19; ++i)
+        aroundTheDamage << QString("Ladder %1").arg(i);
+    aroundTheDamage << "Ladder 40";
+    QTest::newRow("corrupt page") << "corrupt page" << damaged << QStringList() << 0 << preset;
+    QTest::newRow("corrupt page, journal beside") << "corrupt page, journal" << damaged << QStringList() << 0 << preset;
+    QTest::newRow("not a database") << "not a database" << damaged << QStringList() << 0 << preset;
+    // Every row still reads; only quick_check sees the damage.
+    QTest::newRow("damaged index") << "damaged index" << damaged << QStringList { "DNA ladder" } << 0 << preset;
+    QTest::newRow("damaged leaf") << "damaged leaf" << damaged << aroundTheDamage << 0 << preset;
+    QTest::newRow("other columns") << "other columns" << columns << QStringList() << 1 << preset;
+    QTest::newRow("column missing") << "column missing" << columns << QStringList { "DNA ladder" } << 0 << preset;
+    // As many columns as the program's, one of them not its own: no row has a name.
+    QTest::newRow("renamed column") << "renamed column" << columns << QStringList() << 2 << preset;
+    // The program could not add a standard to it. Of the rows read, those the
+    // standard dialog would refuse stay behind, as does a second "DNA ladder".
+    QTest::newRow("column needing a value")
+        << "column needing a value" << columns
+        << QStringList { "DNA ladder", "Second ladder", "Old preset", "Same uuid" } << 10 << "DNA ladder";
 }
 
-// A file the program cannot use is kept, under a new name, for the user's
-// own standards in it; a new database with the preset replaces it.
+// A file the program cannot use is kept, as it is, under a new name; a new
+// database holds the preset and what could still be read of the old one.
 void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced()
 {
     SANDBOXED();
     QFETCH(QString, damage);
     QFETCH(QString, reason);
+    QFETCH(QStringList, carried);
+    QFETCH(int, leftOut);
+    QFETCH(QString, current);
     const QByteArray damaged = StandardsFixtures::write(damage);
     const QString file = StandardsFixtures::databaseFile();
+    QMap<QString, QByteArray> companions;
+    for (const QString& suffix : { "-journal", "-wal", "-shm" }) {
+        if (QFile::exists(file + suffix))
+            companions.insert(suffix, StandardsFixtures::readAll(file + suffix));
+    }
 
     StandardInfoDB db;
     QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
@@ -270,20 +316,76 @@ void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced()
     QVERIFY2(QFileInfo(aside).fileName().startsWith("StandardInfo-unusable-"), qPrintable(aside));
     QVERIFY(aside.endsWith(".db"));
     QCOMPARE(StandardsFixtures::readAll(aside), damaged);
+    for (auto companion = companions.cbegin(); companion != companions.cend(); ++companion) {
+        QCOMPARE(StandardsFixtures::readAll(aside + companion.key()), companion.value());
+        QVERIFY(!QFile::exists(file + companion.key()));
+    }
+
     const QString notice = db.openNotice();
     QVERIFY2(notice.contains(reason) && notice.contains(aside), qPrintable(notice));
+    QString told = QString("\nStandards carried over into it: %1.").arg(carried.size());
+    if (leftOut > 0)
+        told += QString("\nStandards that could not be carried over (they stay in the kept file): %1.").arg(leftOut);
+    QVERIFY2(notice.endsWith(told), qPrintable(notice));
+    told = QString::fromUtf8("\n已转入新数据库的标准：%1 个。").arg(carried.size());
+    if (leftOut > 0)
+        told += QString::fromUtf8("\n未能转入的标准（仍保留在原文件中）：%1 个。").arg(leftOut);
+    QVERIFY2(chineseNotice(db).endsWith(told), qPrintable(chineseNotice(db)));
 
     QCOMPARE(tableStatements(db.database), QStringList { kCreateStandard });
-    QCOMPARE(countRows(db.database), 1);
-    QVERIFY(presetOf(db).isCurStandard);
-    QVERIFY(db.insertStandard(StandardInfo("DNA ladder", DNA, kb, "10.00,5.00", false, false)));
+    std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
+    QVERIFY(all);
+    QStringList others;
+    QStringList presets;
+    QStringList currents;
+    for (const StandardInfo& info : *all) {
+        (info.isPreset ? presets : others) << info.standardName;
+        if (info.isCurStandard)
+            currents << info.standardName;
+    }
+    QVERIFY2(others == carried, qPrintable(others.join(", ")));
+    QCOMPARE(presets, QStringList { "Preset standard" });
+    QCOMPARE(currents, QStringList { current });
+    QVERIFY(db.insertStandard(StandardInfo("Plasmid ladder", DNA, kb, "10.00,5.00", false, false)));
 
     // The new file is sound: the next start keeps it as it is.
     StandardInfoDB again;
     QCOMPARE(again.openOutcome(), StandardInfoDB::Ready);
     QVERIFY(again.openNotice().isEmpty());
-    QCOMPARE(countRows(again.database), 2);
-    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(countRows(again.database), carried.size() + 2);
+    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).size(), 2 + companions.size());
+}
+
+// A table with a column the program does not know, as a later version may
+// add, is used as it is, and that column is left alone.
+void TestStandardInfoDB::extraColumnIsLeftAlone()
+{
+    SANDBOXED();
+    StandardsFixtures::write("extra column");
+    StandardInfoDB db;
+    QCOMPARE(db.openOutcome(), StandardInfoDB::Ready);
+    QVERIFY(db.openNotice().isEmpty());
+    std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
+    QVERIFY(all);
+    QCOMPARE(all->size(), 2);
+    StandardInfo ladder = all->at(1);
+    QCOMPARE(ladder.standardName, QString("DNA ladder"));
+    ladder.valueList = "12.00,6.00";
+    QVERIFY(db.updateStandard(ladder));
+    QVERIFY(db.insertStandard(StandardInfo("Plasmid ladder", DNA, bp, "900.00,300.00", false, false)));
+
+    QSqlQuery rows(db.database);
+    QVERIFY(rows.exec("SELECT standardName, valueList, note FROM Standard ORDER BY rowid"));
+    QStringList seen;
+    while (rows.next())
+        seen << rows.value(0).toString() + " " + rows.value(1).toString() + " "
+                + (rows.value(2).isNull() ? "-" : rows.value(2).toString());
+    QCOMPARE(seen, QStringList({ "Preset standard 1000.00,900.00,800.00 -",
+                                 "DNA ladder 12.00,6.00 from a later version", "Plasmid ladder 900.00,300.00 -" }));
+
+    StandardInfoDB again;
+    QCOMPARE(again.openOutcome(), StandardInfoDB::Ready);
+    QCOMPARE(QDir(QFileInfo(StandardsFixtures::databaseFile()).absolutePath()).entryList(QDir::Files).size(), 1);
 }
 
 void TestStandardInfoDB::missingPresetIsPutBack_data()
@@ -323,6 +425,56 @@ void TestStandardInfoDB::missingPresetIsPutBack()
     QCOMPARE(again.openOutcome(), StandardInfoDB::Ready);
     QCOMPARE(countRows(again.database), rows);
     QCOMPARE(QDir(QFileInfo(StandardsFixtures::databaseFile()).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+void TestStandardInfoDB::readOnlyFileIsLeftAsItIs_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("english"); // the start of the notice, which then names the file
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<int>("standards");   // that can be read
+    QTest::newRow("sound") << "intact" << int(StandardInfoDB::Ready) << QString() << QString() << 2;
+    QTest::newRow("preset missing")
+        << "no preset" << int(StandardInfoDB::PresetNotRestored)
+        << "The preset standard is missing from the standards database and could not be put back: "
+           "the file cannot be written.\n"
+        << QString::fromUtf8("标准数据库中缺少预设标准，且无法将其重新添加：文件无法写入。\n") << 1;
+    // Reading it needs a file beside it, which cannot be made.
+    QTest::newRow("write-ahead log") << "intact, WAL" << int(StandardInfoDB::Unreadable)
+                                     << "The standards database cannot be read: "
+                                     << QString::fromUtf8("无法读取标准数据库：") << 0;
+}
+
+// A file that cannot be written is neither changed nor replaced; what cannot
+// be done about it is told.
+void TestStandardInfoDB::readOnlyFileIsLeftAsItIs()
+{
+    SANDBOXED();
+    QFETCH(QString, state);
+    QFETCH(int, outcome);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    QFETCH(int, standards);
+    const QByteArray before = StandardsFixtures::write(state);
+    const QString file = StandardsFixtures::databaseFile();
+    const QStringList files = QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files);
+    ReadOnlyDatabases readOnly;
+    if (!readOnly.isReadOnly())
+        QSKIP(qPrintable(readOnly.whyNot()));
+
+    StandardInfoDB db;
+    QCOMPARE(int(db.openOutcome()), outcome);
+    QVERIFY(db.keptAsidePath().isEmpty());
+    QVERIFY2(db.openNotice().startsWith(english) && db.openNotice().contains(english.isEmpty() ? QString() : file),
+             qPrintable(db.openNotice()));
+    QVERIFY(english.isEmpty() == db.openNotice().isEmpty());
+    QVERIFY2(chineseNotice(db).startsWith(chinese), qPrintable(chineseNotice(db)));
+
+    std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
+    QCOMPARE(all ? all->size() : 0, standards);
+    QCOMPARE(StandardsFixtures::readAll(file), before);
+    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), files);
 }
 
 void TestStandardInfoDB::fileHeldByAnotherProgramIsInUse_data()

@@ -467,6 +467,10 @@ void TestStartup::standardsDatabaseProblemIsToldAtStart_data()
                                    << "The standards database could not be used: its table of standards" << true;
     QTest::newRow("emptied table") << "emptied" << false << false << 1 << "inform" << "Tips"
                                    << "The preset standard was missing" << true;
+    QTest::newRow("no preset, read-only") << "no preset, read-only" << false << false << 1 << "warn" << "Warning"
+                                          << "The preset standard is missing from the standards database and "
+                                             "could not be put back: the file cannot be written.\n"
+                                          << true;
     QTest::newRow("in use, then freed") << "intact" << true << true << 1 << "ask" << "Warning"
                                         << "The standards database is in use by another program:\n" << true;
     QTest::newRow("in use, user quits") << "intact" << true << false << 1 << "ask" << "Warning"
@@ -488,8 +492,16 @@ void TestStartup::standardsDatabaseProblemIsToldAtStart()
     QFETCH(bool, started);
     qInstallMessageHandler(logMessageHandler);
     ShellSandbox::writeOptionsIn(QCoreApplication::applicationDirPath(), { { "LanguageID", languageID } });
-    const QByteArray before = StandardsFixtures::write(state);
+    const QString readOnlySuffix = ", read-only";
+    const bool readOnly = state.endsWith(readOnlySuffix);
+    const QByteArray before = StandardsFixtures::write(readOnly ? state.chopped(readOnlySuffix.size()) : state);
     const QString file = StandardsFixtures::databaseFile();
+    std::unique_ptr<ReadOnlyDatabases> unwritable;
+    if (readOnly) {
+        unwritable = std::make_unique<ReadOnlyDatabases>();
+        if (!unwritable->isReadOnly())
+            QSKIP(qPrintable(unwritable->whyNot()));
+    }
 
     // Answers the question and, when the answer is to try again, lets go of the file first.
     struct FreeingPrompter : ScriptedPrompter
@@ -518,7 +530,7 @@ void TestStartup::standardsDatabaseProblemIsToldAtStart()
     QCOMPARE(prompter->asked[0].title, title);
     QVERIFY2(prompter->asked[0].text.startsWith(text), qPrintable(prompter->asked[0].text));
     const QStringList kept = QDir(QFileInfo(file).absolutePath()).entryList({ "StandardInfo-unusable-*.db" });
-    if (kind == "warn") {
+    if (kind == "warn" && !readOnly) {
         QCOMPARE(kept.size(), 1);
         QVERIFY(prompter->asked[0].text.contains(kept[0]));
         QCOMPARE(StandardsFixtures::readAll(QFileInfo(file).absolutePath() + "/" + kept[0]), before);
@@ -534,9 +546,12 @@ void TestStartup::standardsDatabaseProblemIsToldAtStart()
     }
     std::unique_ptr<QList<StandardInfo>> all(CI_MainControl::instance()->standardInfoDB->selectAllStandards());
     QVERIFY(all);
-    QVERIFY(std::any_of(all->begin(), all->end(), [](const StandardInfo& info) {
+    const bool hasPreset = std::any_of(all->begin(), all->end(), [](const StandardInfo& info) {
         return info.isPreset && info.standardName == "Preset standard";
-    }));
+    });
+    QCOMPARE(hasPreset, !readOnly);
+    if (readOnly)
+        QCOMPARE(StandardsFixtures::readAll(file), before);
     Prompter::install(nullptr);
 }
 
