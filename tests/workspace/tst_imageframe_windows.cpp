@@ -390,25 +390,29 @@ private slots:
     // through the drag, its undo and its redo, however the lane was chosen.
     void profileKeepsItsLaneAcrossADrag_data()
     {
+        QTest::addColumn<int>("lane");
         QTest::addColumn<bool>("byButton");
-        QTest::newRow("lane selected, then opened") << false;
-        QTest::newRow("opened, then its lane button") << true;
+        QTest::newRow("lane selected, then opened") << 2 << false;
+        QTest::newRow("opened, then its lane button") << 2 << true;
+        QTest::newRow("first lane selected, then opened") << 0 << false;
+        QTest::newRow("opened, then the last lane's button") << 4 << true;
     }
 
     void profileKeepsItsLaneAcrossADrag()
     {
         SANDBOXED();
+        QFETCH(int, lane);
         QFETCH(bool, byButton);
         Lumivex_ImageFrame frame;
         quietTimer(frame);
         showDetectedGelPicture(frame);
         if (!byButton)
-            selectOnly(frame, 2);
+            selectOnly(frame, lane);
         frame.slot_Peak(true);
         PeakDialog* dialog = frame.peakDialog;
         if (byButton) {
             auto* grid = qobject_cast<QGridLayout*>(namedChild<QFrame>(dialog, "frame_SelectPeak")->layout());
-            QTest::mouseClick(qobject_cast<QPushButton*>(grid->itemAtPosition(0, 2)->widget()), Qt::LeftButton);
+            QTest::mouseClick(qobject_cast<QPushButton*>(grid->itemAtPosition(0, lane)->widget()), Qt::LeftButton);
         }
         auto* overlay = namedChild<LineLabel>(dialog, "label_Foreground");
         const QVector<int> profile = dialog->profileValues();
@@ -420,17 +424,17 @@ private slots:
             QVERIFY(!namedChild<QFrame>(dialog, "frame_NoPeak")->isVisibleTo(dialog));
             for (const char* name : { "pushButton_back", "pushButton_pre", "pushButton_next" })
                 QVERIFY2(namedChild<QPushButton>(dialog, name)->isVisibleTo(dialog), name);
-            QCOMPARE(namedChild<QLabel>(dialog, "label_laneNumber")->text(), QString("3"));
+            QCOMPARE(namedChild<QLabel>(dialog, "label_laneNumber")->text(), QString::number(lane + 1));
             QCOMPARE(dialog->profileValues(), profile);
             QVERIFY(overlay->bandLineMode);
         };
 
-        GraphicsBandLineItem* upper = frame.upperBandLinesList->at(2).at(1);
+        GraphicsBandLineItem* upper = frame.upperBandLinesList->at(lane).at(1);
         const int steps = frame.undoStack->count();
         const QPointF grab(upper->mapToScene(upper->points.at(0)).x() + 20, upper->bandY);
         SceneMouse(frame.scene).drag(grab, grab + QPointF(0, -6), 2);
         QCOMPARE(frame.undoStack->count(), steps + 1);
-        QVERIFY(!frame.scene->selectedItems().contains(framesLanes(frame).at(2)));
+        QVERIFY(!frame.scene->selectedItems().contains(framesLanes(frame).at(lane)));
         showsLane();
         const QVector<QVector<double>> moved = overlay->bandLineX;
         QVERIFY(moved.at(1).at(0) < lines.at(1).at(0) - 1);
