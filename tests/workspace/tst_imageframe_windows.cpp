@@ -449,38 +449,42 @@ private slots:
     }
 
     // The profile, in the window and in the report, is the grey data the
-    // volumes come from: a colouring of the display changes nothing in it,
-    // and before any colouring it is what the display's own grey gives.
-    void profileIgnoresTheColouring_data()
+    // volumes come from: a tonal operation on the display changes nothing in
+    // it, and before any it is what the display's own grey gives, also for a
+    // 16-bit working picture.
+    void profileIgnoresTonalOperations_data()
     {
-        QTest::addColumn<bool>("lightFile");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("operation");
-        QTest::newRow("dark gel, pseudo-colour") << false << "pseudo";
-        QTest::newRow("dark gel, dyeing") << false << "dyeing";
-        QTest::newRow("light gel file, pseudo-colour") << true << "pseudo";
+        QTest::newRow("dark gel, pseudo-colour") << "" << "pseudo";
+        QTest::newRow("dark gel, dyeing") << "" << "dyeing";
+        QTest::newRow("light gel file, pseudo-colour") << "light" << "pseudo";
+        QTest::newRow("16-bit gel file, inverse") << "16-bit" << "inverse";
     }
 
-    void profileIgnoresTheColouring()
+    void profileIgnoresTonalOperations()
     {
         SANDBOXED();
-        QFETCH(bool, lightFile);
+        QFETCH(QString, file);
         QFETCH(QString, operation);
         ScriptedPrompter* prompter = ScriptedPrompter::install();
         Lumivex_ImageFrame frame;
         quietTimer(frame);
-        if (lightFile) {
+        if (file.isEmpty()) {
+            showDetectedGelPicture(frame);
+        } else {
             QTemporaryDir dir;
-            cv::Mat light;
-            cv::bitwise_not(synth::renderGel(fiveLaneGel(CV_8U, 0)), light);
+            cv::Mat picture = synth::renderGel(fiveLaneGel(file == "16-bit" ? CV_16U : CV_8U, 0));
+            if (file == "light")
+                cv::bitwise_not(picture, picture);
             prompter->answers << true << true; // detect lanes and bands on load
-            QVERIFY(frame.loadImage(writePicture(dir, "light_gel.png", light), Gel));
-            QVERIFY(frame.workMatInverted);
+            QVERIFY(frame.loadImage(writePicture(dir, "gel.png", picture), Gel));
+            QCOMPARE(frame.workMat.depth(), picture.depth());
+            QCOMPARE(frame.workMatInverted, file == "light");
             // A lane narrowing downwards: its cut-out has padded rows.
             QPolygonF& outline = framesLanes(frame).at(2)->contourPoints;
             QCOMPARE(outline.size(), 4);
             outline[2].rx() += 8;
-        } else {
-            showDetectedGelPicture(frame);
         }
         QVERIFY(frame.bandLinesList);
         selectOnly(frame, 2);
@@ -505,8 +509,10 @@ private slots:
         prompter->colors.enqueue(QColor(0, 200, 100));
         if (operation == "pseudo")
             frame.slot_Pseudo();
-        else
+        else if (operation == "dyeing")
             frame.slot_Dyeing();
+        else
+            frame.slot_Inverse();
         QVERIFY(frame.pixmapItem->pixmap().toImage() != display);
 
         QCOMPARE(frame.peakDialog.data(), dialog);
