@@ -114,19 +114,15 @@ cv::Rect smoothingArea(const cv::Mat& workMat, const QPolygonF& contour)
 
 } // namespace
 
-LaneBands findLaneBands(const cv::Mat& workMat, const QPolygonF& contour, BandProfileAnalyzer analyzer)
+QVector<int> smoothedLaneProfile(const cv::Mat& workMat, const QPolygonF& contour)
 {
-    LaneBands bands;
     const cv::Rect area = smoothingArea(workMat, contour);
     if (area.empty())
-        return bands;
-    const cv::Mat smoothed = smoothedAnalysisImage(workMat(area));
-    analyzer.findBands(cutOutPolygon(smoothed, contour, area.tl()), bands.upper, bands.centre, bands.lower);
-    return bands;
+        return {};
+    return cutOutRowSums(smoothedAnalysisImage(workMat(area)), contour, area.tl());
 }
 
-QVector<LaneBands> findBandsOfLanes(const cv::Mat& workMat, const QVector<QPolygonF>& contours,
-                                    const BandProfileAnalyzer& analyzer)
+QVector<QVector<int>> smoothedLaneProfiles(const cv::Mat& workMat, const QVector<QPolygonF>& contours)
 {
     // One smoothing of the box around all lanes costs less than one per lane,
     // and each lane's cut-out comes out the same.
@@ -136,18 +132,36 @@ QVector<LaneBands> findBandsOfLanes(const cv::Mat& workMat, const QVector<QPolyg
         areas.append(smoothingArea(workMat, contour));
         box |= areas.last();
     }
-    QVector<LaneBands> bands(contours.size());
+    QVector<QVector<int>> profiles(contours.size());
     if (box.empty())
-        return bands;
+        return profiles;
     LargePageMat smoothed(box.height, box.width, CV_8UC1);
     medianBlur3(workMat(box), smoothed.mat);
     cv::parallel_for_(cv::Range(0, contours.size()), [&](const cv::Range& lanes) {
         for (int i = lanes.start; i < lanes.end; ++i) {
-            if (areas.at(i).empty())
-                continue;
+            if (!areas.at(i).empty())
+                profiles[i] = cutOutRowSums(smoothed.mat, contours.at(i), box.tl());
+        }
+    });
+    return profiles;
+}
+
+LaneBands findLaneBands(const cv::Mat& workMat, const QPolygonF& contour, BandProfileAnalyzer analyzer)
+{
+    LaneBands bands;
+    analyzer.findBandsInProfile(smoothedLaneProfile(workMat, contour), bands.upper, bands.centre, bands.lower);
+    return bands;
+}
+
+QVector<LaneBands> findBandsOfLanes(const cv::Mat& workMat, const QVector<QPolygonF>& contours,
+                                    const BandProfileAnalyzer& analyzer)
+{
+    const QVector<QVector<int>> profiles = smoothedLaneProfiles(workMat, contours);
+    QVector<LaneBands> bands(contours.size());
+    cv::parallel_for_(cv::Range(0, contours.size()), [&](const cv::Range& lanes) {
+        for (int i = lanes.start; i < lanes.end; ++i) {
             LaneBands& found = bands[i];
-            analyzer.findBandsInProfile(cutOutRowSums(smoothed.mat, contours.at(i), box.tl()), found.upper,
-                                        found.centre, found.lower);
+            analyzer.findBandsInProfile(profiles.at(i), found.upper, found.centre, found.lower);
         }
     });
     return bands;

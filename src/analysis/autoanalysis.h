@@ -56,13 +56,20 @@ QRect laneRectangle(const LaneSpan& span, const LaneRange& range, int width, int
 // bottom-left, bottom-right.
 QPolygonF rectangleContour(const QRect& rect);
 
-// Cuts one lane out of the smoothed working image under its contour (image
-// coordinates) and lets the analyser find its bands. Only the lane's own
-// rectangle is smoothed; the result equals smoothing the whole image first.
+// The row sums, top down, of one lane's cut-out under its contour (image
+// coordinates) from the smoothed working image: the profile in which bands are
+// found. Only the lane's own rectangle is smoothed; the sums equal those of
+// smoothing the whole image first.
+QVector<int> smoothedLaneProfile(const cv::Mat& workMat, const QPolygonF& contour);
+
+// smoothedLaneProfile for every lane: the box around all lanes is smoothed
+// once, and the lanes are cut out on several cores.
+QVector<QVector<int>> smoothedLaneProfiles(const cv::Mat& workMat, const QVector<QPolygonF>& contours);
+
+// The bands that the analyser finds in one lane's smoothed profile.
 LaneBands findLaneBands(const cv::Mat& workMat, const QPolygonF& contour, BandProfileAnalyzer analyzer);
 
-// findLaneBands for every lane: the box around all lanes is smoothed once, and
-// the lanes are cut out and analysed on several cores. Entry i holds the bands
-// of contours[i], as findLaneBands finds them.
+// findLaneBands for every lane, from smoothedLaneProfiles, analysed on several
+// cores. Entry i holds the bands of contours[i], as findLaneBands finds them.
 QVector<LaneBands> findBandsOfLanes(const cv::Mat& workMat, const QVector<QPolygonF>& contours,
                                     const BandProfileAnalyzer& analyzer);

@@ -28,6 +28,17 @@ class TestAutoAnalysis : public QObject
         return road;
     }
 
+    // The row sums of a lane cut out of the whole picture smoothed at once.
+    static QVector<int> wholeImageProfile(const cv::Mat& image, const QPolygonF& contour)
+    {
+        const cv::Mat lane = cutOutPolygon(smoothedAnalysisImage(image), contour);
+        if (lane.empty())
+            return {};
+        cv::Mat sums;
+        cv::reduce(lane, sums, 1, cv::REDUCE_SUM, CV_32S);
+        return QVector<int>(sums.begin<int>(), sums.end<int>());
+    }
+
     static QVector<int> centreRows(const Road& road, int lane)
     {
         QVector<int> rows;
@@ -188,8 +199,9 @@ private slots:
         QCOMPARE(laneRegionMean(image), found ? 200.0 * 319 / 466 : cv::mean(image)[0]);
     }
 
-    // Smoothing only a lane's rectangle must give what smoothing the whole
-    // picture gives, also for outlines on half pixels and at the borders.
+    // Smoothing only a lane's rectangle must give the profile and the bands
+    // that smoothing the whole picture gives, also for outlines on half pixels
+    // and at the borders.
     void laneBandsMatchWholeImageSmoothing_data()
     {
         QTest::addColumn<int>("depth");
@@ -213,6 +225,7 @@ private slots:
         QFETCH(int, depth);
         QFETCH(QPolygonF, contour);
         const cv::Mat image = synth::renderGel(fiveLaneGel(depth, 0.02));
+        QCOMPARE(smoothedLaneProfile(image, contour), wholeImageProfile(image, contour));
         LaneBands whole;
         BandProfileAnalyzer(1).findBands(cutOutPolygon(smoothedAnalysisImage(image), contour), whole.upper, whole.centre,
                                          whole.lower);
@@ -222,37 +235,45 @@ private slots:
         QCOMPARE(lane.lower, whole.lower);
     }
 
-    // All lanes at once, smoothed together, give each lane's own bands.
+    // All lanes at once, smoothed together, give each lane's own profile and bands.
     void bandsOfAllLanesMatchEachLane_data()
     {
         QTest::addColumn<int>("depth");
-        QTest::newRow("8 bit") << int(CV_8U);
-        QTest::newRow("16 bit") << int(CV_16U);
+        QTest::addColumn<QVector<QPolygonF>>("contours");
+        const QPolygonF slanted{{QPointF(81, 60), QPointF(161, 60), QPointF(87.5, 300), QPointF(167.5, 300),
+                                 QPointF(78, 560), QPointF(158, 560)}};
+        const QPolygonF inner{{QPointF(219.5, 70.5), QPointF(300.5, 70.5), QPointF(219.5, 530.5), QPointF(300.5, 530.5)}};
+        const QVector<QPolygonF> toTheBorders{
+            slanted,
+            {{QPointF(-3, -2), QPointF(79, -2), QPointF(-3, 601), QPointF(79, 601)}},
+            {{QPointF(640.5, 0), QPointF(800, 0), QPointF(640.5, 599), QPointF(800, 599)}},
+            {{QPointF(900, 10), QPointF(950, 10), QPointF(900, 90), QPointF(950, 90)}}, // outside the picture
+            inner,
+        };
+        QTest::newRow("8 bit") << int(CV_8U) << toTheBorders;
+        QTest::newRow("16 bit") << int(CV_16U) << toTheBorders;
+        // The box around these ends inside the picture: its edges need the margin too.
+        QTest::newRow("8 bit, lanes inside") << int(CV_8U) << QVector<QPolygonF>{slanted, inner};
     }
 
     void bandsOfAllLanesMatchEachLane()
     {
         QFETCH(int, depth);
+        QFETCH(QVector<QPolygonF>, contours);
         const cv::Mat image = synth::renderGel(fiveLaneGel(depth, 0.02));
-        QVector<QPolygonF> contours{
-            {{QPointF(81, 60), QPointF(161, 60), QPointF(87.5, 300), QPointF(167.5, 300), QPointF(78, 560),
-              QPointF(158, 560)}},
-            {{QPointF(-3, -2), QPointF(79, -2), QPointF(-3, 601), QPointF(79, 601)}},
-            {{QPointF(640.5, 0), QPointF(800, 0), QPointF(640.5, 599), QPointF(800, 599)}},
-            {{QPointF(900, 10), QPointF(950, 10), QPointF(900, 90), QPointF(950, 90)}}, // outside the picture
-            {{QPointF(219.5, 70.5), QPointF(300.5, 70.5), QPointF(219.5, 530.5), QPointF(300.5, 530.5)}},
-        };
         const QVector<LaneBands> all = findBandsOfLanes(image, contours, BandProfileAnalyzer(1));
         QCOMPARE(all.size(), contours.size());
+        const QVector<QVector<int>> profiles = smoothedLaneProfiles(image, contours);
         int found = 0;
         for (int i = 0; i < contours.size(); ++i) {
+            QCOMPARE(profiles.at(i), wholeImageProfile(image, contours.at(i)));
             const LaneBands lane = findLaneBands(image, contours.at(i), BandProfileAnalyzer(1));
             QCOMPARE(all.at(i).upper, lane.upper);
             QCOMPARE(all.at(i).centre, lane.centre);
             QCOMPARE(all.at(i).lower, lane.lower);
             found += lane.centre.size();
         }
-        QVERIFY(found >= 8);
+        QVERIFY(found >= 2 * contours.size());
     }
 
     void laneRectangle_data()

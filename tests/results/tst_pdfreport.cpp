@@ -103,6 +103,24 @@ QList<WordBox> pageWords(const QString& pdf)
     return words;
 }
 
+// The words in lines, each line left to right.
+QList<QList<WordBox>> textLines(const QList<WordBox>& words)
+{
+    QList<QList<WordBox>> lines;
+    for (const WordBox& w : words) {
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const QList<WordBox>& l) {
+            return qAbs(l.first().box.center().y() - w.box.center().y()) < 2;
+        });
+        if (line == lines.end())
+            lines.append({ w });
+        else
+            line->append(w);
+    }
+    for (QList<WordBox>& line : lines)
+        std::sort(line.begin(), line.end(), [](const WordBox& a, const WordBox& b) { return a.box.left() < b.box.left(); });
+    return lines;
+}
+
 QList<ResultCell> cells(const QStringList& texts)
 {
     QList<ResultCell> row;
@@ -325,7 +343,8 @@ private slots:
     }
 
     // Wide texts in every column: the widths follow the texts, and no two
-    // texts of a row touch, in the title row nor in the cells.
+    // texts of a row touch, in the title row nor in the cells; neighbouring
+    // columns keep the layout's gap even where no slack is left to share out.
     void tableColumnsDoNotOverlap_data()
     {
         QTest::addColumn<int>("entry");
@@ -380,6 +399,34 @@ private slots:
             }
         }
         QCOMPARE(inapplicable, 2 * row.count("Inapplicable"));
+
+        // The gap between neighbouring columns' texts, on the title line and
+        // on both rows: at least 8 points of the layout's 160 units at 1200 dpi.
+        int tableLines = 0;
+        for (const QList<WordBox>& line : textLines(words)) {
+            QStringList texts;
+            for (const WordBox& w : line)
+                texts << w.text;
+            for (const QStringList& cells : { titles, row }) {
+                QList<int> columnOfWord;
+                for (int c = 0; c < cells.size(); ++c) {
+                    for (int k = cells.at(c).count(' '); k >= 0; --k)
+                        columnOfWord << c;
+                }
+                if (texts != cells.join(' ').split(' '))
+                    continue;
+                ++tableLines;
+                for (int k = 1; k < line.size(); ++k) {
+                    if (columnOfWord.at(k) == columnOfWord.at(k - 1))
+                        continue;
+                    const double gap = line.at(k).box.left() - line.at(k - 1).box.right();
+                    QVERIFY2(gap >= 8, qPrintable(QString("%1 pt between %2 and %3")
+                                                      .arg(gap)
+                                                      .arg(line.at(k - 1).text, line.at(k).text)));
+                }
+            }
+        }
+        QCOMPARE(tableLines, 3);
     }
 
     // A chosen section with nothing to show says so in one line, in the

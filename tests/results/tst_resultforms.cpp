@@ -40,6 +40,18 @@ QColor cellColor(const QTableWidget* table, int row, int column)
     return brush.style() == Qt::NoBrush ? QColor() : brush.color();
 }
 
+// The picture item of a width x height picture, in the scene.
+GraphicsPixmapItem* addPicture(QGraphicsScene& scene, int width, int height)
+{
+    auto* picture = new GraphicsPixmapItem();
+    picture->isImage = true;
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::black);
+    picture->setPixmap(pixmap);
+    scene.addItem(picture);
+    return picture;
+}
+
 } // namespace
 
 // The result forms filled from scene items on small worked images: two lanes
@@ -176,12 +188,7 @@ private slots:
         image(cv::Rect(40, 0, 20, 40)).setTo(25);
 
         QGraphicsScene scene;
-        auto* picture = new GraphicsPixmapItem();
-        picture->isImage = true;
-        QPixmap pixmap(60, 40);
-        pixmap.fill(Qt::black);
-        picture->setPixmap(pixmap);
-        scene.addItem(picture);
+        GraphicsPixmapItem* picture = addPicture(scene, 60, 40);
 
         auto* normal = new GraphicsQuantifyRectItem(QRect(2, 3, 12, 12), false);
         auto* standard = new GraphicsQuantifyRectItem(QRect(20, 3, 12, 12), false);
@@ -212,6 +219,37 @@ private slots:
         form.fillManualForm(picture, image, { normal, standard, background, outside }, 2.0, bckId, "ng");
         QCOMPARE(table->item(0, 7)->text(), QString("Inapplicable"));
         QCOMPARE(normal->quantity, 0.0);
+    }
+
+    // A rectangle reaching past the picture is not measured: a Normal or a
+    // Background one loses the quantity it had, a Standard one keeps the
+    // quantity the user typed.
+    void rectangleOffThePicture_data()
+    {
+        QTest::addColumn<int>("bandType");
+        QTest::addColumn<double>("quantity");
+        QTest::newRow("normal") << int(Normal) << 0.0;
+        QTest::newRow("background") << int(Background) << 0.0;
+        QTest::newRow("standard") << int(Standard) << 7.0;
+    }
+
+    void rectangleOffThePicture()
+    {
+        QFETCH(int, bandType);
+        QFETCH(double, quantity);
+        const cv::Mat image(40, 60, CV_8UC1, cv::Scalar(10));
+        QGraphicsScene scene;
+        GraphicsPixmapItem* picture = addPicture(scene, 60, 40);
+        auto* rect = new GraphicsQuantifyRectItem(QRect(52, 30, 12, 12), false);
+        rect->bandType = BandType(bandType);
+        rect->quantity = 7;
+        scene.addItem(rect);
+
+        FormFrame form;
+        form.setQuantityCurveFit(0.0, 0.0, true);
+        form.fillManualForm(picture, image, { rect }, 2.0, 0, "ng");
+        QCOMPARE(form.findChild<QTableWidget*>("tableWidget_MForm")->rowCount(), 0);
+        QCOMPARE(rect->quantity, quantity);
     }
 };
 

@@ -63,7 +63,8 @@ class TestDrawView : public QObject
 
 private slots:
     // However far the picture is zoomed out, a click a few screen pixels off
-    // a thin arrow takes it, and the arrow looks the same.
+    // a thin arrow takes it, and the arrow looks the same; zoomed in, a click
+    // up to 5 picture units off still takes it.
     void arrowTakenByAClickNearItsLine_data()
     {
         QTest::addColumn<double>("zoom");
@@ -73,6 +74,7 @@ private slots:
         QTest::newRow("quarter size, 4 px off") << 0.25 << 4 << true;
         QTest::newRow("half size, 8 px off") << 0.5 << 8 << false;
         QTest::newRow("four times, 3 px off") << 4.0 << 3 << true;
+        QTest::newRow("four times, 12 px off") << 4.0 << 12 << true;
         QTest::newRow("four times, 24 px off") << 4.0 << 24 << false;
     }
 

@@ -148,7 +148,7 @@ private slots:
     }
 
     // A mouse edit that takes a lane's bands away is one undo step that
-    // brings the shape and the bands back together.
+    // brings the shape and the bands back together, and one redo step.
     void laneDragWithBandsIsOneUndoStep_data()
     {
         QTest::addColumn<QString>("gesture");
@@ -176,11 +176,16 @@ private slots:
         dragHandle(frame, from, from + QPointF(6, 0));
         QCOMPARE(frame.undoStack->index(), index + 1);
         QVERIFY(countOfType(frame.scene, GraphicsBandLineItem::Type) < 60);
+        const QStringList after = frameSnapshot(frame);
 
         frame.undoStack->undo();
         QCOMPARE(frame.undoStack->index(), index);
         QCOMPARE(countOfType(frame.scene, GraphicsBandLineItem::Type), 60);
         QCOMPARE(frameSnapshot(frame), before);
+        // Redo is the same one step the other way: the new shape without the bands.
+        frame.undoStack->redo();
+        QCOMPARE(frame.undoStack->index(), index + 1);
+        QCOMPARE(frameSnapshot(frame), after);
     }
 
     void bandLineDragIsRecorded_data()

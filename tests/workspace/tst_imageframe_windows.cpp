@@ -390,25 +390,29 @@ private slots:
     // through the drag, its undo and its redo, however the lane was chosen.
     void profileKeepsItsLaneAcrossADrag_data()
     {
+        QTest::addColumn<int>("lane");
         QTest::addColumn<bool>("byButton");
-        QTest::newRow("lane selected, then opened") << false;
-        QTest::newRow("opened, then its lane button") << true;
+        QTest::newRow("lane selected, then opened") << 2 << false;
+        QTest::newRow("opened, then its lane button") << 2 << true;
+        QTest::newRow("first lane selected, then opened") << 0 << false;
+        QTest::newRow("opened, then the last lane's button") << 4 << true;
     }
 
     void profileKeepsItsLaneAcrossADrag()
     {
         SANDBOXED();
+        QFETCH(int, lane);
         QFETCH(bool, byButton);
         Lumivex_ImageFrame frame;
         quietTimer(frame);
         showDetectedGelPicture(frame);
         if (!byButton)
-            selectOnly(frame, 2);
+            selectOnly(frame, lane);
         frame.slot_Peak(true);
         PeakDialog* dialog = frame.peakDialog;
         if (byButton) {
             auto* grid = qobject_cast<QGridLayout*>(namedChild<QFrame>(dialog, "frame_SelectPeak")->layout());
-            QTest::mouseClick(qobject_cast<QPushButton*>(grid->itemAtPosition(0, 2)->widget()), Qt::LeftButton);
+            QTest::mouseClick(qobject_cast<QPushButton*>(grid->itemAtPosition(0, lane)->widget()), Qt::LeftButton);
         }
         auto* overlay = namedChild<LineLabel>(dialog, "label_Foreground");
         const QVector<int> profile = dialog->profileValues();
@@ -420,17 +424,17 @@ private slots:
             QVERIFY(!namedChild<QFrame>(dialog, "frame_NoPeak")->isVisibleTo(dialog));
             for (const char* name : { "pushButton_back", "pushButton_pre", "pushButton_next" })
                 QVERIFY2(namedChild<QPushButton>(dialog, name)->isVisibleTo(dialog), name);
-            QCOMPARE(namedChild<QLabel>(dialog, "label_laneNumber")->text(), QString("3"));
+            QCOMPARE(namedChild<QLabel>(dialog, "label_laneNumber")->text(), QString::number(lane + 1));
             QCOMPARE(dialog->profileValues(), profile);
             QVERIFY(overlay->bandLineMode);
         };
 
-        GraphicsBandLineItem* upper = frame.upperBandLinesList->at(2).at(1);
+        GraphicsBandLineItem* upper = frame.upperBandLinesList->at(lane).at(1);
         const int steps = frame.undoStack->count();
         const QPointF grab(upper->mapToScene(upper->points.at(0)).x() + 20, upper->bandY);
         SceneMouse(frame.scene).drag(grab, grab + QPointF(0, -6), 2);
         QCOMPARE(frame.undoStack->count(), steps + 1);
-        QVERIFY(!frame.scene->selectedItems().contains(framesLanes(frame).at(2)));
+        QVERIFY(!frame.scene->selectedItems().contains(framesLanes(frame).at(lane)));
         showsLane();
         const QVector<QVector<double>> moved = overlay->bandLineX;
         QVERIFY(moved.at(1).at(0) < lines.at(1).at(0) - 1);
@@ -445,38 +449,42 @@ private slots:
     }
 
     // The profile, in the window and in the report, is the grey data the
-    // volumes come from: a colouring of the display changes nothing in it,
-    // and before any colouring it is what the display's own grey gives.
-    void profileIgnoresTheColouring_data()
+    // volumes come from: a tonal operation on the display changes nothing in
+    // it, and before any it is what the display's own grey gives, also for a
+    // 16-bit working picture.
+    void profileIgnoresTonalOperations_data()
     {
-        QTest::addColumn<bool>("lightFile");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("operation");
-        QTest::newRow("dark gel, pseudo-colour") << false << "pseudo";
-        QTest::newRow("dark gel, dyeing") << false << "dyeing";
-        QTest::newRow("light gel file, pseudo-colour") << true << "pseudo";
+        QTest::newRow("dark gel, pseudo-colour") << "" << "pseudo";
+        QTest::newRow("dark gel, dyeing") << "" << "dyeing";
+        QTest::newRow("light gel file, pseudo-colour") << "light" << "pseudo";
+        QTest::newRow("16-bit gel file, inverse") << "16-bit" << "inverse";
     }
 
-    void profileIgnoresTheColouring()
+    void profileIgnoresTonalOperations()
     {
         SANDBOXED();
-        QFETCH(bool, lightFile);
+        QFETCH(QString, file);
         QFETCH(QString, operation);
         ScriptedPrompter* prompter = ScriptedPrompter::install();
         Lumivex_ImageFrame frame;
         quietTimer(frame);
-        if (lightFile) {
+        if (file.isEmpty()) {
+            showDetectedGelPicture(frame);
+        } else {
             QTemporaryDir dir;
-            cv::Mat light;
-            cv::bitwise_not(synth::renderGel(fiveLaneGel(CV_8U, 0)), light);
+            cv::Mat picture = synth::renderGel(fiveLaneGel(file == "16-bit" ? CV_16U : CV_8U, 0));
+            if (file == "light")
+                cv::bitwise_not(picture, picture);
             prompter->answers << true << true; // detect lanes and bands on load
-            QVERIFY(frame.loadImage(writePicture(dir, "light_gel.png", light), Gel));
-            QVERIFY(frame.workMatInverted);
+            QVERIFY(frame.loadImage(writePicture(dir, "gel.png", picture), Gel));
+            QCOMPARE(frame.workMat.depth(), picture.depth());
+            QCOMPARE(frame.workMatInverted, file == "light");
             // A lane narrowing downwards: its cut-out has padded rows.
             QPolygonF& outline = framesLanes(frame).at(2)->contourPoints;
             QCOMPARE(outline.size(), 4);
             outline[2].rx() += 8;
-        } else {
-            showDetectedGelPicture(frame);
         }
         QVERIFY(frame.bandLinesList);
         selectOnly(frame, 2);
@@ -501,8 +509,10 @@ private slots:
         prompter->colors.enqueue(QColor(0, 200, 100));
         if (operation == "pseudo")
             frame.slot_Pseudo();
-        else
+        else if (operation == "dyeing")
             frame.slot_Dyeing();
+        else
+            frame.slot_Inverse();
         QVERIFY(frame.pixmapItem->pixmap().toImage() != display);
 
         QCOMPARE(frame.peakDialog.data(), dialog);

@@ -1,6 +1,7 @@
 #include "drawscene.h"
 #include "drawview.h"
 #include "framefixture.h"
+#include "graphicsbandlineitem.h"
 #include "graphicsquantifyrectitem.h"
 #include "lumivex_imageframe.h"
 #include "lumivexframe.h"
@@ -140,6 +141,38 @@ private slots:
         const QPointF centre = rect->sceneBoundingRect().center();
         SceneMouse(w.image->scene).drag(centre, centre + QPointF(15, 10), 3);
         QCOMPARE(rect->scenePos(), before + QPointF(15, 10));
+    }
+
+    // A click that adds or deletes a band runs the recomputation, which ends
+    // any mode; the band mode comes back whole: mode, band-edit flag and its
+    // checked button, ready for the next click.
+    void bandModeGoesOnAfterItsEdit_data()
+    {
+        QTest::addColumn<QString>("modeButton");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("onTheBand");
+        QTest::newRow("add, below a band") << "pushButton_BandAdd" << int(OperateBandAdd) << false;
+        QTest::newRow("delete, on a band") << "pushButton_BandDelete" << int(OperateBandDelete) << true;
+    }
+
+    void bandModeGoesOnAfterItsEdit()
+    {
+        QFETCH(QString, modeButton);
+        QFETCH(int, mode);
+        QFETCH(bool, onTheBand);
+        Workspace w;
+        w.image->ungroupLanes();
+        const GraphicsBandLineItem* centre = w.image->bandLinesList->at(2).at(1);
+        const QPointF click(centre->mapToScene(centre->points.at(0)).x() + 30,
+                            onTheBand ? centre->bandY : centre->lowerLimit + 8);
+        const int count = w.image->undoStack->count();
+        w.button(modeButton)->click();
+
+        SceneMouse(w.image->scene).click(click);
+        QCOMPARE(w.image->undoStack->count(), count + 1);
+        QCOMPARE(int(w.image->operateType), mode);
+        QVERIFY(w.image->scene->bandEditMode);
+        QCOMPARE(w.checkedModeButtons(), QStringList{modeButton});
     }
 };
 
