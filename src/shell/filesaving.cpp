@@ -49,6 +49,22 @@ void removeStaleTemporaries(const QFileInfo& target)
             qDebug().noquote() << "removed the leftover temporary file" << entry.absoluteFilePath();
     }
 }
+
+// The suffixes of a filter list, each with the other name its format goes by.
+QStringList suffixesWithAliases(const QString& filter)
+{
+    static const QList<QPair<QLatin1String, QLatin1String>> aliases = {
+        { QLatin1String("jpg"), QLatin1String("jpeg") }, { QLatin1String("tif"), QLatin1String("tiff") }
+    };
+    QStringList suffixes = filterSuffixes(filter);
+    for (const auto& alias : aliases) {
+        if (suffixes.contains(alias.first) && !suffixes.contains(alias.second))
+            suffixes.append(alias.second);
+        else if (suffixes.contains(alias.second) && !suffixes.contains(alias.first))
+            suffixes.append(alias.first);
+    }
+    return suffixes;
+}
 } // namespace
 
 QString defaultSaveFolder()
@@ -73,14 +89,6 @@ QStringList filterSuffixes(const QString& filter)
     return suffixes;
 }
 
-const QStringList& knownFileSuffixes()
-{
-    static const QStringList suffixes = { QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
-                                          QStringLiteral("tiff"), QStringLiteral("png"), QStringLiteral("bmp"),
-                                          QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("pdf") };
-    return suffixes;
-}
-
 QString withFilterSuffix(const QString& name, const QString& filter)
 {
     if (name.isEmpty())
@@ -88,7 +96,8 @@ QString withFilterSuffix(const QString& name, const QString& filter)
     const QStringList suffixes = filterSuffixes(filter);
     if (suffixes.isEmpty() || suffixes.contains(QFileInfo(name).suffix().toLower()))
         return name;
-    return name + QLatin1Char('.') + suffixes.first();
+    // "g." under "*.png" is "g.png", not "g..png".
+    return name.endsWith(QLatin1Char('.')) ? name + suffixes.first() : name + QLatin1Char('.') + suffixes.first();
 }
 
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter)
@@ -100,10 +109,10 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
         *selectedFilter = chosenFilter;
     if (name.isEmpty())
         return name;
-    // A suffix that another filter of the list offers, or any other name a
-    // format is known by ("g.jpeg" under "*.jpg"), is the user's choice: keep it.
-    const QString typed = QFileInfo(name).suffix().toLower();
-    if (filterSuffixes(filter).contains(typed) || knownFileSuffixes().contains(typed))
+    // A suffix that another filter of the same list offers ("g.png" under the
+    // TIFF filter), or the other name of one ("g.jpeg" under "*.jpg"), is
+    // the user's choice of format: keep it. Another kind's suffix is not.
+    if (suffixesWithAliases(filter).contains(QFileInfo(name).suffix().toLower()))
         return name;
     // A dialog that reports no filter (or a combined one) picks by the whole list.
     return withFilterSuffix(name, chosenFilter.isEmpty() ? filter : chosenFilter);

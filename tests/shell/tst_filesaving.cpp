@@ -44,6 +44,7 @@ void TestFileSaving::suffixRule_data()
     QTest::newRow("named filter") << "/d/a" << "Tiff (*.tif *.tiff)" << "/d/a.tif";
     QTest::newRow("named filter second") << "/d/a.tiff" << "Tiff (*.tif *.tiff)" << "/d/a.tiff";
     QTest::newRow("dot in folder") << "/d.x/a" << "*.pdf" << "/d.x/a.pdf";
+    QTest::newRow("final dot takes the suffix after it") << "/d/a." << "*.pdf" << "/d/a.pdf";
     QTest::newRow("no suffix in filter") << "/d/a" << "All files (*)" << "/d/a";
     QTest::newRow("empty name stays empty") << "" << "*.csv" << "";
 }
@@ -100,21 +101,38 @@ void TestFileSaving::typedNameUnderEachFilter_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
     const QString pictures = "600dpi(*.tif);;300dpi(*.tif);;*.bmp;;*.jpg;;*.png";
+    const QString charts = "*.png;; *.jpg";
+    // The other name of one of the dialog's formats, in any letter case.
     QTest::newRow("jpeg under jpg") << pictures << "*.jpg" << "/d/g.jpeg" << "/d/g.jpeg";
     QTest::newRow("JPEG under jpg") << pictures << "*.jpg" << "/d/g.JPEG" << "/d/g.JPEG";
     QTest::newRow("tiff under 600dpi") << pictures << "600dpi(*.tif)" << "/d/h.tiff" << "/d/h.tiff";
     QTest::newRow("tiff under 300dpi") << pictures << "300dpi(*.tif)" << "/d/h.tiff" << "/d/h.tiff";
     QTest::newRow("jpeg under png") << pictures << "*.png" << "/d/g.jpeg" << "/d/g.jpeg";
+    QTest::newRow("jpeg under png of a chart") << charts << "*.png" << "/d/c.jpeg" << "/d/c.jpeg";
+    // Another filter of the same dialog.
+    QTest::newRow("png under 600dpi") << pictures << "600dpi(*.tif)" << "/d/g.png" << "/d/g.png";
+    QTest::newRow("png under jpg of a chart") << charts << "*.jpg" << "/d/c.png" << "/d/c.png";
+    QTest::newRow("upper case csv under csv") << "*.csv" << "*.csv" << "/d/r.CSV" << "/d/r.CSV";
+    QTest::newRow("xlsx under xlsx") << "*.xlsx" << "*.xlsx" << "/d/r.xlsx" << "/d/r.xlsx";
+    // No suffix, a final dot, a dot only in the folder's name.
     QTest::newRow("bare under jpg") << pictures << "*.jpg" << "/d/g" << "/d/g.jpg";
     QTest::newRow("bare under 600dpi") << pictures << "600dpi(*.tif)" << "/d/h" << "/d/h.tif";
     QTest::newRow("bare under bmp") << pictures << "*.bmp" << "/d/b" << "/d/b.bmp";
-    QTest::newRow("unknown under png") << pictures << "*.png" << "/d/gel.v2" << "/d/gel.v2.png";
-    QTest::newRow("pdf name under csv") << "*.csv" << "*.csv" << "/d/r.pdf" << "/d/r.pdf";
     QTest::newRow("bare under csv") << "*.csv" << "*.csv" << "/d/r" << "/d/r.csv";
-    QTest::newRow("xlsx under xlsx") << "*.xlsx" << "*.xlsx" << "/d/r.xlsx" << "/d/r.xlsx";
-    QTest::newRow("text under xlsx") << "*.xlsx" << "*.xlsx" << "/d/r.txt" << "/d/r.txt.xlsx";
     QTest::newRow("bare under pdf") << "*.pdf" << "*.pdf" << "/d/r" << "/d/r.pdf";
-    QTest::newRow("png under jpg of a chart") << "*.png;; *.jpg" << "*.jpg" << "/d/c.png" << "/d/c.png";
+    QTest::newRow("final dot under jpg") << pictures << "*.jpg" << "/d/g." << "/d/g.jpg";
+    QTest::newRow("dotted folder under png") << pictures << "*.png" << "/d.png/g" << "/d.png/g.png";
+    // Another kind's suffix is only part of the name: the file is of the dialog's kind.
+    QTest::newRow("unknown under png") << pictures << "*.png" << "/d/gel.v2" << "/d/gel.v2.png";
+    QTest::newRow("xlsx under csv") << "*.csv" << "*.csv" << "/d/results.xlsx" << "/d/results.xlsx.csv";
+    QTest::newRow("pdf name under csv") << "*.csv" << "*.csv" << "/d/r.pdf" << "/d/r.pdf.csv";
+    QTest::newRow("csv under xlsx") << "*.xlsx" << "*.xlsx" << "/d/table.csv" << "/d/table.csv.xlsx";
+    QTest::newRow("text under xlsx") << "*.xlsx" << "*.xlsx" << "/d/r.txt" << "/d/r.txt.xlsx";
+    QTest::newRow("png under pdf") << "*.pdf" << "*.pdf" << "/d/report.png" << "/d/report.png.pdf";
+    QTest::newRow("pdf under 600dpi") << pictures << "600dpi(*.tif)" << "/d/g.pdf" << "/d/g.pdf.tif";
+    QTest::newRow("CSV under jpg") << pictures << "*.jpg" << "/d/g.CSV" << "/d/g.CSV.jpg";
+    QTest::newRow("tif under png of a chart") << charts << "*.png" << "/d/c.tif" << "/d/c.tif.png";
+    QTest::newRow("bmp under jpg of a chart") << charts << "*.jpg" << "/d/c.bmp" << "/d/c.bmp.jpg";
 }
 
 // What the user typed under the filter picked is the name written.
