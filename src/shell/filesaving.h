@@ -4,6 +4,7 @@
 // target only once the whole new file exists, so a failed write (full disk,
 // read-only folder) never destroys what was there before.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,12 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
 // Only then, once the data is on the disk, is the temporary file moved over
 // target; a link is followed, and a target that exists but is no regular file
 // is refused. On any failure the temporary file is removed, target is left as
-// it was, false is returned and *error (when given) says why.
+// it was, false is returned and *error (when given) says why: for a writer
+// that reports only failure, the file system's lack of space when it has
+// (almost) none left, else that the file was not written completely.
 bool writeThroughTemporary(const QString& target, const std::function<bool(const QString& tempPath)>& write,
                            QString* error = nullptr);
+
+// The same for contents already in memory: data is written as the whole
+// file, and a failed write names the system's reason.
+bool writeThroughTemporary(const QString& target, const QByteArray& data, QString* error = nullptr);

@@ -153,15 +153,19 @@ void TestFileSaving::writeReplacesTheTargetOnlyWhenComplete_data()
 {
     QTest::addColumn<int>("outcome"); // 0 writes, 1 reports failure, 2 throws
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("complete write replaces") << 0 << QByteArray("new");
-    QTest::newRow("failed write keeps the old file") << 1 << QByteArray("old");
-    QTest::newRow("throwing writer keeps the old file") << 2 << QByteArray("old");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("complete write replaces") << 0 << QByteArray("new") << QString();
+    // The disk has room: no reason but the failure itself.
+    QTest::newRow("failed write keeps the old file")
+        << 1 << QByteArray("old") << "The file could not be written completely.";
+    QTest::newRow("throwing writer keeps the old file") << 2 << QByteArray("old") << "encoder failed";
 }
 
 void TestFileSaving::writeReplacesTheTargetOnlyWhenComplete()
 {
     QFETCH(int, outcome);
     QFETCH(QByteArray, expected);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString target = dir.filePath("table.csv");
     {
@@ -187,7 +191,7 @@ void TestFileSaving::writeReplacesTheTargetOnlyWhenComplete()
         },
         &error);
     QCOMPARE(ok, outcome == 0);
-    QCOMPARE(error.isEmpty(), outcome == 0);
+    QCOMPARE(error, reason);
     // The writer works beside the target, under the target's suffix.
     QCOMPARE(QFileInfo(seenPath).absolutePath(), QFileInfo(target).absolutePath());
     QVERIFY(seenPath.endsWith(".csv"));
