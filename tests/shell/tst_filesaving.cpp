@@ -275,8 +275,12 @@ void TestFileSaving::killedWriteLeavesNothingForTheNextOne()
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                                           QDir::Name);
     };
+    // Each differs from a leftover of table.csv at one edge of its name.
     QStringList others { ".table.backup.csv", ".table.lumivex-AbCdEf.txt", ".other.lumivex-AbCdEf.csv",
-                         "table.lumivex-AbCdEf.csv", ".table.lumivex-AbCdE.csv", "precious.csv" };
+                         "table.lumivex-AbCdEf.csv", ".table.lumivex-AbCdE.csv", "precious.csv",
+                         ".table.lumivex-AbCdEf.csv.bak", "x.table.lumivex-AbCdEf.csv",
+                         ".table.lumivex-AbCdEfG.csv", ".table.lumivex-Ab-dEf.csv", ".tableXlumivex-AbCdEf.csv",
+                         ".table.lumivex-AbCdEfXcsv", ".table.lumivex-AbCdEf.CSV" };
     for (const QString& name : others) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -308,6 +312,8 @@ void TestFileSaving::killedWriteLeavesNothingForTheNextOne()
 
     QVERIFY(writeThroughTemporary(target, writeNew));
     QVERIFY(!QFile::exists(leftoverPath));
+    for (const QString& name : others)
+        QVERIFY2(QFileInfo(dir.filePath(name)).isFile(), qPrintable(name + " was removed"));
     QStringList expected = others;
     expected << "table.csv";
     expected.sort();
