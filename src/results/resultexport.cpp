@@ -4,9 +4,8 @@
 #include "xlsxworkbook.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QRegularExpression>
-#include <QTextStream>
+#include <QTextCodec>
 
 QString csvField(const QString& text)
 {
@@ -34,37 +33,10 @@ QString csvText(const QStringList& titles, const QList<QStringList>& rows)
 
 bool writeCsvText(const QString& path, const QString& content, QString* error)
 {
-    QString fileError;
-    const bool written = writeThroughTemporary(
-        path,
-        [&](const QString& tempPath) {
-            QFile file(tempPath);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-                qWarning() << "openFile failed";
-                fileError = file.errorString();
-                return false;
-            }
-            QTextStream stream(&file);
-            stream.setCodec("GB18030");
-            stream << content;
-            stream.flush();
-            const bool streamOk = stream.status() == QTextStream::Ok;
-            const bool flushed = file.flush();
-            // close() forgets the reason of a failed write ("Unknown error"
-            // after it): keep it first.
-            const bool failedBeforeClose = file.error() != QFileDevice::NoError;
-            const QString reason = file.errorString();
-            file.close();
-            if (!streamOk || !flushed || file.error() != QFileDevice::NoError) {
-                fileError = failedBeforeClose ? reason : file.errorString();
-                return false;
-            }
-            return true;
-        },
-        error);
-    // The writer's own reason (a full disk) says more than "not written completely".
-    if (!written && error && !fileError.isEmpty())
-        *error = fileError;
+    // Encoded whole, then written by the system calls that name a failed
+    // write's reason (Qt's file forgets it after a partly written buffer).
+    const QByteArray bytes = QTextCodec::codecForName("GB18030")->fromUnicode(content);
+    const bool written = writeThroughTemporary(path, bytes, error);
     if (written)
         qDebug() << path << " saved success!";
     return written;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +50,72 @@ void removeStaleTemporaries(const QFileInfo& target)
             qDebug().noquote() << "removed the leftover temporary file" << entry.absoluteFilePath();
     }
 }
+
+// The suffixes of a filter list, each with the other name its format goes by.
+QStringList suffixesWithAliases(const QString& filter)
+{
+    static const QList<QPair<QLatin1String, QLatin1String>> aliases = {
+        { QLatin1String("jpg"), QLatin1String("jpeg") }, { QLatin1String("tif"), QLatin1String("tiff") }
+    };
+    QStringList suffixes = filterSuffixes(filter);
+    for (const auto& alias : aliases) {
+        if (suffixes.contains(alias.first) && !suffixes.contains(alias.second))
+            suffixes.append(alias.second);
+        else if (suffixes.contains(alias.second) && !suffixes.contains(alias.first))
+            suffixes.append(alias.first);
+    }
+    return suffixes;
+}
+
+// A writer that reports only failure says nothing of a full disk; the file
+// system does. Its temporary file, still there, holds whatever fitted, so a
+// write that ran out of room leaves next to nothing free. The few blocks of
+// slack cover file systems that refuse a write before the last block is
+// taken.
+bool fileSystemIsFull(const QString& path)
+{
+    struct statvfs fs;
+    // Asked of the folder: a writer may have removed its file.
+    if (::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) != 0 || fs.f_frsize == 0)
+        return false;
+    // Root may use the blocks a file system keeps back from users.
+    const fsblkcnt_t freeBlocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+    return freeBlocks < 16;
+}
+
+// Writes data as the whole file at path; false with the system's reason.
+bool writeWholeFile(const QString& path, const QByteArray& data, QString* why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const char* next = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        // A short write is retried, and the next one names the reason (a
+        // write of nothing names none: the caller asks the file system).
+        if (written <= 0) {
+            if (written < 0)
+                *why = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        next += written;
+        left -= written;
+    }
+    if (::close(fd) != 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+using ReasonedWriter = std::function<bool(const QString& tempPath, QString* why)>;
 } // namespace
 
 QString defaultSaveFolder()
@@ -73,14 +140,6 @@ QStringList filterSuffixes(const QString& filter)
     return suffixes;
 }
 
-const QStringList& knownFileSuffixes()
-{
-    static const QStringList suffixes = { QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
-                                          QStringLiteral("tiff"), QStringLiteral("png"), QStringLiteral("bmp"),
-                                          QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("pdf") };
-    return suffixes;
-}
-
 QString withFilterSuffix(const QString& name, const QString& filter)
 {
     if (name.isEmpty())
@@ -88,7 +147,8 @@ QString withFilterSuffix(const QString& name, const QString& filter)
     const QStringList suffixes = filterSuffixes(filter);
     if (suffixes.isEmpty() || suffixes.contains(QFileInfo(name).suffix().toLower()))
         return name;
-    return name + QLatin1Char('.') + suffixes.first();
+    // "g." under "*.png" is "g.png", not "g..png".
+    return name.endsWith(QLatin1Char('.')) ? name + suffixes.first() : name + QLatin1Char('.') + suffixes.first();
 }
 
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter)
@@ -100,17 +160,17 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
         *selectedFilter = chosenFilter;
     if (name.isEmpty())
         return name;
-    // A suffix that another filter of the list offers, or any other name a
-    // format is known by ("g.jpeg" under "*.jpg"), is the user's choice: keep it.
-    const QString typed = QFileInfo(name).suffix().toLower();
-    if (filterSuffixes(filter).contains(typed) || knownFileSuffixes().contains(typed))
+    // A suffix that another filter of the same list offers ("g.png" under the
+    // TIFF filter), or the other name of one ("g.jpeg" under "*.jpg"), is
+    // the user's choice of format: keep it. Another kind's suffix is not.
+    if (suffixesWithAliases(filter).contains(QFileInfo(name).suffix().toLower()))
         return name;
     // A dialog that reports no filter (or a combined one) picks by the whole list.
     return withFilterSuffix(name, chosenFilter.isEmpty() ? filter : chosenFilter);
 }
 
-bool writeThroughTemporary(const QString& target, const std::function<bool(const QString& tempPath)>& write,
-                           QString* error)
+namespace {
+bool replaceThroughTemporary(const QString& target, const ReasonedWriter& write, QString* error)
 {
     // A link is followed: the file it points to gets the new contents and the link stays.
     const QFileInfo given(target);
@@ -150,21 +210,26 @@ bool writeThroughTemporary(const QString& target, const std::function<bool(const
     reservation.close();
 
     bool written = false;
+    QString why;
     try {
-        written = write(tempPath);
+        written = write(tempPath, &why);
     } catch (const std::exception& e) {
         QFile::remove(tempPath);
         return fail(QString::fromLocal8Bit(e.what()));
     }
     if (!written) {
+        // Asked before the temporary file gives its space back.
+        if (why.isEmpty())
+            why = fileSystemIsFull(tempPath) ? QString::fromLocal8Bit(std::strerror(ENOSPC))
+                                             : QObject::tr("The file could not be written completely.");
         QFile::remove(tempPath);
-        return fail(QObject::tr("The file could not be written completely."));
+        return fail(why);
     }
     // The data reaches the disk before the name is moved: a full disk or an
     // error that only shows when the file system writes back is caught here.
     const int fd = ::open(QFile::encodeName(tempPath).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        why = QString::fromLocal8Bit(std::strerror(errno));
         if (fd >= 0)
             ::close(fd);
         QFile::remove(tempPath);
@@ -174,9 +239,24 @@ bool writeThroughTemporary(const QString& target, const std::function<bool(const
     // rename(2) replaces the target in one step; QFile::rename would refuse an existing target.
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(info.absoluteFilePath()).constData())
         != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(tempPath);
         return fail(why);
     }
     return true;
+}
+} // namespace
+
+bool writeThroughTemporary(const QString& target, const std::function<bool(const QString& tempPath)>& write,
+                           QString* error)
+{
+    return replaceThroughTemporary(
+        target, [&write](const QString& tempPath, QString*) { return write(tempPath); }, error);
+}
+
+bool writeThroughTemporary(const QString& target, const QByteArray& data, QString* error)
+{
+    return replaceThroughTemporary(
+        target, [&data](const QString& tempPath, QString* why) { return writeWholeFile(tempPath, data, why); },
+        error);
 }

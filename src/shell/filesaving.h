@@ -4,6 +4,7 @@
 // target only once the whole new file exists, so a failed write (full disk,
 // read-only folder) never destroys what was there before.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,19 +20,17 @@ QString defaultSaveFolder();
 // offers, lower case and without the dot, in order.
 QStringList filterSuffixes(const QString& filter);
 
-// Every suffix, lower case without the dot, of a format the program writes
-// (both names of JPEG and TIFF).
-const QStringList& knownFileSuffixes();
-
 // name with the first suffix of filter appended, unless name already ends in
 // one of the filter's suffixes (case-insensitive) or the filter offers none.
+// A name typed with a final dot takes the suffix after that dot.
 QString withFilterSuffix(const QString& name, const QString& filter);
 
 // Asks for a file name through the Prompter, starting in defaultSaveFolder()
-// with an empty name. A name that ends in none of the suffixes the filter
-// list offers nor in any of knownFileSuffixes() gets the chosen filter's
-// first suffix; one that ends in any of them is kept as typed. Empty when the user cancelled.
-// selectedFilter, when given, receives the filter the user picked.
+// with an empty name. A name whose suffix names one of the formats the
+// filter list offers, by either of its names and in any letter case, is kept
+// as typed; any other name gets the chosen filter's first suffix, so that a
+// CSV dialog never writes CSV text into "results.xlsx". Empty when the user
+// cancelled. selectedFilter, when given, receives the filter the user picked.
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                        QString* selectedFilter = nullptr);
 
@@ -41,6 +40,12 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
 // Only then, once the data is on the disk, is the temporary file moved over
 // target; a link is followed, and a target that exists but is no regular file
 // is refused. On any failure the temporary file is removed, target is left as
-// it was, false is returned and *error (when given) says why.
+// it was, false is returned and *error (when given) says why: for a writer
+// that reports only failure, the file system's lack of space when it has
+// (almost) none left, else that the file was not written completely.
 bool writeThroughTemporary(const QString& target, const std::function<bool(const QString& tempPath)>& write,
                            QString* error = nullptr);
+
+// The same for contents already in memory: data is written as the whole
+// file, and a failed write names the system's reason.
+bool writeThroughTemporary(const QString& target, const QByteArray& data, QString* error = nullptr);

@@ -90,18 +90,16 @@ bool writePictureFile(const QImage& image, const QString& path, int dpi, QString
     static const QStringList qtFormats = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                           QStringLiteral("png")};
     if (qtFormats.contains(suffix)) {
-        // Encoded in memory, then written: Qt's BMP writer loses its row
-        // buffer when the disk fills under it.
-        return writeThroughTemporary(
-            path,
-            [&](const QString& temp) {
-                QByteArray encoded;
-                if (!encodePicture(image, suffix, &encoded))
-                    return false;
-                QFile file(temp);
-                return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.flush();
-            },
-            error);
+        // Encoded in memory, then written whole: Qt's BMP writer loses its
+        // row buffer when the disk fills under it, and a write of our own
+        // names the reason it failed.
+        QByteArray encoded;
+        if (!encodePicture(image, suffix, &encoded)) {
+            if (error)
+                *error = QObject::tr("The file could not be written completely.");
+            return false;
+        }
+        return writeThroughTemporary(path, encoded, error);
     }
 
     const cv::Mat bgr = qImageToMat(image);

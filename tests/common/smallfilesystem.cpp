@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 SmallFileSystem::SmallFileSystem(qint64 bytes)
@@ -30,7 +31,7 @@ SmallFileSystem::~SmallFileSystem()
         ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
 }
 
-bool SmallFileSystem::fill()
+bool SmallFileSystem::fill(int freeBlocks)
 {
     const int fd = ::open(QFile::encodeName(m_dir.path() + QStringLiteral("/filler")).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -43,8 +44,15 @@ bool SmallFileSystem::fill()
     while (::write(fd, block.constData(), 1) > 0) {
     }
     const bool full = errno == ENOSPC;
+    struct statvfs fs;
+    bool left = freeBlocks == 0;
+    if (full && !left && ::fstatvfs(fd, &fs) == 0) {
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        left = ::ftruncate(fd, end - off_t(freeBlocks) * off_t(fs.f_frsize)) == 0 && ::fstatvfs(fd, &fs) == 0
+            && fs.f_bfree == fsblkcnt_t(freeBlocks);
+    }
     ::close(fd);
-    return full;
+    return full && left;
 }
 
 bool SmallFileSystem::makeReadOnly()

@@ -18,8 +18,9 @@ public:
     QString whyNot() const { return m_whyNot; }
     QString path() const { return m_dir.path(); }
 
-    // Takes up all the space left with a file named "filler".
-    bool fill();
+    // Takes up all the space left with a file named "filler", but for
+    // freeBlocks blocks of the file system.
+    bool fill(int freeBlocks = 0);
     bool makeReadOnly();
 
 private:

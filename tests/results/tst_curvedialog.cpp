@@ -14,7 +14,9 @@
 #include <QtCharts/QValueAxis>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 using namespace QtCharts;
 using Doubles = QList<double>;
@@ -345,7 +347,9 @@ private slots:
             QCOMPARE(read.size(), QSize(500, 466));
             QCOMPARE(prompter->asked.last().text, QString("File saved successfully!"));
         } else {
-            QCOMPARE(prompter->asked.last().text, QString("Failed to save the file."));
+            // With the system's reason.
+            QCOMPARE(prompter->asked.last().text,
+                     "Failed to save the file.\n" + QString::fromLocal8Bit(std::strerror(ENOENT)));
         }
     }
 };

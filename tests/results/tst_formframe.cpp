@@ -542,31 +542,39 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<bool>("readOnly"); // else full
+        QTest::addColumn<int>("freeBlocks"); // left on a full disk when the export starts
         QTest::addColumn<bool>("oldFile");
         QTest::addColumn<int>("manualRows"); // 0: the two lanes
         for (const char* format : { "csv", "xlsx" }) {
             const QString button = format == QByteArray("csv") ? "on_pushButton_CSV_clicked" : "on_pushButton_Xlsx_clicked";
             const QString suffix = QString(".") + format;
             const QString failure = QString("Export to %1 failed.").arg(format);
-            QTest::addRow("%s, read-only folder", format) << button << suffix << failure << true << true << 0;
-            QTest::addRow("%s, full disk", format) << button << suffix << failure << false << true << 0;
-            QTest::addRow("%s, full disk, new file", format) << button << suffix << failure << false << false << 0;
+            QTest::addRow("%s, read-only folder", format) << button << suffix << failure << true << 0 << true << 0;
+            QTest::addRow("%s, full disk", format) << button << suffix << failure << false << 0 << true << 0;
+            QTest::addRow("%s, full disk, new file", format) << button << suffix << failure << false << 0 << false << 0;
             // More than the file's write buffer holds: the write itself fails, not the flush.
-            QTest::addRow("%s, full disk, large table", format) << button << suffix << failure << false << true << 2000;
+            QTest::addRow("%s, full disk, large table", format)
+                << button << suffix << failure << false << 0 << true << 2000;
+            // The write begins and fails part way.
+            QTest::addRow("%s, nearly full disk, large table", format)
+                << button << suffix << failure << false << 8 << true << 2000;
         }
-        QTest::addRow("pdf, full disk") << "savePdf" << ".pdf" << "Failed to save the file." << false << true << 0;
+        QTest::addRow("pdf, full disk") << "savePdf" << ".pdf" << "Failed to save the file." << false << 0 << true << 0;
+        QTest::addRow("pdf, nearly full disk")
+            << "savePdf" << ".pdf" << "Failed to save the file." << false << 8 << true << 0;
         QTest::addRow("pdf, read-only folder")
-            << "savePdf" << ".pdf" << "Failed to save the file." << true << true << 0;
+            << "savePdf" << ".pdf" << "Failed to save the file." << true << 0 << true << 0;
     }
 
-    // A failed export says so and leaves the file that was there, and no
-    // temporary file, behind.
+    // A failed export says so with the system's reason and leaves the file
+    // that was there, and no temporary file, behind.
     void exportsOnABadFileSystem()
     {
         QFETCH(QString, button);
         QFETCH(QString, suffix);
         QFETCH(QString, failure);
         QFETCH(bool, readOnly);
+        QFETCH(int, freeBlocks);
         QFETCH(bool, oldFile);
         QFETCH(int, manualRows);
         SmallFileSystem disk;
@@ -578,7 +586,7 @@ private slots:
             QFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
         }
-        QVERIFY(readOnly ? disk.makeReadOnly() : disk.fill());
+        QVERIFY(readOnly ? disk.makeReadOnly() : disk.fill(freeBlocks));
         FormFrame form;
         fillTwoLanes(form);
         if (manualRows > 0) {
@@ -605,10 +613,8 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], failure);
         QVERIFY(!lines[1].isEmpty());
-        QVERIFY2(lines[1] != "Unknown error", qPrintable(said.text));
         // The system's own reason, as the system words it.
-        if (suffix == ".csv" && !readOnly)
-            QCOMPARE(lines[1], QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(lines[1], QString::fromLocal8Bit(std::strerror(readOnly ? EROFS : ENOSPC)));
         if (oldFile)
             QCOMPARE(fileBytes(target), old);
         QStringList left;

@@ -44,6 +44,7 @@ void TestFileSaving::suffixRule_data()
     QTest::newRow("named filter") << "/d/a" << "Tiff (*.tif *.tiff)" << "/d/a.tif";
     QTest::newRow("named filter second") << "/d/a.tiff" << "Tiff (*.tif *.tiff)" << "/d/a.tiff";
     QTest::newRow("dot in folder") << "/d.x/a" << "*.pdf" << "/d.x/a.pdf";
+    QTest::newRow("final dot takes the suffix after it") << "/d/a." << "*.pdf" << "/d/a.pdf";
     QTest::newRow("no suffix in filter") << "/d/a" << "All files (*)" << "/d/a";
     QTest::newRow("empty name stays empty") << "" << "*.csv" << "";
 }
@@ -100,21 +101,38 @@ void TestFileSaving::typedNameUnderEachFilter_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
     const QString pictures = "600dpi(*.tif);;300dpi(*.tif);;*.bmp;;*.jpg;;*.png";
+    const QString charts = "*.png;; *.jpg";
+    // The other name of one of the dialog's formats, in any letter case.
     QTest::newRow("jpeg under jpg") << pictures << "*.jpg" << "/d/g.jpeg" << "/d/g.jpeg";
     QTest::newRow("JPEG under jpg") << pictures << "*.jpg" << "/d/g.JPEG" << "/d/g.JPEG";
     QTest::newRow("tiff under 600dpi") << pictures << "600dpi(*.tif)" << "/d/h.tiff" << "/d/h.tiff";
     QTest::newRow("tiff under 300dpi") << pictures << "300dpi(*.tif)" << "/d/h.tiff" << "/d/h.tiff";
     QTest::newRow("jpeg under png") << pictures << "*.png" << "/d/g.jpeg" << "/d/g.jpeg";
+    QTest::newRow("jpeg under png of a chart") << charts << "*.png" << "/d/c.jpeg" << "/d/c.jpeg";
+    // Another filter of the same dialog.
+    QTest::newRow("png under 600dpi") << pictures << "600dpi(*.tif)" << "/d/g.png" << "/d/g.png";
+    QTest::newRow("png under jpg of a chart") << charts << "*.jpg" << "/d/c.png" << "/d/c.png";
+    QTest::newRow("upper case csv under csv") << "*.csv" << "*.csv" << "/d/r.CSV" << "/d/r.CSV";
+    QTest::newRow("xlsx under xlsx") << "*.xlsx" << "*.xlsx" << "/d/r.xlsx" << "/d/r.xlsx";
+    // No suffix, a final dot, a dot only in the folder's name.
     QTest::newRow("bare under jpg") << pictures << "*.jpg" << "/d/g" << "/d/g.jpg";
     QTest::newRow("bare under 600dpi") << pictures << "600dpi(*.tif)" << "/d/h" << "/d/h.tif";
     QTest::newRow("bare under bmp") << pictures << "*.bmp" << "/d/b" << "/d/b.bmp";
-    QTest::newRow("unknown under png") << pictures << "*.png" << "/d/gel.v2" << "/d/gel.v2.png";
-    QTest::newRow("pdf name under csv") << "*.csv" << "*.csv" << "/d/r.pdf" << "/d/r.pdf";
     QTest::newRow("bare under csv") << "*.csv" << "*.csv" << "/d/r" << "/d/r.csv";
-    QTest::newRow("xlsx under xlsx") << "*.xlsx" << "*.xlsx" << "/d/r.xlsx" << "/d/r.xlsx";
-    QTest::newRow("text under xlsx") << "*.xlsx" << "*.xlsx" << "/d/r.txt" << "/d/r.txt.xlsx";
     QTest::newRow("bare under pdf") << "*.pdf" << "*.pdf" << "/d/r" << "/d/r.pdf";
-    QTest::newRow("png under jpg of a chart") << "*.png;; *.jpg" << "*.jpg" << "/d/c.png" << "/d/c.png";
+    QTest::newRow("final dot under jpg") << pictures << "*.jpg" << "/d/g." << "/d/g.jpg";
+    QTest::newRow("dotted folder under png") << pictures << "*.png" << "/d.png/g" << "/d.png/g.png";
+    // Another kind's suffix is only part of the name: the file is of the dialog's kind.
+    QTest::newRow("unknown under png") << pictures << "*.png" << "/d/gel.v2" << "/d/gel.v2.png";
+    QTest::newRow("xlsx under csv") << "*.csv" << "*.csv" << "/d/results.xlsx" << "/d/results.xlsx.csv";
+    QTest::newRow("pdf name under csv") << "*.csv" << "*.csv" << "/d/r.pdf" << "/d/r.pdf.csv";
+    QTest::newRow("csv under xlsx") << "*.xlsx" << "*.xlsx" << "/d/table.csv" << "/d/table.csv.xlsx";
+    QTest::newRow("text under xlsx") << "*.xlsx" << "*.xlsx" << "/d/r.txt" << "/d/r.txt.xlsx";
+    QTest::newRow("png under pdf") << "*.pdf" << "*.pdf" << "/d/report.png" << "/d/report.png.pdf";
+    QTest::newRow("pdf under 600dpi") << pictures << "600dpi(*.tif)" << "/d/g.pdf" << "/d/g.pdf.tif";
+    QTest::newRow("CSV under jpg") << pictures << "*.jpg" << "/d/g.CSV" << "/d/g.CSV.jpg";
+    QTest::newRow("tif under png of a chart") << charts << "*.png" << "/d/c.tif" << "/d/c.tif.png";
+    QTest::newRow("bmp under jpg of a chart") << charts << "*.jpg" << "/d/c.bmp" << "/d/c.bmp.jpg";
 }
 
 // What the user typed under the filter picked is the name written.
@@ -135,15 +153,19 @@ void TestFileSaving::writeReplacesTheTargetOnlyWhenComplete_data()
 {
     QTest::addColumn<int>("outcome"); // 0 writes, 1 reports failure, 2 throws
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("complete write replaces") << 0 << QByteArray("new");
-    QTest::newRow("failed write keeps the old file") << 1 << QByteArray("old");
-    QTest::newRow("throwing writer keeps the old file") << 2 << QByteArray("old");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("complete write replaces") << 0 << QByteArray("new") << QString();
+    // The disk has room: no reason but the failure itself.
+    QTest::newRow("failed write keeps the old file")
+        << 1 << QByteArray("old") << "The file could not be written completely.";
+    QTest::newRow("throwing writer keeps the old file") << 2 << QByteArray("old") << "encoder failed";
 }
 
 void TestFileSaving::writeReplacesTheTargetOnlyWhenComplete()
 {
     QFETCH(int, outcome);
     QFETCH(QByteArray, expected);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString target = dir.filePath("table.csv");
     {
@@ -169,7 +191,7 @@ void TestFileSaving::writeReplacesTheTargetOnlyWhenComplete()
         },
         &error);
     QCOMPARE(ok, outcome == 0);
-    QCOMPARE(error.isEmpty(), outcome == 0);
+    QCOMPARE(error, reason);
     // The writer works beside the target, under the target's suffix.
     QCOMPARE(QFileInfo(seenPath).absolutePath(), QFileInfo(target).absolutePath());
     QVERIFY(seenPath.endsWith(".csv"));
@@ -253,8 +275,12 @@ void TestFileSaving::killedWriteLeavesNothingForTheNextOne()
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                                           QDir::Name);
     };
+    // Each differs from a leftover of table.csv at one edge of its name.
     QStringList others { ".table.backup.csv", ".table.lumivex-AbCdEf.txt", ".other.lumivex-AbCdEf.csv",
-                         "table.lumivex-AbCdEf.csv", ".table.lumivex-AbCdE.csv", "precious.csv" };
+                         "table.lumivex-AbCdEf.csv", ".table.lumivex-AbCdE.csv", "precious.csv",
+                         ".table.lumivex-AbCdEf.csv.bak", "x.table.lumivex-AbCdEf.csv",
+                         ".table.lumivex-AbCdEfG.csv", ".table.lumivex-Ab-dEf.csv", ".tableXlumivex-AbCdEf.csv",
+                         ".table.lumivex-AbCdEfXcsv", ".table.lumivex-AbCdEf.CSV" };
     for (const QString& name : others) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -286,6 +312,8 @@ void TestFileSaving::killedWriteLeavesNothingForTheNextOne()
 
     QVERIFY(writeThroughTemporary(target, writeNew));
     QVERIFY(!QFile::exists(leftoverPath));
+    for (const QString& name : others)
+        QVERIFY2(QFileInfo(dir.filePath(name)).isFile(), qPrintable(name + " was removed"));
     QStringList expected = others;
     expected << "table.csv";
     expected.sort();

@@ -7,9 +7,13 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <opencv2/imgcodecs.hpp>
+
+#include <cerrno>
+#include <cstring>
 
 // Writing the rendered picture: the format by the name's suffix, the TIFF
 // resolution tags, and failed writes that leave an existing file alone.
@@ -147,14 +151,18 @@ private slots:
     void fullDiskKeepsTheOldPicture_data()
     {
         QTest::addColumn<QString>("suffix");
-        for (const char* suffix : { "png", "jpg", "bmp", "tif" })
-            QTest::newRow(suffix) << QString(suffix);
+        QTest::addColumn<int>("freeBlocks"); // when the write starts
+        for (const char* suffix : { "png", "jpg", "bmp", "tif" }) {
+            QTest::addRow("%s, full", suffix) << QString(suffix) << 0;
+            QTest::addRow("%s, nearly full", suffix) << QString(suffix) << 8;
+        }
     }
 
-    // Every writer notices that the disk is full; the old picture stays.
+    // Every writer notices that the disk is full and says so; the old picture stays.
     void fullDiskKeepsTheOldPicture()
     {
         QFETCH(QString, suffix);
+        QFETCH(int, freeBlocks);
         SmallFileSystem disk(256 * 1024);
         if (!disk.isMounted())
             QSKIP(qPrintable(disk.whyNot()));
@@ -164,14 +172,15 @@ private slots:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
         }
-        QVERIFY(disk.fill());
+        QVERIFY(disk.fill(freeBlocks));
+        // Noise that no format packs into the few free blocks.
         QImage noise(400, 300, QImage::Format_RGB32);
+        QRandomGenerator random(7);
         for (int y = 0; y < noise.height(); ++y)
-            for (int x = 0; x < noise.width(); ++x)
-                noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x + 3 * y) % 256));
+            random.fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
         QString error;
         QVERIFY(!writePictureFile(noise, path, 300, &error));
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
