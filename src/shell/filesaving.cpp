@@ -151,15 +151,10 @@ QString withFilterSuffix(const QString& name, const QString& filter)
     return name.endsWith(QLatin1Char('.')) ? name + suffixes.first() : name + QLatin1Char('.') + suffixes.first();
 }
 
-QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter)
+namespace {
+// The name a dialog's answer is written to.
+QString savedName(const QString& name, const QString& filter, const QString& chosenFilter)
 {
-    QString chosenFilter;
-    const QString name =
-        Prompter::instance().saveFile(parent, caption, defaultSaveFolder() + QLatin1Char('/'), filter, &chosenFilter);
-    if (selectedFilter)
-        *selectedFilter = chosenFilter;
-    if (name.isEmpty())
-        return name;
     // A suffix that another filter of the same list offers ("g.png" under the
     // TIFF filter), or the other name of one ("g.jpeg" under "*.jpg"), is
     // the user's choice of format: keep it. Another kind's suffix is not.
@@ -167,6 +162,30 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
         return name;
     // A dialog that reports no filter (or a combined one) picks by the whole list.
     return withFilterSuffix(name, chosenFilter.isEmpty() ? filter : chosenFilter);
+}
+} // namespace
+
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter)
+{
+    for (;;) {
+        QString chosenFilter;
+        const QString name = Prompter::instance().saveFile(parent, caption, defaultSaveFolder() + QLatin1Char('/'),
+                                                           filter, &chosenFilter);
+        if (selectedFilter)
+            *selectedFilter = chosenFilter;
+        if (name.isEmpty())
+            return name;
+        const QString path = savedName(name, filter, chosenFilter);
+        // The dialog asked before replacing the name as typed; the name with
+        // a suffix added is another file, which it never asked about.
+        if (path == name || !QFileInfo::exists(path))
+            return path;
+        if (Prompter::instance().askYesNo(parent, QObject::tr("Warning"),
+                                          QObject::tr("%1 already exists.\nDo you want to replace it?")
+                                              .arg(QDir::toNativeSeparators(path))))
+            return path;
+        // No: the dialog again, as after declining its own question.
+    }
 }
 
 namespace {

@@ -29,8 +29,10 @@ QString withFilterSuffix(const QString& name, const QString& filter);
 // with an empty name. A name whose suffix names one of the formats the
 // filter list offers, by either of its names and in any letter case, is kept
 // as typed; any other name gets the chosen filter's first suffix, so that a
-// CSV dialog never writes CSV text into "results.xlsx". Empty when the user
-// cancelled. selectedFilter, when given, receives the filter the user picked.
+// CSV dialog never writes CSV text into "results.xlsx". When that name is an
+// existing file the dialog did not ask about, the user is asked whether to
+// replace it, and No opens the dialog again. Empty when the user cancelled.
+// selectedFilter, when given, receives the filter the user picked.
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                        QString* selectedFilter = nullptr);
 

@@ -23,6 +23,8 @@ private slots:
     void dialogAppendsTheChosenFiltersSuffix();
     void typedNameUnderEachFilter_data();
     void typedNameUnderEachFilter();
+    void existingFileUnderTheAddedSuffixIsAskedAbout_data();
+    void existingFileUnderTheAddedSuffixIsAskedAbout();
     void writeReplacesTheTargetOnlyWhenComplete_data();
     void writeReplacesTheTargetOnlyWhenComplete();
     void readOnlyFolderKeepsTheOldFile();
@@ -146,6 +148,51 @@ void TestFileSaving::typedNameUnderEachFilter()
     prompter->files.enqueue(typed);
     prompter->saveFilters.enqueue(chosen);
     QCOMPARE(chooseSaveFile(nullptr, "Save", filters), written);
+    Prompter::install(nullptr);
+}
+
+void TestFileSaving::existingFileUnderTheAddedSuffixIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("written"); // relative to the folder; empty: cancelled
+    QTest::addColumn<int>("questions");
+    // results.csv exists in the folder.
+    QTest::newRow("suffix added, replace") << "results" << QList<bool> { true } << "results.csv" << 1;
+    QTest::newRow("other kind's suffix, replace") << "results.xlsx" << QList<bool> { true } << "results.xlsx.csv"
+                                                  << 0;
+    QTest::newRow("suffix added, keep, cancel") << "results" << QList<bool> { false } << "" << 1;
+    // The dialog asked about the name as typed itself.
+    QTest::newRow("typed in full") << "results.csv" << QList<bool> {} << "results.csv" << 0;
+}
+
+// A name the dialog gives a suffix is another file than the one it asked
+// about: an existing one is not replaced without a question.
+void TestFileSaving::existingFileUnderTheAddedSuffixIsAskedAbout()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, written);
+    QFETCH(int, questions);
+    QTemporaryDir dir;
+    QFile existing(dir.filePath("results.csv"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    ScriptedPrompter* prompter = ScriptedPrompter::install();
+    prompter->files.enqueue(dir.filePath(typed));
+    for (bool answer : answers)
+        prompter->answers.enqueue(answer);
+    QCOMPARE(chooseSaveFile(nullptr, "Save CSV", "*.csv"), written.isEmpty() ? QString() : dir.filePath(written));
+    int asked = 0;
+    for (const PromptRecord& record : prompter->asked) {
+        if (record.kind == "ask") {
+            ++asked;
+            QVERIFY2(record.text.contains(QDir::toNativeSeparators(dir.filePath("results.csv"))), qPrintable(record.text));
+        }
+    }
+    QCOMPARE(asked, questions);
+    // Declining opens the dialog again, which the empty queue then cancels.
+    QCOMPARE(prompter->asked.count() - asked, written.isEmpty() ? 2 : 1);
     Prompter::install(nullptr);
 }
 
