@@ -420,9 +420,11 @@ QList<BadPicture> makeBadPictures(const QString& folder)
     const QString cutJpeg = folder + QStringLiteral("/cut-ended.jpg");
     if (writeBytes(cutJpeg, cutJpegWithEndMarker(encodedPicture(gel8, ".jpg"), 0.5)))
         pictures.append({ "cut JPEG with its end marker", cutJpeg, failed, "incomplete" });
-    // Whole in structure, wrong in its pixels: the decoder only warns.
+    // Whole in structure, wrong in its pixels: the decoder only warns. The
+    // gel's noisy half, where a flip soon shows, keeps the search short.
     const QString flipped = folder + QStringLiteral("/flipped.jpg");
-    if (writeBytes(flipped, jpegWithFlipLeavingBytesOver(encodedPicture(gel8, ".jpg"), 0)))
+    const cv::Mat noisyHalf = gel8(cv::Rect(0, 120, 320, 120)).clone();
+    if (writeBytes(flipped, jpegWithFlipLeavingBytesOver(encodedPicture(noisyHalf, ".jpg"), 0)))
         pictures.append({ "JPEG with a flipped bit leaving data over", flipped, failed, "damaged" });
     const QString deep = folder + QStringLiteral("/deep.jpg");
     if (writeBytes(deep, jpegWithFrame(encodedPicture(gel8, ".jpg"), 0xC1, 12)))
