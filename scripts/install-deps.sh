@@ -10,6 +10,7 @@ PACKAGES=(
   libqt5charts5-dev libqt5svg5-dev libqt5sql5-sqlite libqt5opengl5-dev
   qttranslations5-l10n
   libopencv-dev
+  libjpeg-dev
   libxlsxwriter-dev
   fonts-wqy-microhei
   xvfb xauth

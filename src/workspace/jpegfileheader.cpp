@@ -2,11 +2,13 @@
 // Huffman scans walked MCU by MCU, as the decoder reads it.
 #include "picturefilebytes.h"
 
+#include <QCoreApplication>
 #include <QVector>
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace picturefile {
 
@@ -15,6 +17,25 @@ namespace {
 bool isStartOfFrame(uchar marker)
 {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// The position of the code byte of the next marker at or after pos, or the
+// length when there is none. Stray bytes before it are skipped, stuffed zeros
+// and fill bytes included, as decoders do.
+quint64 nextMarkerCode(const Bytes& b, quint64 pos)
+{
+    while (pos < b.length()) {
+        const void* found = std::memchr(b.data() + pos, 0xFF, size_t(b.length() - pos));
+        if (!found)
+            return b.length();
+        pos = quint64(static_cast<const uchar*>(found) - b.data());
+        while (pos < b.length() && b.at(pos) == 0xFF)
+            ++pos;
+        if (pos < b.length() && b.at(pos) != 0x00)
+            return pos;
+        ++pos;
+    }
+    return b.length();
 }
 
 // The position of the marker that ends the entropy-coded data starting at pos,
@@ -79,6 +100,15 @@ bool readHuffmanTable(const Bytes& b, quint64& pos, quint64 end, HuffmanTable& t
     return true;
 }
 
+// What walking a scan's entropy-coded data found.
+enum class ScanVerdict {
+    Whole,     // every block, and nothing more before the next marker
+    Short,     // the data ends (or the scan header breaks off) before the last block
+    BadCode,   // a code its tables do not define
+    LeftOver,  // data left after the last block of the scan or of a restart interval
+    OutOfOrder // a scan refines coefficients that earlier scans did not bring to its precision
+};
+
 // The bits of one scan's entropy-coded data, unstuffed, stopping at the first
 // marker as a decoder does.
 class ScanBits
@@ -131,28 +161,47 @@ public:
         return false;
     }
 
-    // Drops the rest of the current byte and passes the restart marker that
-    // must follow; data before it is skipped, as decoders do.
-    bool restart(int number)
+    // After the last block of a scan or restart interval: the rest of the
+    // current byte is padding, and only fill bytes may come before the next
+    // marker. A whole byte more is data the blocks did not use, which a
+    // decoder skips with a warning: the data is damaged.
+    bool endsAtMarker()
     {
         m_count = 0;
-        if (!m_atMarker) {
-            const quint64 marker = endOfScanOrRestart();
-            if (marker >= m_b.length())
-                return false;
-            m_markerPos = marker;
-        }
+        if (m_atMarker)
+            return true;
+        quint64 pos = m_pos;
+        while (pos < m_b.length() && m_b.at(pos) == 0xFF)
+            ++pos;
+        if (pos >= m_b.length())
+            return true; // no marker at all: the file is incomplete, not this scan
+        if (pos == m_pos || m_b.at(pos) == 0x00)
+            return false;
+        m_atMarker = true;
+        m_markerPos = m_pos;
+        return true;
+    }
+
+    // Passes the restart marker that must follow the last block of an interval.
+    ScanVerdict restart(int number)
+    {
+        if (!endsAtMarker())
+            return ScanVerdict::LeftOver;
+        if (!m_atMarker)
+            return ScanVerdict::Short;
         quint64 pos = m_markerPos;
         while (pos < m_b.length() && m_b.at(pos) == 0xFF)
             ++pos;
         if (pos >= m_b.length() || m_b.at(pos) != 0xD0 + number)
-            return false;
+            return ScanVerdict::Short;
         m_pos = pos + 1;
         m_atMarker = false;
-        return true;
+        return ScanVerdict::Whole;
     }
 
-    bool corrupt() const { return m_corrupt; }
+    // Why reading stopped early: the data ended, or held a code no table defines.
+    ScanVerdict failure() const { return m_corrupt ? ScanVerdict::BadCode : ScanVerdict::Short; }
+    void setCorrupt() { m_corrupt = true; }
 
 private:
     bool nextByte()
@@ -180,16 +229,6 @@ private:
         return false;
     }
 
-    // The next marker of any kind, restart markers included.
-    quint64 endOfScanOrRestart() const
-    {
-        for (quint64 pos = m_pos; pos + 1 < m_b.length(); ++pos) {
-            if (m_b.at(pos) == 0xFF && m_b.at(pos + 1) != 0x00 && m_b.at(pos + 1) != 0xFF)
-                return pos;
-        }
-        return m_b.length();
-    }
-
     const Bytes& m_b;
     quint64 m_pos;
     quint64 m_markerPos = 0;
@@ -207,6 +246,9 @@ struct JpegComponent
     quint64 blocksWide = 0;
     quint64 blocksHigh = 0;
     int coefficientBits[64]; // bits still to come per coefficient; -1: never sent
+    // Progressive pictures: per block, which coefficients (bit k, in zigzag
+    // order) are no longer zero, as refining scans code them differently.
+    std::vector<quint64> nonzero;
 };
 
 struct JpegFrame
@@ -278,9 +320,16 @@ struct JpegScan
     int low = 0;
 };
 
+quint64 coefficientBit(int k)
+{
+    // Runs past the block land on its last coefficient, as in the decoder.
+    return quint64(1) << qMin(k, 63);
+}
+
 // Decodes one block of a scan; false when the data ends before the block does.
+// nonzero, when given, collects the coefficients the block's AC data sets.
 bool walkBlock(ScanBits& bits, const JpegScan& scan, const HuffmanTable& dc, const HuffmanTable& ac,
-               int& endOfBandRun)
+               int& endOfBandRun, quint64* nonzero)
 {
     int symbol = 0;
     int value = 0;
@@ -305,6 +354,8 @@ bool walkBlock(ScanBits& bits, const JpegScan& scan, const HuffmanTable& dc, con
             k += run;
             if (!bits.bits(size, value))
                 return false;
+            if (nonzero)
+                *nonzero |= coefficientBit(k);
         } else if (run == 15) {
             k += 15;
         } else {
@@ -323,10 +374,64 @@ bool walkBlock(ScanBits& bits, const JpegScan& scan, const HuffmanTable& dc, con
     return true;
 }
 
-// Walks the entropy-coded data of a scan starting at pos: false when it ends
-// before the last MCU, or holds a code its tables do not have.
-bool walkScan(const Bytes& b, quint64 pos, const JpegFrame& frame, const JpegScan& scan,
-              const HuffmanTable (&tables)[2][4], quint64 restartInterval)
+// Decodes one block of a scan that refines AC coefficients: a coefficient
+// already nonzero takes a correction bit, a zero one counts in runs and may
+// become nonzero. False when the data ends before the block does.
+bool walkRefinementBlock(ScanBits& bits, const JpegScan& scan, const HuffmanTable& ac, int& endOfBandRun,
+                         quint64& nonzero)
+{
+    int k = scan.start;
+    int value = 0;
+    if (endOfBandRun == 0) {
+        for (; k <= scan.end; ++k) {
+            int symbol = 0;
+            if (!bits.decode(ac, symbol))
+                return false;
+            int run = symbol >> 4;
+            const int size = symbol & 15;
+            if (size != 0) {
+                if (size != 1) { // a newly nonzero coefficient is always one step
+                    bits.setCorrupt();
+                    return false;
+                }
+                if (!bits.bit(value))
+                    return false;
+            } else if (run != 15) {
+                endOfBandRun = 1 << run;
+                if (run != 0) {
+                    if (!bits.bits(run, value))
+                        return false;
+                    endOfBandRun += value;
+                }
+                break;
+            }
+            do {
+                if (nonzero & coefficientBit(k)) {
+                    if (!bits.bit(value))
+                        return false;
+                } else if (--run < 0) {
+                    break;
+                }
+                ++k;
+            } while (k <= scan.end);
+            if (size != 0)
+                nonzero |= coefficientBit(k);
+        }
+    }
+    if (endOfBandRun > 0) {
+        for (; k <= scan.end; ++k) {
+            if ((nonzero & coefficientBit(k)) && !bits.bit(value))
+                return false;
+        }
+        --endOfBandRun;
+    }
+    return true;
+}
+
+// Walks the entropy-coded data of a scan starting at pos, as the decoder
+// reads it, up to the marker after its last MCU.
+ScanVerdict walkScan(const Bytes& b, quint64 pos, JpegFrame& frame, const JpegScan& scan,
+                     const HuffmanTable (&tables)[2][4], quint64 restartInterval)
 {
     ScanBits bits(b, pos);
     quint64 mcus = 0;
@@ -337,12 +442,26 @@ bool walkScan(const Bytes& b, quint64 pos, const JpegFrame& frame, const JpegSca
         mcus = ((frame.width + 8 * quint64(frame.maxH) - 1) / (8 * quint64(frame.maxH)))
             * ((frame.height + 8 * quint64(frame.maxV) - 1) / (8 * quint64(frame.maxV)));
     }
+    // Progressive AC scans hold one component, one block per MCU in raster order.
+    std::vector<quint64>* nonzero = nullptr;
+    const bool refinesAc = scan.start > 0 && scan.high != 0;
+    if (frame.progressive && scan.start > 0) {
+        JpegComponent& c = frame.components[scan.components[0]];
+        c.nonzero.resize(size_t(mcus));
+        nonzero = &c.nonzero;
+    }
     int endOfBandRun = 0;
     for (quint64 mcu = 0; mcu < mcus; ++mcu) {
         if (restartInterval > 0 && mcu > 0 && mcu % restartInterval == 0) {
-            if (!bits.restart(int((mcu / restartInterval - 1) % 8)))
-                return false;
+            const ScanVerdict restarted = bits.restart(int((mcu / restartInterval - 1) % 8));
+            if (restarted != ScanVerdict::Whole)
+                return restarted;
             endOfBandRun = 0;
+        }
+        if (refinesAc) {
+            if (!walkRefinementBlock(bits, scan, tables[1][scan.acTables[0]], endOfBandRun, (*nonzero)[mcu]))
+                return bits.failure();
+            continue;
         }
         for (int i = 0; i < scan.components.size(); ++i) {
             const JpegComponent& c = frame.components[scan.components[i]];
@@ -350,24 +469,23 @@ bool walkScan(const Bytes& b, quint64 pos, const JpegFrame& frame, const JpegSca
             const HuffmanTable& dc = tables[0][scan.dcTables[i]];
             const HuffmanTable& ac = tables[1][scan.acTables[i]];
             for (int k = 0; k < blocks; ++k) {
-                if (!walkBlock(bits, scan, dc, ac, endOfBandRun))
-                    return false;
+                if (!walkBlock(bits, scan, dc, ac, endOfBandRun, nonzero ? &(*nonzero)[mcu] : nullptr))
+                    return bits.failure();
             }
         }
     }
-    return true;
+    return bits.endsAtMarker() ? ScanVerdict::Whole : ScanVerdict::LeftOver;
 }
 
-// Reads a scan header at pos and walks its data when the frame allows it:
-// false when the header is broken or the data falls short.
-bool readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, JpegFrame& frame,
-              const HuffmanTable (&tables)[2][4], quint64 restartInterval)
+// Reads a scan header at pos and, when asked and the frame allows it, walks its data.
+ScanVerdict readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, JpegFrame& frame,
+                     const HuffmanTable (&tables)[2][4], quint64 restartInterval, bool walk)
 {
     if (!frame.seen || pos + 1 > end)
-        return false;
+        return ScanVerdict::Short;
     const int count = b.at(pos);
     if (count < 1 || count > 4 || pos + 4 + quint64(count) * 2 > end)
-        return false;
+        return ScanVerdict::Short;
     JpegScan scan;
     bool tablesKnown = true;
     for (int i = 0; i < count; ++i) {
@@ -378,7 +496,7 @@ bool readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, JpegFra
                 index = c;
         }
         if (index < 0)
-            return false;
+            return ScanVerdict::Short;
         scan.components.append(index);
         const uchar selectors = b.at(pos + 2 + quint64(i) * 2);
         scan.dcTables.append((selectors >> 4) & 3);
@@ -392,27 +510,70 @@ bool readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, JpegFra
 
     if (frame.progressive) {
         if (scan.start > scan.end || scan.end > 63 || (scan.start > 0 && count != 1))
-            return false;
+            return ScanVerdict::Short;
     } else {
         scan.start = 0;
         scan.end = 63;
         scan.high = 0;
         scan.low = 0;
     }
+    bool inOrder = true;
     for (int i = 0; i < count; ++i) {
         JpegComponent& c = frame.components[scan.components[i]];
-        for (int k = scan.start; k <= scan.end; ++k)
+        // A scan continues each coefficient at the precision the earlier ones
+        // left it (a first scan at none), and AC follows DC; the decoder warns
+        // otherwise and the coefficients come out wrong.
+        if (frame.progressive && scan.start > 0 && c.coefficientBits[0] < 0)
+            inOrder = false;
+        for (int k = scan.start; k <= scan.end; ++k) {
+            if (frame.progressive && scan.high != qMax(c.coefficientBits[k], 0))
+                inOrder = false;
             c.coefficientBits[k] = scan.low;
+        }
         // A table the scan uses must be defined; the DC tables are not used by AC scans and the other way round.
         if ((scan.start == 0 && scan.high == 0 && !tables[0][scan.dcTables[i]].defined)
             || (scan.end > 0 && !tables[1][scan.acTables[i]].defined))
             tablesKnown = false;
     }
-    // Refining AC coefficients depends on all earlier scans: not walked.
-    const bool refinesAc = scan.start > 0 && scan.high != 0;
-    if (!frame.walkable || !tablesKnown || refinesAc)
-        return true;
+    if (!inOrder)
+        return ScanVerdict::OutOfOrder;
+    if (!walk || !frame.walkable || !tablesKnown)
+        return ScanVerdict::Whole;
     return walkScan(b, dataPos, frame, scan, tables, restartInterval);
+}
+
+// What the program does not read, named from the frame header: processes
+// the decoder lacks, and arithmetic coding, whose data may legally end before
+// its last block (the decoder then supplies zeros), so that a cut file
+// cannot be told from a sound one.
+QString unsupportedKindOf(uchar marker, int precision)
+{
+    const char* kind = nullptr;
+    if (marker == 0xC3 || marker == 0xCB)
+        kind = QT_TRANSLATE_NOOP("PictureFileHeader", "lossless JPEG");
+    else if ((marker >= 0xC5 && marker <= 0xC7) || marker >= 0xCD)
+        kind = QT_TRANSLATE_NOOP("PictureFileHeader", "hierarchical JPEG");
+    else if (marker >= 0xC9)
+        kind = QT_TRANSLATE_NOOP("PictureFileHeader", "JPEG with arithmetic coding");
+    else if (precision == 12)
+        kind = QT_TRANSLATE_NOOP("PictureFileHeader", "12-bit JPEG");
+    return kind ? QCoreApplication::translate("PictureFileHeader", kind) : QString();
+}
+
+QString damageOf(ScanVerdict verdict)
+{
+    switch (verdict) {
+    case ScanVerdict::BadCode:
+        return QCoreApplication::translate("PictureFileHeader", "its compressed data holds a code that its tables do not define");
+    case ScanVerdict::LeftOver:
+        return QCoreApplication::translate("PictureFileHeader", "its compressed data goes on past the last block of a scan");
+    case ScanVerdict::OutOfOrder:
+        return QCoreApplication::translate("PictureFileHeader", "its scans refine the picture out of order");
+    case ScanVerdict::Whole:
+    case ScanVerdict::Short:
+        break;
+    }
+    return QString();
 }
 
 } // namespace
@@ -429,10 +590,7 @@ PictureFileHeader readJpeg(const Bytes& b)
     bool allDataThere = true;
     quint64 pos = 2;
     while (pos < b.length()) {
-        if (b.at(pos) != 0xFF)
-            break; // damaged: no marker where one must be
-        while (pos < b.length() && b.at(pos) == 0xFF)
-            ++pos;
+        pos = nextMarkerCode(b, pos);
         if (pos >= b.length())
             break;
         const uchar marker = b.at(pos++);
@@ -454,8 +612,10 @@ PictureFileHeader readJpeg(const Bytes& b)
             if (frame.seen) {
                 header.damaged = true;
             } else {
-                if (b.has(pos, 7))
+                if (b.has(pos, 7)) {
                     header.size = declaredSize(b.get(pos + 5, 2), b.get(pos + 3, 2));
+                    header.unsupportedKind = unsupportedKindOf(marker, b.at(pos + 2));
+                }
                 if (!readFrame(b, pos, end, marker, frame))
                     frame.walkable = false;
                 if (frame.huffman && !holdsEveryBlock(frame, b.length()))
@@ -476,8 +636,14 @@ PictureFileHeader readJpeg(const Bytes& b)
         pos += length;
         if (marker == 0xDA) {
             // A file far too small for its size is not walked: it cannot hold the data.
-            if (allDataThere && !dataShort && !readScan(b, pos - length + 2, pos, pos, frame, tables, restartInterval))
-                dataShort = true;
+            // After the first fault only the scan headers are read, for the precision they bring.
+            if (!dataShort) {
+                const bool walk = allDataThere && header.dataDamage.isEmpty();
+                const ScanVerdict verdict = readScan(b, pos - length + 2, pos, pos, frame, tables, restartInterval, walk);
+                dataShort = verdict == ScanVerdict::Short;
+                if (header.dataDamage.isEmpty())
+                    header.dataDamage = damageOf(verdict);
+            }
             pos = endOfScan(b, pos);
         }
     }

@@ -144,6 +144,11 @@ LoadedPicture LoadedPicture::checkFile(const QString& path)
         return refused(Damaged);
     if (!header.complete)
         return refused(Incomplete);
+    if (!header.dataDamage.isEmpty()) {
+        LoadedPicture picture = refused(DataDamaged);
+        picture.detail = header.dataDamage;
+        return picture;
+    }
     if (!header.unsupportedKind.isEmpty()) {
         LoadedPicture picture = refused(UnsupportedKind);
         picture.detail = header.unsupportedKind;
@@ -153,6 +158,7 @@ LoadedPicture LoadedPicture::checkFile(const QString& path)
     acceptable.status = Ok;
     acceptable.problem = NoProblem;
     acceptable.format = header.format;
+    acceptable.fileChannels = header.channels;
     return acceptable;
 }
 
@@ -205,7 +211,12 @@ LoadedPicture LoadedPicture::fromFile(const QString& path)
     const LoadedPicture read = readFile(path, cv::IMREAD_UNCHANGED, loaded);
     if (read.status != Ok)
         return read;
-    return refusingExceptions(path, [&] { return fromMat(std::move(loaded)); });
+    LoadedPicture picture = refusingExceptions(path, [&] { return fromMat(std::move(loaded)); });
+    // Decoders expand some kinds (grey and alpha into four channels): a
+    // refusal names what the file holds.
+    if (picture.problem == UnsupportedPixels && read.fileChannels > 0)
+        picture.refusedType = CV_MAKETYPE(CV_MAT_DEPTH(picture.refusedType), read.fileChannels);
+    return picture;
 }
 
 QString LoadedPicture::reason() const
@@ -228,6 +239,7 @@ QString LoadedPicture::reason() const
     case OutOfMemory: return tr("There is not enough memory to open the picture.");
     case UnsupportedKind: return tr("The file is a %1, a kind of picture that cannot be read.").arg(detail);
     case DecodeDamaged: return tr("The file is damaged: its decoder reports \"%1\".").arg(detail);
+    case DataDamaged: return tr("The file is damaged: %1.").arg(detail);
     case UnsupportedPixels:
         return tr("It is a %1 picture of %2; only 8-bit or 16-bit grey and 8-bit colour pictures can be analysed.")
             .arg(pixelKindName(CV_MAT_CN(refusedType)), depthName(CV_MAT_DEPTH(refusedType)));

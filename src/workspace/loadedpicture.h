@@ -37,7 +37,8 @@ public:
         OutOfMemory,
         UnsupportedPixels,
         UnsupportedKind, // a kind of file the decoder does not read, named from its header
-        DecodeDamaged    // the decoder reported damage while decoding
+        DecodeDamaged,   // the decoder reported damage while decoding
+        DataDamaged      // the check found the compressed data damaged
     };
 
     Status status = ReadFailed;
@@ -45,7 +46,8 @@ public:
     QSize declaredSize;            // TooLarge: the size the file declares
     int refusedType = -1;          // UnsupportedPixels: the OpenCV type of the pixels
     QString systemError;           // Unreadable: what the system said
-    QString detail;                // UnsupportedKind: the kind; DecodeDamaged: what the decoder reported
+    QString detail;                // UnsupportedKind: the kind; DecodeDamaged, DataDamaged: what is wrong
+    int fileChannels = 0;          // samples per pixel as the file stores them; 0 when unknown
     PictureFileHeader::Format format = PictureFileHeader::Unknown; // as the file's structure says
     cv::Mat display;               // 8-bit grey, as the file looks
     cv::Mat work;                  // one channel, 8 or 16 bit, bands bright on dark

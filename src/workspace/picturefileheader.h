@@ -23,11 +23,19 @@ struct PictureFileHeader
     // A sound file of a kind the program does not read, named for the user
     // from the header (for example "12-bit JPEG"); empty when it may be read.
     QString unsupportedKind;
+    // The compressed data does not decode into exactly the picture the
+    // structure declares (a code no table defines, data left over after the
+    // last block): what is wrong, for the user; empty when nothing was found.
+    QString dataDamage;
+    // Samples per pixel as the file stores them (a palette index is one), for
+    // naming what a decoder expands; 0 when the check does not tell.
+    int channels = 0;
 
     // TIFF (first image, classic and BigTIFF), PNG (every chunk up to IEND),
     // JPEG (every segment up to the end marker; the entropy-coded data of
-    // Huffman scans is walked MCU by MCU, as the decoder reads it, and a
-    // progressive picture must bring every coefficient to full precision)
+    // Huffman scans is walked MCU by MCU, as the decoder reads it, must end
+    // with its last block, and a progressive picture must bring every
+    // coefficient to full precision)
     // and uncompressed or RLE BMP. Anything else is an Unknown format, taken
     // as complete.
     static PictureFileHeader fromData(const uchar* data, qint64 length);

@@ -2,10 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QVector>
 #include <QtEndian>
 #include <opencv2/imgcodecs.hpp>
 
+#include <csetjmp>
+#include <cstdlib>
+#include <cstdio>
 #include <sys/stat.h>
+
+#include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -30,6 +37,84 @@ QByteArray pngDeclaring(quint32 width, quint32 height)
     qToBigEndian(height, png.data() + 20);
     qToBigEndian(crc32(png.mid(12, 17)), png.data() + 29);
     return png;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(data.size()), chunk.data());
+    chunk.append(type, 4).append(data);
+    QByteArray crc(4, '\0');
+    qToBigEndian(crc32(chunk.mid(4)), crc.data());
+    return chunk + crc;
+}
+
+// Where the entropy-coded data of each scan of a JPEG begins.
+QVector<int> scanDataStarts(const QByteArray& jpeg)
+{
+    QVector<int> starts;
+    for (int sos = jpeg.indexOf(QByteArray("\xFF\xDA", 2)); sos >= 0;
+         sos = jpeg.indexOf(QByteArray("\xFF\xDA", 2), sos + 2)) {
+        const int length = (quint8(jpeg[sos + 2]) << 8) | quint8(jpeg[sos + 3]);
+        starts.append(sos + 2 + length);
+    }
+    return starts;
+}
+
+// The marker that ends the entropy-coded data starting at pos (restart markers are part of it).
+int endOfScanData(const QByteArray& jpeg, int pos)
+{
+    for (; pos + 1 < jpeg.size(); ++pos) {
+        const quint8 next = quint8(jpeg[pos + 1]);
+        if (quint8(jpeg[pos]) == 0xFF && next != 0x00 && next != 0xFF && (next < 0xD0 || next > 0xD7))
+            return pos;
+    }
+    return jpeg.size();
+}
+
+struct JpegErrors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf exit;
+    QVector<int> warnings;
+};
+
+void onJpegError(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->exit, 1);
+}
+
+void onJpegMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0)
+        reinterpret_cast<JpegErrors*>(cinfo->err)->warnings.append(cinfo->err->msg_code);
+}
+
+// The warnings libjpeg gives while decoding jpeg whole; false when it fails.
+bool libjpegWarnings(const QByteArray& jpeg, QVector<int>& warnings)
+{
+    jpeg_decompress_struct cinfo {};
+    JpegErrors errors;
+    cinfo.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = onJpegError;
+    errors.manager.emit_message = onJpegMessage;
+    if (setjmp(errors.exit)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()), (unsigned long)jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    // From libjpeg's own pool: a longjmp out of the decoder must leave nothing behind.
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                 cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
+    while (cinfo.output_scanline < cinfo.output_height)
+        jpeg_read_scanlines(&cinfo, row, 1);
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    warnings = errors.warnings;
+    return true;
 }
 
 cv::Mat someGel()
@@ -131,6 +216,117 @@ QByteArray jpegWithSecondFrame(const QByteArray& jpeg, quint16 width, quint16 he
     return jpeg.left(frame + 2 + length) + second + jpeg.mid(frame + 2 + length);
 }
 
+QByteArray jpegWithStrayBytesBeforeTables(const QByteArray& jpeg, int count)
+{
+    QByteArray stray;
+    for (int i = 0; i < count; ++i)
+        stray.append(char(i + 1));
+    QByteArray out = jpeg;
+    return out.insert(jpeg.indexOf(QByteArray("\xFF\xDB", 2)), stray);
+}
+
+QByteArray jpegWithFlipLeavingBytesOver(const QByteArray& jpeg, int scan)
+{
+    const QVector<int> starts = scanDataStarts(jpeg);
+    const int start = starts.value(scan < 0 ? starts.size() - 1 : scan, -1);
+    if (start < 0)
+        return QByteArray();
+    const int end = endOfScanData(jpeg, start);
+    for (int pos = start; pos < end; ++pos) {
+        // Stuffed bytes and markers stay as they are.
+        if (quint8(jpeg[pos]) == 0xFF || quint8(jpeg[pos - 1]) == 0xFF)
+            continue;
+        for (int bit = 0; bit < 8; ++bit) {
+            QByteArray flipped = jpeg;
+            flipped[pos] = char(quint8(jpeg[pos]) ^ (1 << bit));
+            QVector<int> warnings;
+            if (quint8(flipped[pos]) != 0xFF && libjpegWarnings(flipped, warnings)
+                && warnings == QVector<int> { JWRN_EXTRANEOUS_DATA })
+                return flipped;
+        }
+    }
+    return QByteArray();
+}
+
+QByteArray jpegWithUndefinedCode(const QByteArray& jpeg)
+{
+    QByteArray out = jpeg;
+    return out.insert(scanDataStarts(jpeg).value(0), QByteArray("\xFF\x00\xFF\x00", 4));
+}
+
+QByteArray jpegWithLastScanRepeated(const QByteArray& progressive)
+{
+    const int last = progressive.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    const int end = progressive.lastIndexOf(QByteArray("\xFF\xD9", 2));
+    QByteArray out = progressive;
+    return out.insert(end, progressive.mid(last, end - last));
+}
+
+QByteArray jpegWithFrame(const QByteArray& jpeg, uchar marker, uchar precision)
+{
+    QByteArray out = jpeg;
+    const int frame = out.indexOf(QByteArray("\xFF\xC0", 2));
+    out[frame + 1] = char(marker);
+    out[frame + 4] = char(precision);
+    return out;
+}
+
+QByteArray arithmeticJpeg(const cv::Mat& grey)
+{
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(grey.cols);
+    cinfo.image_height = JDIMENSION(grey.rows);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    cinfo.arith_code = TRUE;
+    jpeg_start_compress(&cinfo, TRUE);
+    for (int y = 0; y < grey.rows; ++y) {
+        JSAMPROW row = const_cast<JSAMPROW>(grey.ptr<uchar>(y));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    const QByteArray jpeg(reinterpret_cast<const char*>(buffer), int(size));
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return jpeg;
+}
+
+QByteArray pngOfRows(quint32 width, quint32 height, quint8 colourType, quint8 bitDepth, const QByteArray& rows)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = char(bitDepth);
+    header[9] = char(colourType);
+    const int rowBytes = rows.size() / int(height);
+    QByteArray filtered;
+    for (quint32 y = 0; y < height; ++y)
+        filtered.append('\0').append(rows.mid(int(y) * rowBytes, rowBytes));
+    // qCompress puts the length before the zlib stream.
+    const QByteArray zlib = qCompress(filtered).mid(4);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
+        + pngChunk("IEND", QByteArray());
+}
+
+QByteArray pngWithSecondHeader(const QByteArray& png, const QSize& first, const QSize& second)
+{
+    // Signature (8), length (4), "IHDR", its 13 bytes; IEND is the last 12 bytes.
+    QByteArray header = png.mid(16, 13);
+    qToBigEndian(quint32(second.width()), header.data());
+    qToBigEndian(quint32(second.height()), header.data() + 4);
+    const QByteArray secondChunk = pngChunk("IHDR", header);
+    qToBigEndian(quint32(first.width()), header.data());
+    qToBigEndian(quint32(first.height()), header.data() + 4);
+    return png.left(8) + pngChunk("IHDR", header) + png.mid(33, png.size() - 33 - 12) + secondChunk + png.right(12);
+}
+
 QByteArray tiffWithRepeatedTag(quint32 width, quint32 height, quint16 tag, quint32 second)
 {
     QByteArray tiff = minimalTiff(width, height, width * height);
@@ -224,6 +420,15 @@ QList<BadPicture> makeBadPictures(const QString& folder)
     const QString cutJpeg = folder + QStringLiteral("/cut-ended.jpg");
     if (writeBytes(cutJpeg, cutJpegWithEndMarker(encodedPicture(gel8, ".jpg"), 0.5)))
         pictures.append({ "cut JPEG with its end marker", cutJpeg, failed, "incomplete" });
+    // Whole in structure, wrong in its pixels: the decoder only warns. The
+    // gel's noisy half, where a flip soon shows, keeps the search short.
+    const QString flipped = folder + QStringLiteral("/flipped.jpg");
+    const cv::Mat noisyHalf = gel8(cv::Rect(0, 120, 320, 120)).clone();
+    if (writeBytes(flipped, jpegWithFlipLeavingBytesOver(encodedPicture(noisyHalf, ".jpg"), 0)))
+        pictures.append({ "JPEG with a flipped bit leaving data over", flipped, failed, "damaged" });
+    const QString deep = folder + QStringLiteral("/deep.jpg");
+    if (writeBytes(deep, jpegWithFrame(encodedPicture(gel8, ".jpg"), 0xC1, 12)))
+        pictures.append({ "12-bit JPEG", deep, unsupported, "12-bit JPEG" });
     const QString pipe = folder + QStringLiteral("/pipe.tif");
     if (makeNamedPipe(pipe))
         pictures.append({ "named pipe", pipe, failed, "not a regular file" });

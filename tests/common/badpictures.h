@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <opencv2/core.hpp>
 
@@ -41,6 +42,33 @@ QByteArray progressiveFirstScanOnly(const QByteArray& progressive);
 
 // jpeg with a second frame header declaring width x height after the first.
 QByteArray jpegWithSecondFrame(const QByteArray& jpeg, quint16 width, quint16 height);
+
+// jpeg with `count` stray bytes before its quantisation table, which decoders skip.
+QByteArray jpegWithStrayBytesBeforeTables(const QByteArray& jpeg, int count);
+
+// jpeg with one bit of the data of its scan `scan` (0 the first, -1 the last)
+// flipped, the first flip for which libjpeg decodes every block and then
+// warns of data left over before the next marker; empty when there is none.
+QByteArray jpegWithFlipLeavingBytesOver(const QByteArray& jpeg, int scan);
+
+// jpeg whose first scan begins with 16 one bits, a code no Huffman table has.
+QByteArray jpegWithUndefinedCode(const QByteArray& jpeg);
+
+// A progressive jpeg whose last scan, a refining one, is sent twice.
+QByteArray jpegWithLastScanRepeated(const QByteArray& progressive);
+
+// jpeg whose frame header says `marker` (0xC3 lossless, 0xC5 hierarchical)
+// and `precision` bits per sample; its data stays that of the original.
+QByteArray jpegWithFrame(const QByteArray& jpeg, uchar marker, uchar precision);
+
+// An arithmetic-coded JPEG of an 8-bit grey picture, written by libjpeg.
+QByteArray arithmeticJpeg(const cv::Mat& grey);
+
+// A PNG of raw rows (filter bytes are added) of the given colour type and depth.
+QByteArray pngOfRows(quint32 width, quint32 height, quint8 colourType, quint8 bitDepth, const QByteArray& rows);
+
+// png declaring `first` in its header chunk and `second` in another one after its data.
+QByteArray pngWithSecondHeader(const QByteArray& png, const QSize& first, const QSize& second);
 
 // minimalTiff(width, height, ...) whose samples-per-pixel entry is replaced by
 // a second `tag` entry (LONG) of value `second`.

@@ -176,6 +176,9 @@ private slots:
                                                              << "incomplete";
         QTest::newRow("JPEG with two frame headers")
             << file("two-frames.jpg", jpegWithSecondFrame(jpeg, 20000, 20000)) << "twice";
+        QTest::newRow("PNG declaring 32000 x 32000, then its true size")
+            << file("two-headers.png", pngWithSecondHeader(encodedPicture(gel, ".png"), QSize(32000, 32000), QSize(640, 480)))
+            << "32000 x 32000";
         QTest::newRow("TIFF with two widths") << file("two-widths.tif", tiffWithRepeatedTag(30, 20, 256, 40000))
                                               << "twice";
         QTest::newRow("TIFF with two heights") << file("two-heights.tif", tiffWithRepeatedTag(30, 20, 257, 29000))
@@ -209,6 +212,83 @@ private slots:
         QVERIFY(picture.display.empty() && picture.work.empty());
         QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
         QVERIFY2(after.ru_maxrss - before.ru_maxrss < 200 * 1024, qPrintable(QString::number(after.ru_maxrss)));
+    }
+
+    // Damaged compressed data and kinds the program does not read are refused
+    // with what is true of them; sound files, odd ones included, load with
+    // the pixels their decoder gives.
+    void judgesCompressedDataAndKinds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reasonPart"); // empty: the picture loads
+
+        cv::Mat grey(96, 128, CV_8UC1);
+        cv::RNG(29).fill(grey, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat colour(96, 128, CV_8UC3);
+        cv::RNG(30).fill(colour, cv::RNG::UNIFORM, 0, 256);
+        const QByteArray jpeg = encodedPicture(grey, ".jpg");
+        const QByteArray progressive = encodedPicture(colour, ".jpg", { cv::IMWRITE_JPEG_PROGRESSIVE, 1 });
+        const QByteArray restarts = encodedPicture(colour, ".jpg", { cv::IMWRITE_JPEG_RST_INTERVAL, 3 });
+        const QString leftOver = "goes on past the last block";
+
+        QTest::newRow("JPEG") << "sound.jpg" << jpeg << "";
+        QTest::newRow("JPEG with stray bytes before its quantisation table")
+            << "stray.jpg" << jpegWithStrayBytesBeforeTables(jpeg, 3) << "";
+        QTest::newRow("flat 500 x 500 grey JPEG")
+            << "flat.jpg" << encodedPicture(cv::Mat(500, 500, CV_8UC1, cv::Scalar(128)), ".jpg") << "";
+        QTest::newRow("JPEG, a flipped scan bit leaving bytes over")
+            << "flipped.jpg" << jpegWithFlipLeavingBytesOver(jpeg, 0) << leftOver;
+        QTest::newRow("JPEG with a code no table defines") << "bad-code.jpg" << jpegWithUndefinedCode(jpeg)
+                                                          << "code that its tables do not define";
+        QTest::newRow("progressive JPEG") << "progressive.jpg" << progressive << "";
+        QTest::newRow("progressive JPEG, a flipped bit in its refining last scan leaving bytes over")
+            << "flipped-refinement.jpg" << jpegWithFlipLeavingBytesOver(progressive, -1) << leftOver;
+        QTest::newRow("progressive JPEG with its last scan sent twice")
+            << "twice-refined.jpg" << jpegWithLastScanRepeated(progressive) << "out of order";
+        QTest::newRow("JPEG with restart markers") << "restarts.jpg" << restarts << "";
+        QTest::newRow("JPEG with restart markers, a flipped bit leaving bytes over")
+            << "flipped-restarts.jpg" << jpegWithFlipLeavingBytesOver(restarts, 0) << leftOver;
+
+        const QByteArray arithmetic = arithmeticJpeg(grey);
+        QTest::newRow("arithmetic-coded JPEG") << "arithmetic.jpg" << arithmetic << "JPEG with arithmetic coding";
+        QTest::newRow("cut arithmetic-coded JPEG with an end marker")
+            << "cut-arithmetic.jpg" << cutJpegWithEndMarker(arithmetic, 0.5) << "JPEG with arithmetic coding";
+        QTest::newRow("12-bit JPEG") << "deep.jpg" << jpegWithFrame(jpeg, 0xC1, 12) << "a 12-bit JPEG,";
+        QTest::newRow("lossless JPEG") << "lossless.jpg" << jpegWithFrame(jpeg, 0xC3, 8) << "a lossless JPEG,";
+        QTest::newRow("hierarchical JPEG") << "hierarchical.jpg" << jpegWithFrame(jpeg, 0xC5, 8)
+                                           << "a hierarchical JPEG,";
+
+        // Grey and alpha at 8 bits loads as grey; at 16 bits it is refused as what it is.
+        QByteArray greyAlpha;
+        for (int i = 0; i < 48 * 32; ++i)
+            greyAlpha.append(char(i % 200)).append(char(255));
+        QTest::newRow("8-bit grey and alpha PNG") << "grey-alpha8.png" << pngOfRows(48, 32, 4, 8, greyAlpha) << "";
+        QTest::newRow("16-bit grey and alpha PNG") << "grey-alpha16.png" << pngOfRows(24, 32, 4, 16, greyAlpha)
+                                                   << "It is a grey and alpha picture of 16-bit values";
+        QTest::newRow("16-bit grey PNG") << "grey16.png" << pngOfRows(24, 64, 0, 16, greyAlpha) << "";
+    }
+
+    void judgesCompressedDataAndKinds()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reasonPart);
+        QVERIFY(!bytes.isEmpty());
+        const QString path = dir.filePath(name);
+        QVERIFY(writeBytes(path, bytes));
+        const LoadedPicture picture = LoadedPicture::fromFile(path);
+        if (!reasonPart.isEmpty()) {
+            QVERIFY2(picture.reason().contains(reasonPart), qPrintable(picture.reason()));
+            QVERIFY(picture.display.empty() && picture.work.empty());
+            return;
+        }
+        QVERIFY2(picture.status == LoadedPicture::Ok, qPrintable(picture.reason()));
+        const std::vector<uchar> encoded(bytes.begin(), bytes.end());
+        const LoadedPicture decoded = LoadedPicture::fromMat(cv::imdecode(encoded, cv::IMREAD_UNCHANGED));
+        QCOMPARE(picture.work.type(), decoded.work.type());
+        QCOMPARE(cv::norm(picture.work, decoded.work, cv::NORM_INF), 0.0);
+        QCOMPARE(cv::norm(picture.display, decoded.display, cv::NORM_INF), 0.0);
     }
 
     void matToQImageCopiesEveryEightBitLayout()

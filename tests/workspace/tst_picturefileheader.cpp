@@ -52,6 +52,11 @@ private slots:
                                                     << QSize(64, 48) << false;
         QTest::newRow("JPEG with bytes after its end") << jpeg + QByteArray(100, '\x00') << PictureFileHeader::Jpeg
                                                        << QSize(64, 48) << true;
+        QTest::newRow("JPEG with stray bytes before its quantisation table")
+            << jpegWithStrayBytesBeforeTables(jpeg, 3) << PictureFileHeader::Jpeg << QSize(64, 48) << true;
+        // Smooth pictures take less than a byte per 8 x 8 block: 3969 blocks here in about 3300 bytes.
+        QTest::newRow("flat 500 x 500 grey JPEG") << encodedPicture(cv::Mat(500, 500, CV_8UC1, cv::Scalar(128)), ".jpg")
+                                                  << PictureFileHeader::Jpeg << QSize(500, 500) << true;
         const QByteArray progressive = encodedPicture(noisyPicture(CV_8UC3), ".jpg", { cv::IMWRITE_JPEG_PROGRESSIVE, 1 });
         QTest::newRow("progressive JPEG") << progressive << PictureFileHeader::Jpeg << QSize(64, 48) << true;
         QTest::newRow("progressive JPEG cut between scans")
@@ -114,6 +119,13 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("damaged");
 
+        const QByteArray png = encodedPicture(noisyPicture(CV_8UC1), ".png");
+        QTest::newRow("PNG") << png << QSize(64, 48) << false;
+        // The decoder allocates for the first header: its size is the one that counts.
+        QTest::newRow("PNG with a second, smaller header chunk after its data")
+            << pngWithSecondHeader(png, QSize(32000, 32000), QSize(64, 48)) << QSize(32000, 32000) << true;
+        QTest::newRow("PNG with a second, larger header chunk after its data")
+            << pngWithSecondHeader(png, QSize(64, 48), QSize(32000, 32000)) << QSize(64, 48) << true;
         const QByteArray jpeg = encodedPicture(noisyPicture(CV_8UC1), ".jpg");
         QTest::newRow("JPEG") << jpeg << QSize(64, 48) << false;
         QTest::newRow("JPEG with two frame headers") << jpegWithSecondFrame(jpeg, 40000, 40000) << QSize(64, 48)

@@ -1,0 +1,50 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>LoadedPicture</name>
+    <message>
+        <source>The file is a %1, a kind of picture that cannot be read.</source>
+        <translation>该文件是%1，这种图片无法读取。</translation>
+    </message>
+    <message>
+        <source>The file is damaged: its decoder reports &quot;%1&quot;.</source>
+        <translation>文件已损坏：其解码器报告“%1”。</translation>
+    </message>
+    <message>
+        <source>The file is damaged: %1.</source>
+        <translation>文件已损坏：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>PictureFileHeader</name>
+    <message>
+        <source>lossless JPEG</source>
+        <translation>无损 JPEG</translation>
+    </message>
+    <message>
+        <source>hierarchical JPEG</source>
+        <translation>分层 JPEG</translation>
+    </message>
+    <message>
+        <source>JPEG with arithmetic coding</source>
+        <translation>算术编码的 JPEG</translation>
+    </message>
+    <message>
+        <source>12-bit JPEG</source>
+        <translation>12 位 JPEG</translation>
+    </message>
+    <message>
+        <source>its compressed data holds a code that its tables do not define</source>
+        <translation>其压缩数据含有编码表中未定义的编码</translation>
+    </message>
+    <message>
+        <source>its compressed data goes on past the last block of a scan</source>
+        <translation>其压缩数据在某次扫描的最后一个块之后仍有剩余</translation>
+    </message>
+    <message>
+        <source>its scans refine the picture out of order</source>
+        <translation>其扫描细化图像的顺序错乱</translation>
+    </message>
+</context>
+</TS>
