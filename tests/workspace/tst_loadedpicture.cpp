@@ -1,12 +1,14 @@
 #include "badpictures.h"
 #include "imageconversion.h"
 #include "loadedpicture.h"
+#include "tifftags.h"
 #include "workspacefixtures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <tiffio.h>
 
 #include <sys/resource.h>
 
@@ -180,6 +182,9 @@ private slots:
                                               << "twice";
         QTest::newRow("TIFF with two heights") << file("two-heights.tif", tiffWithRepeatedTag(30, 20, 257, 29000))
                                                << "twice";
+        // 256 KB of deflate data that would decode to a gigabyte.
+        QTest::newRow("TIFF sized by SLONG 32000 x 32000") << file("slong.tif", tiffSizedBy(9, 32000, 32000))
+                                                           << "32000 x 32000";
         // Sparse files of 2 GiB: the zeros a decoder would walk are never read.
         const auto sparse = [&file](const char* name, const QByteArray& start) {
             const QString path = file(name, start);
