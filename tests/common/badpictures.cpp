@@ -46,6 +46,23 @@ cv::Mat someGel()
 
 } // namespace
 
+cv::Mat fixedGel(int type)
+{
+    cv::Mat gel(120, 160, CV_8UC1);
+    cv::RNG rng(29);
+    rng.fill(gel, cv::RNG::UNIFORM, 10, 50);
+    for (int lane = 0; lane < 4; ++lane)
+        gel(cv::Rect(12 + lane * 38, 20 + lane * 17, 26, 6)).setTo(200 - lane * 30);
+    if (type == CV_8UC3) {
+        cv::Mat colour;
+        cv::merge(std::vector<cv::Mat>{ gel, 255 - gel, gel / 2 }, colour);
+        return colour;
+    }
+    if (type == CV_16UC1)
+        gel.convertTo(gel, CV_16U, 257);
+    return gel;
+}
+
 QByteArray encodedPicture(const cv::Mat& mat, const char* ext, const std::vector<int>& params)
 {
     std::vector<uchar> bytes;
@@ -232,6 +249,22 @@ QByteArray withTiffShort(QByteArray tiff, quint16 tag, quint16 value)
     return tiff;
 }
 
+bool spoilTiffStrip(const QString& sound, const QString& spoiled)
+{
+    QFile file(sound);
+    const TiffTags tags = readTiffTags(sound);
+    if (!file.open(QIODevice::ReadOnly) || tags.firstStripBytes < 48)
+        return false;
+    QByteArray bytes = file.readAll();
+    // A tenth of the way in: past the strip's own header, early enough that
+    // every decoder meets the spoiled bytes with most of its data still ahead.
+    const qint64 from = tags.firstStripOffset + 4 + tags.firstStripBytes / 10;
+    if (from + 16 > bytes.size())
+        return false;
+    bytes.replace(int(from), 16, QByteArray(16, char(0xFF)));
+    return writeBytes(spoiled, bytes);
+}
+
 bool makeNamedPipe(const QString& path)
 {
     QFile::remove(path);
@@ -289,7 +322,12 @@ QList<BadPicture> makeBadPictures(const QString& folder)
         if (writeBytes(path, f.bytes))
             pictures.append({ f.name, path, f.refusal, f.reasonPart });
     }
-    // A sound TIFF of a kind the decoder does not read.
+    // A TIFF whose structure is whole while its compressed data is spoiled, and
+    // a sound one of a kind the decoder does not read.
+    const QString soundLzw = folder + QStringLiteral("/sound-lzw.tif");
+    const QString spoiledLzw = folder + QStringLiteral("/spoiled-lzw.tif");
+    if (writeTiff(soundLzw, fixedGel(CV_8UC1), COMPRESSION_LZW) && spoilTiffStrip(soundLzw, spoiledLzw))
+        pictures.append({ "TIFF with spoiled LZW data", spoiledLzw, failed, "Using code not yet in table" });
     const QString palette4 = folder + QStringLiteral("/palette4.tif");
     if (writePatternTiff(palette4, 40, 30, TiffLayout{ 4, 1, PHOTOMETRIC_PALETTE }))
         pictures.append({ "4-bit palette TIFF", palette4, unsupported, "TIFF of 4-bit palette samples" });

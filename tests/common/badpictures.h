@@ -19,6 +19,10 @@ struct BadPicture
 // Writes the files into folder (which must exist) and lists them.
 QList<BadPicture> makeBadPictures(const QString& folder);
 
+// A small gel with bands and noise, the same on every call: 8-bit grey,
+// 8-bit BGR or 16-bit grey.
+cv::Mat fixedGel(int type);
+
 // The bytes of a picture encoded by OpenCV; ext is ".png", ".jpg" and so on.
 QByteArray encodedPicture(const cv::Mat& mat, const char* ext, const std::vector<int>& params = {});
 
@@ -66,6 +70,9 @@ QByteArray tiffSizedBy(quint16 type, qint64 width, qint64 height);
 // `tag` entry set to value.
 QByteArray withTiffShort(QByteArray tiff, quint16 tag, quint16 value);
 
+// A copy of the TIFF at sound with 16 bytes of its first strip's data
+// overwritten with 0xFF; false when the strip is too short for that.
+bool spoilTiffStrip(const QString& sound, const QString& spoiled);
 
 // A named pipe at path; false when it cannot be made.
 bool makeNamedPipe(const QString& path);
