@@ -115,7 +115,7 @@ TIFF* openForWriting(const QString& path, int width, int height, const TiffLayou
         const int entries = 1 << layout.bitsPerSample;
         std::vector<uint16_t> red(entries), green(entries), blue(entries);
         for (int i = 0; i < entries; ++i) {
-            red[i] = uint16_t(i * 65535 / (entries - 1));
+            red[i] = uint16_t(qint64(i) * 65535 / (entries - 1));
             green[i] = uint16_t(65535 - red[i]);
             blue[i] = uint16_t(red[i] / 2);
         }
