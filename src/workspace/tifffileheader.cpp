@@ -98,8 +98,8 @@ struct Layout
 };
 
 // The kind of a TIFF its decoder cannot read, or empty when it may. The
-// decoder reads 1- and 8-bit samples (and 16-bit ones that are neither grey
-// nor colour, or of two samples) through libtiff's RGBA interface, the rest
+// decoder reads 1- and 8-bit samples (and deeper ones of a colour model other
+// than grey or RGB, or of two samples) through libtiff's RGBA interface, the rest
 // sample by sample: 10 to 16 bits as integers, 32 as signed integers or
 // floats, 64 as one float; those it reads as if their samples were
 // interleaved, so separate planes of several samples come out scrambled.
@@ -111,7 +111,8 @@ QString unreadableKind(const Layout& l)
         return tr("TIFF compressed by method %1").arg(l.compression);
     if (l.samples > 4)
         return tr("TIFF of %1 samples per pixel").arg(l.samples);
-    if (!l.hasPhotometric)
+    // Values no picture has are left to the decoder to refuse.
+    if (!l.hasPhotometric || l.bits == 0 || l.bits > 64 || l.format == 0 || l.format > 6)
         return QString();
     const QString model = sampleModel(l.photometric, l.samples);
     if (model.isEmpty())
