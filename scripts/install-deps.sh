@@ -9,8 +9,7 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
   libqt5charts5-dev libqt5svg5-dev libqt5sql5-sqlite libqt5opengl5-dev
   qttranslations5-l10n
-  libopencv-dev
-  libjpeg-dev
+  libopencv-dev libjpeg-dev libtiff-dev
   libxlsxwriter-dev
   fonts-wqy-microhei
   xvfb xauth

@@ -84,8 +84,8 @@
         <translation>该路径不是普通文件（而是管道、设备或套接字），不能作为图像。</translation>
     </message>
     <message>
-        <source>The file is damaged: it declares its picture size or data twice, or more of it than a picture has.</source>
-        <translation>文件已损坏：它两次声明了图像尺寸或数据，或声明的数据多于图像所含有的。</translation>
+        <source>The file is damaged: it declares its picture size or data twice, not at all, or more of it than a picture has.</source>
+        <translation>文件已损坏：它两次声明了图像尺寸或数据，或根本未声明，或声明的数据多于图像所含有的。</translation>
     </message>
     <message>
         <source>The picture is %1 x %2 pixels; at most %3 x %3 pixels can be analysed.</source>

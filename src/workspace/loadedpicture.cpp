@@ -230,7 +230,7 @@ QString LoadedPicture::reason() const
     case EmptyFile: return tr("The file is empty.");
     case NotAPicture: return tr("The file is not a picture that can be read, or it is damaged.");
     case Incomplete: return tr("The file is incomplete or damaged: it ends before the picture data it declares.");
-    case Damaged: return tr("The file is damaged: it declares its picture size or data twice, or more of it than a picture has.");
+    case Damaged: return tr("The file is damaged: it declares its picture size or data twice, not at all, or more of it than a picture has.");
     case TooLarge:
         return tr("The picture is %1 x %2 pixels; at most %3 x %3 pixels can be analysed.")
             .arg(declaredSize.width())

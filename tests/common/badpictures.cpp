@@ -1,10 +1,13 @@
 #include "badpictures.h"
 
+#include "tifftags.h"
+
 #include <QDir>
 #include <QFile>
 #include <QVector>
 #include <QtEndian>
 #include <opencv2/imgcodecs.hpp>
+#include <tiffio.h>
 
 #include <csetjmp>
 #include <cstdlib>
@@ -128,6 +131,23 @@ cv::Mat someGel()
 
 } // namespace
 
+cv::Mat fixedGel(int type)
+{
+    cv::Mat gel(120, 160, CV_8UC1);
+    cv::RNG rng(29);
+    rng.fill(gel, cv::RNG::UNIFORM, 10, 50);
+    for (int lane = 0; lane < 4; ++lane)
+        gel(cv::Rect(12 + lane * 38, 20 + lane * 17, 26, 6)).setTo(200 - lane * 30);
+    if (type == CV_8UC3) {
+        cv::Mat colour;
+        cv::merge(std::vector<cv::Mat>{ gel, 255 - gel, gel / 2 }, colour);
+        return colour;
+    }
+    if (type == CV_16UC1)
+        gel.convertTo(gel, CV_16U, 257);
+    return gel;
+}
+
 QByteArray encodedPicture(const cv::Mat& mat, const char* ext, const std::vector<int>& params)
 {
     std::vector<uchar> bytes;
@@ -135,7 +155,8 @@ QByteArray encodedPicture(const cv::Mat& mat, const char* ext, const std::vector
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
 }
 
-QByteArray minimalTiff(quint32 width, quint32 height, quint32 stored, bool bigEndian, bool bigTiff)
+QByteArray minimalTiff(quint32 width, quint32 height, quint32 stored, bool bigEndian, bool bigTiff,
+                       quint32 fillerEntries)
 {
     QByteArray out;
     auto put = [&](quint64 value, int bytes) {
@@ -151,7 +172,7 @@ QByteArray minimalTiff(quint32 width, quint32 height, quint32 stored, bool bigEn
         quint16 type; // 3 SHORT, 4 LONG
         quint64 value;
     };
-    const quint64 entryCount = 9;
+    const quint64 entryCount = 9 + quint64(fillerEntries);
     const quint64 ifd = bigTiff ? 16 : 8;
     const quint64 pixels = ifd + (bigTiff ? 8 : 2) + entryCount * (bigTiff ? 20 : 12) + quint64(valueBytes);
     const Entry entries[] = { { 256, 4, width }, { 257, 4, height }, { 258, 3, 8 }, { 259, 3, 1 }, { 262, 3, 1 },
@@ -174,6 +195,13 @@ QByteArray minimalTiff(quint32 width, quint32 height, quint32 stored, bool bigEn
         const int width = e.type == 3 ? 2 : 4;
         put(e.value, width);
         put(0, valueBytes - width);
+    }
+    // Private tags after the picture's own, in ascending order: an UNDEFINED byte each.
+    for (quint32 i = 0; i < fillerEntries; ++i) {
+        put(40000 + i, 2);
+        put(7, 2);
+        put(1, valueBytes);
+        put(0, valueBytes);
     }
     put(0, valueBytes); // no next image
     out.append(QByteArray(int(stored), char(0x40)));
@@ -359,6 +387,80 @@ QByteArray bigTiffDirectoryOf(quint64 entries)
     return tiff;
 }
 
+QByteArray tiffSizedBy(quint16 type, qint64 width, qint64 height)
+{
+    const int sizeBytes = type == 1 || type == 6 ? 1 : type == 3 || type == 8 ? 2 : type >= 16 ? 8 : 4;
+    // The rows of a blank picture are all alike: one compressed row serves for all.
+    const qint64 rows = qMax<qint64>(height, 1);
+    const QByteArray strip = qCompress(QByteArray(int(qBound<qint64>(1, width, 1 << 20)), '\0'), 9).mid(4);
+    const quint32 directory = 8, entries = 9;
+    const quint32 sizes = directory + 2 + entries * 12 + 4; // the two sizes, when they do not fit an entry
+    const quint32 offsets = sizes + 16;
+    const quint32 counts = offsets + 4 * quint32(rows);
+    const quint32 data = counts + 4 * quint32(rows);
+
+    QByteArray out("II*\0", 4);
+    auto put = [&out](quint64 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    };
+    put(directory, 4);
+    put(entries, 2);
+    const auto entry = [&put](quint16 tag, quint16 entryType, quint32 count, quint64 value, int bytes) {
+        put(tag, 2);
+        put(entryType, 2);
+        put(count, 4);
+        put(value, bytes);
+        put(0, 4 - bytes);
+    };
+    const bool inlineSize = sizeBytes <= 4;
+    entry(256, type, 1, inlineSize ? quint64(width) : sizes, inlineSize ? sizeBytes : 4);
+    entry(257, type, 1, inlineSize ? quint64(height) : sizes + 8, inlineSize ? sizeBytes : 4);
+    entry(258, 3, 1, 8, 2);
+    entry(259, 3, 1, 8, 2); // deflate
+    entry(262, 3, 1, 1, 2);
+    entry(273, 4, quint32(rows), offsets, 4);
+    entry(277, 3, 1, 1, 2);
+    entry(278, 4, 1, 1, 4);
+    entry(279, 4, quint32(rows), counts, 4);
+    put(0, 4); // no next image
+    put(quint64(width), 8);
+    put(quint64(height), 8);
+    for (qint64 i = 0; i < rows; ++i)
+        put(data, 4);
+    for (qint64 i = 0; i < rows; ++i)
+        put(quint64(strip.size()), 4);
+    return out + strip;
+}
+
+QByteArray withTiffShort(QByteArray tiff, quint16 tag, quint16 value)
+{
+    const quint32 directory = qFromLittleEndian<quint32>(tiff.constData() + 4);
+    const quint16 entries = qFromLittleEndian<quint16>(tiff.constData() + directory);
+    for (quint32 i = 0; i < entries; ++i) {
+        char* entry = tiff.data() + directory + 2 + 12 * i;
+        if (qFromLittleEndian<quint16>(entry) == tag)
+            qToLittleEndian<quint16>(value, entry + 8);
+    }
+    return tiff;
+}
+
+bool spoilTiffStrip(const QString& sound, const QString& spoiled)
+{
+    QFile file(sound);
+    const TiffTags tags = readTiffTags(sound);
+    if (!file.open(QIODevice::ReadOnly) || tags.firstStripBytes < 48)
+        return false;
+    QByteArray bytes = file.readAll();
+    // A tenth of the way in: past the strip's own header, early enough that
+    // every decoder meets the spoiled bytes with most of its data still ahead.
+    const qint64 from = tags.firstStripOffset + 4 + tags.firstStripBytes / 10;
+    if (from + 16 > bytes.size())
+        return false;
+    bytes.replace(int(from), 16, QByteArray(16, char(0xFF)));
+    return writeBytes(spoiled, bytes);
+}
+
 bool makeNamedPipe(const QString& path)
 {
     QFile::remove(path);
@@ -416,6 +518,15 @@ QList<BadPicture> makeBadPictures(const QString& folder)
         if (writeBytes(path, f.bytes))
             pictures.append({ f.name, path, f.refusal, f.reasonPart });
     }
+    // A TIFF whose structure is whole while its compressed data is spoiled, and
+    // a sound one of a kind the decoder does not read.
+    const QString soundLzw = folder + QStringLiteral("/sound-lzw.tif");
+    const QString spoiledLzw = folder + QStringLiteral("/spoiled-lzw.tif");
+    if (writeTiff(soundLzw, fixedGel(CV_8UC1), COMPRESSION_LZW) && spoilTiffStrip(soundLzw, spoiledLzw))
+        pictures.append({ "TIFF with spoiled LZW data", spoiledLzw, failed, "Using code not yet in table" });
+    const QString palette4 = folder + QStringLiteral("/palette4.tif");
+    if (writePatternTiff(palette4, 40, 30, TiffLayout{ 4, 1, PHOTOMETRIC_PALETTE }))
+        pictures.append({ "4-bit palette TIFF", palette4, unsupported, "TIFF of 4-bit palette samples" });
     // A cut JPEG that still ends with its end marker decodes with grey in place of the missing part.
     const QString cutJpeg = folder + QStringLiteral("/cut-ended.jpg");
     if (writeBytes(cutJpeg, cutJpegWithEndMarker(encodedPicture(gel8, ".jpg"), 0.5)))

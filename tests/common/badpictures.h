@@ -20,12 +20,18 @@ struct BadPicture
 // Writes the files into folder (which must exist) and lists them.
 QList<BadPicture> makeBadPictures(const QString& folder);
 
+// A small gel with bands and noise, the same on every call: 8-bit grey,
+// 8-bit BGR or 16-bit grey.
+cv::Mat fixedGel(int type);
+
 // The bytes of a picture encoded by OpenCV; ext is ".png", ".jpg" and so on.
 QByteArray encodedPicture(const cv::Mat& mat, const char* ext, const std::vector<int>& params = {});
 
 // A minimal uncompressed 8-bit grey TIFF declaring width x height in one strip,
-// of which only the first `stored` pixel bytes are in the file.
-QByteArray minimalTiff(quint32 width, quint32 height, quint32 stored, bool bigEndian = false, bool bigTiff = false);
+// of which only the first `stored` pixel bytes are in the file; its directory
+// holds `fillerEntries` entries of unknown tags besides its own nine.
+QByteArray minimalTiff(quint32 width, quint32 height, quint32 stored, bool bigEndian = false, bool bigTiff = false,
+                       quint32 fillerEntries = 0);
 
 // data cut to its first `fraction` (0 to 1).
 QByteArray cutTo(const QByteArray& data, double fraction);
@@ -81,6 +87,20 @@ QByteArray bigTiffListingStrips(quint64 strips);
 
 // The start of a BigTIFF whose directory declares `entries` entries.
 QByteArray bigTiffDirectoryOf(quint64 entries);
+
+// A blank deflate-compressed 8-bit grey TIFF whose width and height are
+// entries of TIFF field type `type` (1 BYTE, 3 SHORT, 8 SSHORT, 4 LONG,
+// 9 SLONG, 16 LONG8, 17 SLONG8, ...). Its rows share one compressed strip, so
+// 32000 x 32000 pixels take 256 KB.
+QByteArray tiffSizedBy(quint16 type, qint64 width, qint64 height);
+
+// A classic little-endian TIFF with the SHORT value of its first directory's
+// `tag` entry set to value.
+QByteArray withTiffShort(QByteArray tiff, quint16 tag, quint16 value);
+
+// A copy of the TIFF at sound with 16 bytes of its first strip's data
+// overwritten with 0xFF; false when the strip is too short for that.
+bool spoilTiffStrip(const QString& sound, const QString& spoiled);
 
 // A named pipe at path; false when it cannot be made.
 bool makeNamedPipe(const QString& path);

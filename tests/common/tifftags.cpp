@@ -2,6 +2,11 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -26,6 +31,15 @@ struct Reader
     }
     // A SHORT or LONG value stored in the entry itself.
     quint32 inlineValue(qint64 entry) const { return u16(entry + 2) == 3 ? u16(entry + 8) : u32(entry + 8); }
+    // The first of a SHORT or LONG tag's values, in the entry or where it points.
+    quint32 firstValue(qint64 entry) const
+    {
+        const bool shorts = u16(entry + 2) == 3;
+        if (u32(entry + 4) * (shorts ? 2 : 4) <= 4)
+            return inlineValue(entry);
+        const qint64 at = u32(entry + 8);
+        return shorts ? u16(at) : u32(at);
+    }
     double rational(qint64 entry) const
     {
         const quint32 at = u32(entry + 8);
@@ -63,6 +77,8 @@ TiffTags readTiffTags(const QString& path)
             tags.bitsPerSample = int(samples <= 2 ? r.u16(entry + 8) : r.u16(r.u32(entry + 8)));
             break;
         }
+        case 273: tags.firstStripOffset = r.firstValue(entry); break;
+        case 279: tags.firstStripBytes = r.firstValue(entry); break;
         case 277: tags.samplesPerPixel = int(r.inlineValue(entry)); break;
         case 282: tags.xResolution = r.rational(entry); break;
         case 283: tags.yResolution = r.rational(entry); break;
@@ -72,4 +88,97 @@ TiffTags readTiffTags(const QString& path)
     }
     tags.valid = true;
     return tags;
+}
+
+namespace {
+
+// A TIFF open for writing width x height pictures of the layout, in strips of 16 rows.
+TIFF* openForWriting(const QString& path, int width, int height, const TiffLayout& layout)
+{
+    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return nullptr;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(layout.bitsPerSample));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(layout.samplesPerPixel));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(layout.photometric));
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, uint16_t(layout.sampleFormat));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(layout.planarConfig));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(layout.compression));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    if (layout.samplesPerPixel == 2 || layout.samplesPerPixel == 4) {
+        const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &alpha);
+    }
+    if (layout.photometric == PHOTOMETRIC_PALETTE) {
+        const int entries = 1 << layout.bitsPerSample;
+        std::vector<uint16_t> red(entries), green(entries), blue(entries);
+        for (int i = 0; i < entries; ++i) {
+            red[i] = uint16_t(qint64(i) * 65535 / (entries - 1));
+            green[i] = uint16_t(65535 - red[i]);
+            blue[i] = uint16_t(red[i] / 2);
+        }
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    }
+    return tiff;
+}
+
+// Writes every row of every plane as fill makes it, and closes the file.
+bool writeRows(TIFF* tiff, int height, int planes, const std::function<void(int y, int plane, uchar* row)>& fill)
+{
+    if (!tiff)
+        return false;
+    std::vector<uchar> row(size_t(TIFFScanlineSize(tiff)));
+    bool written = !row.empty();
+    for (int plane = 0; plane < planes && written; ++plane) {
+        for (int y = 0; y < height && written; ++y) {
+            fill(y, plane, row.data());
+            written = TIFFWriteScanline(tiff, row.data(), uint32_t(y), uint16_t(plane)) >= 0;
+        }
+    }
+    written = written && TIFFFlush(tiff) == 1;
+    TIFFClose(tiff);
+    return written;
+}
+
+} // namespace
+
+bool writePatternTiff(const QString& path, int width, int height, const TiffLayout& layout)
+{
+    const int planes = layout.planarConfig == PLANARCONFIG_SEPARATE ? layout.samplesPerPixel : 1;
+    return writeRows(openForWriting(path, width, height, layout), height, planes,
+                     [width, &layout, planes](int y, int plane, uchar* row) {
+                         const int bytes = (width * (layout.samplesPerPixel / planes) * layout.bitsPerSample + 7) / 8;
+                         for (int i = 0; i < bytes; ++i)
+                             row[i] = uchar(y * 13 + i * 7 + plane * 50);
+                     });
+}
+
+bool writeTiff(const QString& path, const cv::Mat& picture, int compression, bool bilevel)
+{
+    TiffLayout layout;
+    layout.compression = compression;
+    layout.samplesPerPixel = picture.channels();
+    layout.bitsPerSample = bilevel ? 1 : int(picture.elemSize1()) * 8;
+    layout.photometric = bilevel ? PHOTOMETRIC_MINISWHITE
+                                 : picture.channels() == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    return writeRows(openForWriting(path, picture.cols, picture.rows, layout), picture.rows, 1,
+                     [&picture, bilevel](int y, int, uchar* row) {
+                         const uchar* pixels = picture.ptr(y);
+                         if (bilevel) {
+                             std::fill(row, row + (picture.cols + 7) / 8, uchar(0));
+                             for (int x = 0; x < picture.cols; ++x)
+                                 if (pixels[x] < 128)
+                                     row[x / 8] |= uchar(0x80 >> (x % 8));
+                         } else if (picture.channels() == 3) {
+                             for (int x = 0; x < picture.cols; ++x) { // BGR to RGB
+                                 row[3 * x] = pixels[3 * x + 2];
+                                 row[3 * x + 1] = pixels[3 * x + 1];
+                                 row[3 * x + 2] = pixels[3 * x];
+                             }
+                         } else {
+                             std::copy(pixels, pixels + picture.cols * picture.elemSize(), row);
+                         }
+                     });
 }

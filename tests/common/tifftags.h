@@ -1,8 +1,10 @@
 #pragma once
 // Reads a few tags of a TIFF file's first directory straight from its bytes,
-// so tests check what was written without going through the writer's library.
+// so tests check what was written without going through the writer's library;
+// and writes small TIFFs of any layout with libtiff, the decoder's own library.
 
 #include <QString>
+#include <opencv2/core.hpp>
 
 struct TiffTags
 {
@@ -14,6 +16,28 @@ struct TiffTags
     int resolutionUnit = 0; // 2 inch, 3 centimetre, 0 when absent
     double xResolution = -1; // -1 when absent
     double yResolution = -1;
+    qint64 firstStripOffset = 0; // where the first strip's data starts
+    qint64 firstStripBytes = 0;
 };
 
 TiffTags readTiffTags(const QString& path);
+
+// How a TIFF written by libtiff lays out and stores its samples.
+struct TiffLayout
+{
+    int bitsPerSample = 8;
+    int samplesPerPixel = 1;
+    int photometric = 1;  // 0 white is zero, 1 black is zero, 2 RGB, 3 palette (a ramp colour map)
+    int sampleFormat = 1; // 1 unsigned, 2 signed integers, 3 floating point
+    int compression = 1;  // libtiff's numbers: 1 none, 4 CCITT G4, 5 LZW, 7 JPEG, 8 deflate ...
+    int planarConfig = 1; // 1 interleaved samples, 2 separate planes
+};
+
+// A width x height TIFF of the layout in strips of 16 rows, its sample bytes
+// a fixed pattern; false when libtiff refuses to write it.
+bool writePatternTiff(const QString& path, int width, int height, const TiffLayout& layout);
+
+// picture (8-bit grey, 8-bit BGR or 16-bit grey) written with libtiff in
+// the given compression; an 8-bit grey one as one bit per pixel when
+// bilevel (black where it is below 128, white is zero as in fax files).
+bool writeTiff(const QString& path, const cv::Mat& picture, int compression, bool bilevel = false);

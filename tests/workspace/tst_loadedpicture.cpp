@@ -1,12 +1,14 @@
 #include "badpictures.h"
 #include "imageconversion.h"
 #include "loadedpicture.h"
+#include "tifftags.h"
 #include "workspacefixtures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <tiffio.h>
 
 #include <sys/resource.h>
 
@@ -183,6 +185,9 @@ private slots:
                                               << "twice";
         QTest::newRow("TIFF with two heights") << file("two-heights.tif", tiffWithRepeatedTag(30, 20, 257, 29000))
                                                << "twice";
+        // 256 KB of deflate data that would decode to a gigabyte.
+        QTest::newRow("TIFF sized by SLONG 32000 x 32000") << file("slong.tif", tiffSizedBy(9, 32000, 32000))
+                                                           << "32000 x 32000";
         // Sparse files of 2 GiB: the zeros a decoder would walk are never read.
         const auto sparse = [&file](const char* name, const QByteArray& start) {
             const QString path = file(name, start);
@@ -286,6 +291,81 @@ private slots:
         QVERIFY2(picture.status == LoadedPicture::Ok, qPrintable(picture.reason()));
         const std::vector<uchar> encoded(bytes.begin(), bytes.end());
         const LoadedPicture decoded = LoadedPicture::fromMat(cv::imdecode(encoded, cv::IMREAD_UNCHANGED));
+        QCOMPARE(picture.work.type(), decoded.work.type());
+        QCOMPARE(cv::norm(picture.work, decoded.work, cv::NORM_INF), 0.0);
+        QCOMPARE(cv::norm(picture.display, decoded.display, cv::NORM_INF), 0.0);
+    }
+
+    void decodersVerdictsOnTiffData_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("reasonPart");
+
+        // Fax pictures of noise, so that their strips hold more than a few codes.
+        const cv::Mat noise = fixedGel(CV_8UC1) * 4;
+        const struct
+        {
+            const char* name;
+            cv::Mat picture;
+            int compression;
+            bool bilevel;
+            const char* report;
+        } codings[] = {
+            { "LZW grey", fixedGel(CV_8UC1), COMPRESSION_LZW, false, "\"Using code not yet in table\"" },
+            { "LZW 16-bit grey", fixedGel(CV_16UC1), COMPRESSION_LZW, false, "\"Using code not yet in table\"" },
+            { "deflate colour", fixedGel(CV_8UC3), COMPRESSION_ADOBE_DEFLATE, false, "\"ZIPDecode: Decoding error" },
+            { "CCITT G4", noise, COMPRESSION_CCITTFAX4, true, "\"Fax4Decode: Bad code word" },
+            // The one-dimensional fax decoder only warns of lines of the wrong length.
+            { "CCITT G3", noise, COMPRESSION_CCITTFAX3, true, "\"Fax3Decode1D: Line length mismatch" },
+            { "JPEG", fixedGel(CV_8UC1), COMPRESSION_JPEG, false, "\"JPEGLib: Corrupt JPEG data" },
+        };
+        for (const auto& c : codings) {
+            const QString sound = dir.filePath(QString(c.name) + ".tif");
+            const QString spoiled = dir.filePath(QString(c.name) + " spoiled.tif");
+            QVERIFY(writeTiff(sound, c.picture, c.compression, c.bilevel));
+            QVERIFY(spoilTiffStrip(sound, spoiled));
+            QTest::newRow(c.name) << sound << int(LoadedPicture::NoProblem) << QString();
+            QTest::newRow(qPrintable(QString(c.name) + ", spoiled")) << spoiled << int(LoadedPicture::DecodeDamaged)
+                                                                    << c.report;
+        }
+        // libtiff warns of the unknown tags; the picture is sound.
+        const QString unknownTags = dir.filePath("unknown-tags.tif");
+        QVERIFY(writeBytes(unknownTags, minimalTiff(30, 20, 600, false, false, 3)));
+        QTest::newRow("unknown tags") << unknownTags << int(LoadedPicture::NoProblem) << QString();
+
+        const QString palette4 = dir.filePath("palette4.tif");
+        QVERIFY(writePatternTiff(palette4, 40, 30, TiffLayout{ 4, 1, PHOTOMETRIC_PALETTE }));
+        QTest::newRow("4-bit palette") << palette4 << int(LoadedPicture::UnsupportedKind)
+                                       << "is a TIFF of 4-bit palette samples, a kind of picture that cannot be read";
+        const QString jpeg2000 = dir.filePath("jpeg2000.tif");
+        QVERIFY(writeBytes(jpeg2000, withTiffShort(minimalTiff(30, 20, 600), TIFFTAG_COMPRESSION, 34712)));
+        QTest::newRow("compressed by an unknown method") << jpeg2000 << int(LoadedPicture::UnsupportedKind)
+                                                         << "TIFF compressed by method 34712";
+        // libtiff says "Sorry, can not handle image": a limit of the decoder, no damage.
+        const QString palettePlanes = dir.filePath("palette-planes.tif");
+        QVERIFY(writePatternTiff(palettePlanes, 40, 30, TiffLayout{ 8, 2, PHOTOMETRIC_PALETTE, SAMPLEFORMAT_UINT,
+                                                                      COMPRESSION_NONE, PLANARCONFIG_SEPARATE }));
+        QTest::newRow("palette of two samples in separate planes")
+            << palettePlanes << int(LoadedPicture::NotAPicture) << "not a picture that can be read";
+    }
+
+    // A TIFF whose data its decoder reports damaged is refused with the
+    // report, one of a kind the decoder does not read is named; a sound one
+    // loads with the decoder's pixels, warnings or not.
+    void decodersVerdictsOnTiffData()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, problem);
+        QFETCH(QString, reasonPart);
+        const LoadedPicture picture = LoadedPicture::fromFile(path);
+        QCOMPARE(int(picture.problem), problem);
+        QVERIFY2(picture.reason().contains(reasonPart), qPrintable(picture.reason()));
+        if (problem != LoadedPicture::NoProblem) {
+            QVERIFY(picture.display.empty() && picture.work.empty());
+            return;
+        }
+        const LoadedPicture decoded = LoadedPicture::fromMat(cv::imread(path.toStdString(), cv::IMREAD_UNCHANGED));
         QCOMPARE(picture.work.type(), decoded.work.type());
         QCOMPARE(cv::norm(picture.work, decoded.work, cv::NORM_INF), 0.0);
         QCOMPARE(cv::norm(picture.display, decoded.display, cv::NORM_INF), 0.0);

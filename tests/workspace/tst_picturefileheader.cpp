@@ -1,8 +1,11 @@
 #include "badpictures.h"
 #include "picturefileheader.h"
+#include "tifftags.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <opencv2/imgcodecs.hpp>
+#include <tiffio.h>
 
 Q_DECLARE_METATYPE(PictureFileHeader::Format)
 
@@ -32,6 +35,10 @@ QByteArray jpegWithThumbnail()
 class TestPictureFileHeader : public QObject
 {
     Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
 private slots:
     void declaredSizeAndCompleteness_data()
     {
@@ -112,7 +119,8 @@ private slots:
 
     // A size given twice is read as the decoder reads it, the first, and the
     // file is marked damaged; a single one is not, and neither is a structure
-    // larger than any picture has.
+    // larger than any picture has. A TIFF size is read from any integer type
+    // the decoder takes, and a TIFF without a size it can read is damaged.
     void inconsistentStructureIsDamaged_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -135,9 +143,32 @@ private slots:
         QTest::newRow("TIFF with two heights") << tiffWithRepeatedTag(30, 20, 257, 7) << QSize(30, 20) << true;
         QTest::newRow("TIFF with two strip offsets") << tiffWithRepeatedTag(30, 20, 273, 0) << QSize(30, 20) << true;
         QTest::newRow("BigTIFF directory of 100 million entries") << bigTiffDirectoryOf(100000000) << QSize() << true;
-        QByteArray moreStrips = bigTiffListingStrips(1000);
-        moreStrips.append(QByteArray(4096 + 16000 - moreStrips.size(), '\0'));
-        QTest::newRow("BigTIFF listing 1000 strips for its one") << moreStrips << QSize(100, 100) << true;
+        // The decoder reads a directory of 4096 entries and refuses one more.
+        QTest::newRow("TIFF directory of 4096 entries") << minimalTiff(30, 20, 600, false, false, 4096 - 9)
+                                                        << QSize(30, 20) << false;
+        QTest::newRow("TIFF directory of 4097 entries") << minimalTiff(30, 20, 600, false, false, 4097 - 9)
+                                                        << QSize() << true;
+        for (quint64 strips : { 1000, 2 }) {
+            QByteArray moreStrips = bigTiffListingStrips(strips);
+            moreStrips.append(QByteArray(int(4096 + 16 * strips - moreStrips.size()), '\0'));
+            QTest::newRow(qPrintable(QString("BigTIFF listing %1 strips for its one").arg(strips)))
+                << moreStrips << QSize(100, 100) << true;
+        }
+
+        const struct
+        {
+            const char* name;
+            quint16 type;
+            qint64 side;
+        } sizeTypes[] = { { "BYTE", 1, 200 },      { "SHORT", 3, 32000 },  { "SSHORT", 8, 32000 },
+                          { "LONG", 4, 32000 },    { "SLONG", 9, 32000 },  { "LONG8", 16, 32000 },
+                          { "SLONG8", 17, 32000 }, { "SBYTE", 6, 100 } };
+        for (const auto& t : sizeTypes)
+            QTest::newRow(qPrintable(QString("TIFF sized by %1 %2").arg(t.name).arg(t.side)))
+                << tiffSizedBy(t.type, t.side, t.side) << QSize(int(t.side), int(t.side)) << false;
+        QTest::newRow("TIFF sized by SSHORT -200") << tiffSizedBy(8, -200, 100) << QSize() << true;
+        QTest::newRow("TIFF sized by FLOAT") << tiffSizedBy(11, 300, 100) << QSize() << true;
+        QTest::newRow("TIFF of width 0") << tiffSizedBy(4, 0, 100) << QSize() << true;
     }
 
     void inconsistentStructureIsDamaged()
@@ -149,6 +180,58 @@ private slots:
             PictureFileHeader::fromData(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
         QCOMPARE(header.size, size);
         QCOMPARE(header.damaged, damaged);
+    }
+
+    // A sound TIFF of a kind its decoder cannot read is named from its header;
+    // the kinds next to them that it reads are not.
+    void unreadableTiffKindsAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");
+
+        const auto tiff = [this](const char* name, const TiffLayout& layout) {
+            const QString path = dir.filePath(name);
+            QFile file(path);
+            return writePatternTiff(path, 40, 30, layout) && file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                                           : QByteArray();
+        };
+        const int grey = PHOTOMETRIC_MINISBLACK, palette = PHOTOMETRIC_PALETTE, rgb = PHOTOMETRIC_RGB;
+        QTest::newRow("4-bit palette") << tiff("p4.tif", { 4, 1, palette }) << "TIFF of 4-bit palette samples";
+        QTest::newRow("16-bit palette") << tiff("p16.tif", { 16, 1, palette }) << "TIFF of 16-bit palette samples";
+        QTest::newRow("2-bit grey") << tiff("g2.tif", { 2, 1, grey }) << "TIFF of 2-bit grey samples";
+        QTest::newRow("1-bit colour") << tiff("c1.tif", { 1, 3, rgb }) << "TIFF of 1-bit colour samples";
+        QTest::newRow("12-bit grey and alpha") << tiff("ga12.tif", { 12, 2, grey })
+                                               << "TIFF of 12-bit grey and alpha samples";
+        QTest::newRow("16-bit floating-point grey")
+            << tiff("f16.tif", { 16, 1, grey, SAMPLEFORMAT_IEEEFP }) << "TIFF of 16-bit floating-point grey samples";
+        QTest::newRow("32-bit unsigned grey") << tiff("u32.tif", { 32, 1, grey })
+                                              << "TIFF of 32-bit unsigned integer grey samples";
+        QTest::newRow("16-bit colour in separate planes")
+            << tiff("c16planes.tif", { 16, 3, rgb, SAMPLEFORMAT_UINT, COMPRESSION_NONE, PLANARCONFIG_SEPARATE })
+            << "TIFF of 16-bit colour samples in separate planes";
+        QTest::newRow("compressed by method 34712 (JPEG 2000)")
+            << withTiffShort(tiff("j2k.tif", { 8, 1, grey }), TIFFTAG_COMPRESSION, 34712)
+            << "TIFF compressed by method 34712";
+        QTest::newRow("1-bit grey") << tiff("g1.tif", { 1, 1, grey }) << QString();
+        QTest::newRow("8-bit palette") << tiff("p8.tif", { 8, 1, palette }) << QString();
+        QTest::newRow("16-bit grey and alpha") << tiff("ga16.tif", { 16, 2, grey }) << QString();
+        QTest::newRow("12-bit grey") << tiff("g12.tif", { 12, 1, grey }) << QString();
+        QTest::newRow("32-bit floating-point grey") << tiff("f32.tif", { 32, 1, grey, SAMPLEFORMAT_IEEEFP })
+                                                    << QString();
+        QTest::newRow("8-bit colour in separate planes")
+            << tiff("c8planes.tif", { 8, 3, rgb, SAMPLEFORMAT_UINT, COMPRESSION_NONE, PLANARCONFIG_SEPARATE })
+            << QString();
+    }
+
+    void unreadableTiffKindsAreNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        QVERIFY(!bytes.isEmpty());
+        const PictureFileHeader header =
+            PictureFileHeader::fromData(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+        QVERIFY(header.complete && !header.damaged);
+        QCOMPARE(header.unsupportedKind, kind);
     }
 
     void declaredSizeAndCompleteness()

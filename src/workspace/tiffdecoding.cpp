@@ -1,0 +1,127 @@
+#include "tiffdecoding.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <opencv2/imgcodecs.hpp>
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+// libtiff words a kind of file it does not read ("Sorry, can not handle ...",
+// a compression method it lacks) as an error too; that is no damage, and the
+// header check names those kinds before decoding.
+bool isLimitation(const QByteArray& message)
+{
+    return message.startsWith("Sorry") || message.contains("not implemented") || message.contains("not configured");
+}
+
+// The warnings by which a decoder reports damaged data it then decoded
+// anyway: the fax decoders' lines of the wrong length or cut short, and
+// libjpeg's corrupt data. Other warnings (unknown tags, say) come from
+// sound files.
+bool isDamageWarning(const QByteArray& module, const QByteArray& message)
+{
+    if (module.startsWith("Fax"))
+        return message.startsWith("Premature EOL") || message.startsWith("Premature EOF")
+            || message.startsWith("Line length mismatch");
+    if (module == "JPEGLib")
+        return message.startsWith("Corrupt JPEG data") || message.startsWith("Premature end of JPEG file");
+    return false;
+}
+
+// Listens to libtiff's errors and warnings while it lives. libtiff calls its
+// extended handlers besides the plain ones OpenCV installs, so OpenCV's
+// handlers stay as they are; the handlers found are put back on leaving, and
+// called on for every report. Decoding runs on one thread: reports made on
+// another meanwhile are not taken.
+class TiffReports
+{
+public:
+    explicit TiffReports(const QByteArray& fileName)
+        : m_fileName(fileName)
+        , m_outer(s_current)
+        , m_previousError(TIFFSetErrorHandlerExt(onError))
+        , m_previousWarning(TIFFSetWarningHandlerExt(onWarning))
+    {
+        s_current = this;
+    }
+
+    ~TiffReports()
+    {
+        TIFFSetErrorHandlerExt(m_previousError);
+        TIFFSetWarningHandlerExt(m_previousWarning);
+        s_current = m_outer;
+    }
+
+    TiffReports(const TiffReports&) = delete;
+    TiffReports& operator=(const TiffReports&) = delete;
+
+    // An error says more than a warning of damage the decoder went on with.
+    QString damage() const { return m_error.isEmpty() ? m_warning : m_error; }
+
+private:
+    static void onError(thandle_t handle, const char* module, const char* format, va_list args)
+    {
+        report(handle, module, format, args, true);
+    }
+
+    static void onWarning(thandle_t handle, const char* module, const char* format, va_list args)
+    {
+        report(handle, module, format, args, false);
+    }
+
+    static void report(thandle_t handle, const char* module, const char* format, va_list args, bool error)
+    {
+        TiffReports* reports = s_current;
+        const TIFFErrorHandlerExt previous = reports ? (error ? reports->m_previousError : reports->m_previousWarning)
+                                                     : nullptr;
+        // A listener inside another finds its own handlers there: each report is taken once.
+        if (previous && previous != onError && previous != onWarning) {
+            va_list copy;
+            va_copy(copy, args);
+            previous(handle, module, format, copy);
+            va_end(copy);
+        }
+        if (!reports)
+            return;
+        QString& kept = error ? reports->m_error : reports->m_warning;
+        if (!kept.isEmpty())
+            return;
+        char text[1024];
+        std::vsnprintf(text, sizeof text, format, args);
+        const QByteArray message(text);
+        const QByteArray where(module ? module : "");
+        if (error ? isLimitation(message) : !isDamageWarning(where, message))
+            return;
+        // Some reports name the file where others name the decoder: only the decoder says something.
+        kept = where.isEmpty() || where == reports->m_fileName
+            ? QString::fromLocal8Bit(message)
+            : QString::fromLocal8Bit(where + ": " + message);
+    }
+
+    QByteArray m_fileName;
+    QString m_error;   // the first error that is damage
+    QString m_warning; // the first warning of damage
+    TiffReports* m_outer;
+    TIFFErrorHandlerExt m_previousError;
+    TIFFErrorHandlerExt m_previousWarning;
+
+    static thread_local TiffReports* s_current;
+};
+
+thread_local TiffReports* TiffReports::s_current = nullptr;
+
+} // namespace
+
+DecodedPicture decodeTiffFile(const QString& path, int imreadFlags)
+{
+    const QByteArray fileName = QFile::encodeName(path);
+    TiffReports reports(fileName);
+    DecodedPicture decoded;
+    decoded.pixels = cv::imread(fileName.toStdString(), imreadFlags);
+    decoded.damage = reports.damage();
+    return decoded;
+}
