@@ -4,14 +4,6 @@
 <context>
     <name>LoadedPicture</name>
     <message>
-        <source>The file is a %1, a kind of picture that cannot be read.</source>
-        <translation>该文件是%1，这种图片无法读取。</translation>
-    </message>
-    <message>
-        <source>The file is damaged: its decoder reports &quot;%1&quot;.</source>
-        <translation>文件已损坏：其解码器报告“%1”。</translation>
-    </message>
-    <message>
         <source>The file is damaged: %1.</source>
         <translation>文件已损坏：%1。</translation>
     </message>
