@@ -58,6 +58,10 @@ void FormFrame::init()
     // The list's own step is its first item's height, and that item (a
     // lane's label) takes no room: a step is one row.
     list->verticalScrollBar()->setSingleStep(30);
+    // A lane table is an item of the list taller than the list: scrolling
+    // the whole of it into view when it takes focus would carry the clicked
+    // row away. The list follows the table's current row instead.
+    list->setAutoScroll(false);
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
 
@@ -216,6 +220,8 @@ void FormFrame::layoutLaneTables(const QList<int>& bandCounts, bool hasData)
             table->horizontalHeader()->hide();
             table->installEventFilter(this);
             table->viewport()->installEventFilter(this);
+            connect(table, &QTableWidget::currentCellChanged, this,
+                    [this, table](int row) { keepRowInView(table, row); });
             m_laneTables.append(table);
             list->setItemWidget(tableItem, table);
         }
@@ -509,6 +515,21 @@ void FormFrame::savePdf(const QString& fileName, QList<int> selectList)
         return;
     }
     offerToOpen(fileName, tr("Export to Pdf success.Do you want to open it?"));
+}
+
+void FormFrame::keepRowInView(const QTableWidget* table, int row)
+{
+    // Only a row the user moved to: a refill leaves the view where it is.
+    if (row < 0 || !table->hasFocus())
+        return;
+    QListWidget* list = ui->listWidget_LBForm;
+    const int top = table->viewport()->mapTo(list->viewport(), QPoint(0, table->rowViewportPosition(row))).y();
+    const int below = top + table->rowHeight(row) - list->viewport()->height();
+    QScrollBar* bar = list->verticalScrollBar();
+    if (top < 0)
+        bar->setValue(bar->value() + top);
+    else if (below > 0)
+        bar->setValue(bar->value() + qMin(top, below));
 }
 
 void FormFrame::alignLaneTitles()

@@ -22,6 +22,7 @@ class FormFrame;
 class MyTableWidget;
 
 class QListWidgetItem;
+class QTableWidget;
 
 class FormFrame : public QFrame
 {
@@ -101,6 +102,8 @@ private:
     void init();
     void setManualTitles();
     void alignLaneTitles();
+    // Scrolls the list just enough to show a lane table's row in full.
+    void keepRowInView(const QTableWidget* table, int row);
     QStringList laneTitles() const;
     QStringList manualTitles() const;
     // Titles and cell texts of the current tab; false when it has nothing to export.
