@@ -371,6 +371,8 @@ private:
     // ---- Refused pictures (lumivex_imageframe_loading.cpp) ----
     // Shows why a picture cannot be opened in a Warning box, and logs it.
     void refuseImport(const QString& path, const LoadedPicture& picture);
+    // Reads and checks a picture file under the busy cursor.
+    static LoadedPicture readPicture(const QString& path);
     // The part of loadImage after the file was read and accepted.
     bool showLoadedPicture(const QString& path, LoadedPicture& picture, int imageType);
     // View scale at which content of this size fits the height of the mdiArea.

@@ -28,15 +28,20 @@ bool Lumivex_ImageFrame::loadImage(const QString& path, int imageType)
     if (path.isEmpty())
         return false;
 
-    LoadedPicture picture = [&path] {
-        const BusyCursor busy;
-        return LoadedPicture::fromFile(path);
-    }();
+    LoadedPicture picture = readPicture(path);
     if (picture.status != LoadedPicture::Ok) {
         refuseImport(path, picture);
         return false;
     }
     return showLoadedPicture(path, picture, imageType);
+}
+
+LoadedPicture Lumivex_ImageFrame::readPicture(const QString& path)
+{
+    // Reading a large picture takes seconds: the busy cursor shows from the
+    // first byte read.
+    const BusyCursor busy;
+    return LoadedPicture::fromFile(path);
 }
 
 bool Lumivex_ImageFrame::showLoadedPicture(const QString& path, LoadedPicture& picture, int imageType)
@@ -130,7 +135,7 @@ void Lumivex_ImageFrame::slot_Import()
     const QString path = dialog.getImageName();
     if (path.isEmpty())
         return;
-    LoadedPicture picture = LoadedPicture::fromFile(path);
+    LoadedPicture picture = readPicture(path);
     if (picture.status != LoadedPicture::Ok) {
         refuseImport(path, picture);
         return;
