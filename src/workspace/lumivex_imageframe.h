@@ -373,7 +373,8 @@ private:
     void refuseImport(const QString& path, const LoadedPicture& picture);
     // Reads and checks a picture file under the busy cursor.
     static LoadedPicture readPicture(const QString& path);
-    // The part of loadImage after the file was read and accepted.
+    // The part of loadImage after the file was read and accepted: shows the
+    // picture, names it in the status row, and for a gel offers detection.
     bool showLoadedPicture(const QString& path, LoadedPicture& picture, int imageType);
     // View scale at which content of this size fits the height of the mdiArea.
     double fitScaleFor(const QSizeF& content) const;

@@ -84,6 +84,11 @@ bool Lumivex_ImageFrame::showLoadedPicture(const QString& path, LoadedPicture& p
 
         resetScene();
         emit sig_EnableFuncsAndHead(true);
+        // Enabling the toolbar enables Undo and Redo too; the history is
+        // empty. The timer would say so, but not while a command-line start's
+        // detection question holds up its first tick.
+        emit sig_UpdateUndoRedo(undoStack->canUndo(), undoStack->canRedo());
+        ui->label_imageName->setText(path);
     }
 
     if (imageType == Gel
@@ -145,7 +150,6 @@ void Lumivex_ImageFrame::slot_Import()
     if (!showLoadedPicture(path, picture, dialog.getImageType()))
         return;
     qDebug() << "getImageName：" << path << " getImageType：" << dialog.getImageType();
-    ui->label_imageName->setText(path);
     emit sig_UpdateTabFuncs(true);
 }
 
