@@ -131,6 +131,9 @@ public:
     void addLanes(const std::vector<std::pair<int, int>>& spans, const std::pair<int, int>& range, int width);
     // Removes every lane and band after asking; false when the user declines.
     bool deleteAllLanes();
+    // The question of deleteAllLanes alone; *asked tells whether there was
+    // anything to ask about. Nothing is removed.
+    bool confirmDeleteAllLanes(bool* asked);
     void removeLanes();
     void removeBandLines();
     // Finds the bands of every lane and pushes them as one command; see the .cpp.
@@ -159,6 +162,12 @@ public:
     // as one undo step; nothing at rotation 0. False when the user declines:
     // the picture then stays turned and nothing changed.
     bool applyTransform();
+    bool isPictureTurned() const;
+    // The working image as applyTransform would leave it: turned upright into
+    // the scene rectangle, or workMat itself when the picture is not turned.
+    cv::Mat uprightWorkImage() const;
+    // applyTransform after its question, on a turned picture.
+    void bakeRotation();
     // The pseudo-colour pixels of the last pseudo-colour run over a background file.
     void mergePseudoWithBackground(const QString& fileName, const cv::Mat& pseudo, cv::Mat& out);
 
