@@ -414,7 +414,7 @@ void FormFrame::on_pushButton_Xlsx_clicked()
         reportExportFailure(tr("Export to xlsx failed."), error);
         return;
     }
-    offerToOpen(path, tr("Export to xlsx success.Do you want to open it?"));
+    offerToOpen(path, tr("Export to xlsx success. Do you want to open it?"));
 }
 
 void FormFrame::on_pushButton_PDF_clicked()
@@ -514,7 +514,7 @@ void FormFrame::savePdf(const QString& fileName, QList<int> selectList)
         Prompter::instance().warn(this, tr("Warning"), tr("Failed to save the file.") + QLatin1Char('\n') + error);
         return;
     }
-    offerToOpen(fileName, tr("Export to Pdf success.Do you want to open it?"));
+    offerToOpen(fileName, tr("Export to Pdf success. Do you want to open it?"));
 }
 
 void FormFrame::keepRowInView(const QTableWidget* table, int row)

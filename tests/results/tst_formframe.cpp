@@ -768,7 +768,7 @@ private slots:
         QCOMPARE(m_prompter->asked.size(), 2);
         QCOMPARE(m_prompter->asked[0].title, QString("Save Xlsx"));
         QCOMPARE(m_prompter->asked[0].text, QString("*.xlsx"));
-        QCOMPARE(m_prompter->asked[1].text, QString("Export to xlsx success.Do you want to open it?"));
+        QCOMPARE(m_prompter->asked[1].text, QString("Export to xlsx success. Do you want to open it?"));
 
         const QJsonObject book = readXlsx(path);
         QVERIFY(!book.isEmpty());
