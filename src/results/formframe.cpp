@@ -6,6 +6,7 @@
 #include "filesaving.h"
 #include "globalproperties.h"
 #include "mytablewidget.h"
+#include "mytablewidgetwidthcopy.h"
 #include "pdfexportdialog.h"
 #include "pdfreport.h"
 #include "prompter.h"
@@ -16,6 +17,7 @@
 #include "resulttable.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <memory>
 #include <QDebug>
 #include <QDir>
@@ -73,10 +75,10 @@ void FormFrame::init()
     table->setRowCount(0);
     table->setColumnCount(9);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setManualTitles();
-    const int widths[] = { 80, 50, 80, 110, 90, 100, 80, 80, 100 };
+    const int widths[] = { 80, 50, 80, 110, 90, 100, 80, AbsQuantWidth, 100 };
     for (int c = 0; c < 9; ++c)
         table->setColumnWidth(c, widths[c]);
+    setManualTitles();
 }
 
 QStringList FormFrame::laneTitles() const
@@ -93,6 +95,18 @@ QStringList FormFrame::manualTitles() const
 void FormFrame::setManualTitles()
 {
     ui->tableWidget_MForm->setHorizontalHeaderLabels(manualTitles());
+    fitAbsQuantColumn();
+}
+
+void FormFrame::fitAbsQuantColumn()
+{
+    // Without a quantity curve the column reads "Inapplicable", longer than
+    // its numbers; it shows whole in the font the style sheet gives.
+    MyTableWidgetWidthCopy* table = ui->tableWidget_MForm;
+    table->ensurePolished();
+    const int title = table->horizontalHeader()->sectionSizeHint(AbsQuantColumn);
+    const int width = std::max({ AbsQuantWidth, title, table->columnWidthFor(tr("Inapplicable")) });
+    table->setColumnWidth(AbsQuantColumn, width);
 }
 
 void FormFrame::setMWCurveData(QList<double> slopes, QList<double> intercepts, bool hasCurve, QList<int> standLanes,
@@ -245,6 +259,7 @@ void FormFrame::showManualRows(const QList<ManualFormRow>& rows, bool hasData)
     QTableWidget* table = ui->tableWidget_MForm;
     table->clearContents();
     table->setRowCount(0);
+    fitAbsQuantColumn();
     m_isMFormEmpty = !hasData;
     showMFormNoData(m_isMFormEmpty);
     QList<QList<ResultCell>> cells;

@@ -101,6 +101,10 @@ protected:
 private:
     void init();
     void setManualTitles();
+    // Widens the Manual Form's Abs Quant column to its longest text.
+    void fitAbsQuantColumn();
+    static constexpr int AbsQuantColumn = 7;
+    static constexpr int AbsQuantWidth = 80; // the narrowest it gets
     void alignLaneTitles();
     // Scrolls the list just enough to show a lane table's row in full.
     void keepRowInView(const QTableWidget* table, int row);

@@ -1,3 +1,4 @@
+#include "chinesetexts.h"
 #include "filesaving.h"
 #include "ci_maincontrol.h"
 #include "formframe.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
@@ -417,6 +419,43 @@ private slots:
             QVERIFY(wholeInView(clicked + 1));
             QCOMPARE(bar->value(), before + hidden);
         }
+    }
+
+    // Without a quantity curve Abs Quant reads "Inapplicable": the column
+    // shows it and its title whole, in the theme's font, in either language.
+    void absQuantShowsItsTextWhole_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+
+    void absQuantShowsItsTextWhole()
+    {
+        QFETCH(bool, chinese);
+        const QString previousSheet = qApp->styleSheet();
+        qApp->setStyleSheet(themeStyleSheet(0));
+        const auto restore = qScopeGuard([&] { qApp->setStyleSheet(previousSheet); });
+        const ChineseTexts texts(chinese);
+        FormFrame form;
+        const QString inapplicable = QCoreApplication::translate("FormFrame", "Inapplicable");
+        QCOMPARE(inapplicable, chinese ? QString::fromUtf8("不适用") : QString("Inapplicable"));
+        form.showManualRows({ manualRow({ "1", "N1", "Normal", "100.00", "10.00", "4.00", "2.00", inapplicable,
+                                          "Inapplicable" }) },
+                            true);
+        form.findChild<QTabWidget*>("tabWidget_Form")->setCurrentIndex(1);
+        form.resize(900, 200);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* table = form.findChild<MyTableWidgetWidthCopy*>("tableWidget_MForm");
+        QCOMPARE(table->horizontalHeaderItem(7)->text(),
+                 chinese ? QString::fromUtf8("绝对定量") : QString("Abs Quant"));
+        // What the cells need, as the view sizes a column to its contents.
+        const int needed = static_cast<QAbstractItemView*>(table)->sizeHintForColumn(7);
+        QVERIFY2(needed <= table->columnWidth(7),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(table->columnWidth(7))));
+        QVERIFY(table->horizontalHeader()->sectionSizeHint(7) <= table->columnWidth(7));
+        QVERIFY(table->columnWidth(7) >= 80);
     }
 
     void laneTableColumns()
