@@ -483,7 +483,7 @@
         <translation>定量分析</translation>
     </message>
     <message>
-        <source>Please set the calibrated quatity
+        <source>Please set the calibrated quantity
 and select the reference band</source>
         <translation>请设置校准量
 并选择参考条带</translation>

@@ -182,7 +182,7 @@
         <translation>导出csv成功。是否打开？</translation>
     </message>
     <message>
-        <source>Export to xlsx success.Do you want to open it?</source>
+        <source>Export to xlsx success. Do you want to open it?</source>
         <translation>导出xlsx成功。是否打开？</translation>
     </message>
 </context>

@@ -24,11 +24,11 @@
         <translation>回归方法</translation>
     </message>
     <message>
-        <source>Log-liner fit</source>
+        <source>Log-linear fit</source>
         <translation>对数线性拟合</translation>
     </message>
     <message>
-        <source>Log piecewise liner</source>
+        <source>Log piecewise linear</source>
         <translation>对数分段线性</translation>
     </message>
 </context>
@@ -79,8 +79,8 @@
         <translation>警告</translation>
     </message>
     <message>
-        <source>Open user manual failed, Please makesure WPS is installed.</source>
-        <translation>打开用户手册失败，请确认已安装 WPS。</translation>
+        <source>Open user manual failed. Please make sure a PDF viewer is installed.</source>
+        <translation>打开用户手册失败，请确认已安装 PDF 阅读器。</translation>
     </message>
 </context>
 <context>

@@ -30,7 +30,7 @@ method:</source>
         <translation>对数线性拟合</translation>
     </message>
     <message>
-        <source>Log piecewise liner</source>
+        <source>Log piecewise linear</source>
         <translation>对数分段线性</translation>
     </message>
     <message>
@@ -195,7 +195,7 @@ method:</source>
         <translation>保存 Pdf</translation>
     </message>
     <message>
-        <source>Export to Pdf success.Do you want to open it?</source>
+        <source>Export to Pdf success. Do you want to open it?</source>
         <translation>导出 Pdf 成功，是否打开？</translation>
     </message>
     <message>

@@ -212,7 +212,7 @@ void CurveDialog::showMWCurve(const QList<double>& logList, const QList<double>&
 void CurveDialog::fillMWTexts()
 {
     const bool piecewise = mwCurveType == LogPiecewiseLiner;
-    ui->lineEdit_MWRegressionMethod->setText(piecewise ? tr("Log piecewise liner") : tr("Log-linear fit"));
+    ui->lineEdit_MWRegressionMethod->setText(piecewise ? tr("Log piecewise linear") : tr("Log-linear fit"));
     if (mwRfList.size() < 2) {
         ui->lineEdit_MWFormula->setText(tr("too few data points."));
         ui->lineEdit_MWR2->setText(tr("too few data points."));

@@ -6,6 +6,7 @@
 #include "filesaving.h"
 #include "globalproperties.h"
 #include "mytablewidget.h"
+#include "mytablewidgetwidthcopy.h"
 #include "pdfexportdialog.h"
 #include "pdfreport.h"
 #include "prompter.h"
@@ -16,6 +17,7 @@
 #include "resulttable.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <memory>
 #include <QDebug>
 #include <QDir>
@@ -58,6 +60,10 @@ void FormFrame::init()
     // The list's own step is its first item's height, and that item (a
     // lane's label) takes no room: a step is one row.
     list->verticalScrollBar()->setSingleStep(30);
+    // A lane table is an item of the list taller than the list: scrolling
+    // the whole of it into view when it takes focus would carry the clicked
+    // row away. The list follows the table's current row instead.
+    list->setAutoScroll(false);
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
 
@@ -69,10 +75,10 @@ void FormFrame::init()
     table->setRowCount(0);
     table->setColumnCount(9);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setManualTitles();
-    const int widths[] = { 80, 50, 80, 110, 90, 100, 80, 80, 100 };
+    const int widths[] = { 80, 50, 80, 110, 90, 100, 80, AbsQuantWidth, 100 };
     for (int c = 0; c < 9; ++c)
         table->setColumnWidth(c, widths[c]);
+    setManualTitles();
 }
 
 QStringList FormFrame::laneTitles() const
@@ -89,6 +95,18 @@ QStringList FormFrame::manualTitles() const
 void FormFrame::setManualTitles()
 {
     ui->tableWidget_MForm->setHorizontalHeaderLabels(manualTitles());
+    fitAbsQuantColumn();
+}
+
+void FormFrame::fitAbsQuantColumn()
+{
+    // Without a quantity curve the column reads "Inapplicable", longer than
+    // its numbers; it shows whole in the font the style sheet gives.
+    MyTableWidgetWidthCopy* table = ui->tableWidget_MForm;
+    table->ensurePolished();
+    const int title = table->horizontalHeader()->sectionSizeHint(AbsQuantColumn);
+    const int width = std::max({ AbsQuantWidth, title, table->columnWidthFor(tr("Inapplicable")) });
+    table->setColumnWidth(AbsQuantColumn, width);
 }
 
 void FormFrame::setMWCurveData(QList<double> slopes, QList<double> intercepts, bool hasCurve, QList<int> standLanes,
@@ -216,6 +234,8 @@ void FormFrame::layoutLaneTables(const QList<int>& bandCounts, bool hasData)
             table->horizontalHeader()->hide();
             table->installEventFilter(this);
             table->viewport()->installEventFilter(this);
+            connect(table, &QTableWidget::currentCellChanged, this,
+                    [this, table](int row) { keepRowInView(table, row); });
             m_laneTables.append(table);
             list->setItemWidget(tableItem, table);
         }
@@ -239,6 +259,7 @@ void FormFrame::showManualRows(const QList<ManualFormRow>& rows, bool hasData)
     QTableWidget* table = ui->tableWidget_MForm;
     table->clearContents();
     table->setRowCount(0);
+    fitAbsQuantColumn();
     m_isMFormEmpty = !hasData;
     showMFormNoData(m_isMFormEmpty);
     QList<QList<ResultCell>> cells;
@@ -408,7 +429,7 @@ void FormFrame::on_pushButton_Xlsx_clicked()
         reportExportFailure(tr("Export to xlsx failed."), error);
         return;
     }
-    offerToOpen(path, tr("Export to xlsx success.Do you want to open it?"));
+    offerToOpen(path, tr("Export to xlsx success. Do you want to open it?"));
 }
 
 void FormFrame::on_pushButton_PDF_clicked()
@@ -508,7 +529,22 @@ void FormFrame::savePdf(const QString& fileName, QList<int> selectList)
         Prompter::instance().warn(this, tr("Warning"), tr("Failed to save the file.") + QLatin1Char('\n') + error);
         return;
     }
-    offerToOpen(fileName, tr("Export to Pdf success.Do you want to open it?"));
+    offerToOpen(fileName, tr("Export to Pdf success. Do you want to open it?"));
+}
+
+void FormFrame::keepRowInView(const QTableWidget* table, int row)
+{
+    // Only a row the user moved to: a refill leaves the view where it is.
+    if (row < 0 || !table->hasFocus())
+        return;
+    QListWidget* list = ui->listWidget_LBForm;
+    const int top = table->viewport()->mapTo(list->viewport(), QPoint(0, table->rowViewportPosition(row))).y();
+    const int below = top + table->rowHeight(row) - list->viewport()->height();
+    QScrollBar* bar = list->verticalScrollBar();
+    if (top < 0)
+        bar->setValue(bar->value() + top);
+    else if (below > 0)
+        bar->setValue(bar->value() + qMin(top, below));
 }
 
 void FormFrame::alignLaneTitles()

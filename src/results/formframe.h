@@ -22,6 +22,7 @@ class FormFrame;
 class MyTableWidget;
 
 class QListWidgetItem;
+class QTableWidget;
 
 class FormFrame : public QFrame
 {
@@ -100,7 +101,13 @@ protected:
 private:
     void init();
     void setManualTitles();
+    // Widens the Manual Form's Abs Quant column to its longest text.
+    void fitAbsQuantColumn();
+    static constexpr int AbsQuantColumn = 7;
+    static constexpr int AbsQuantWidth = 80; // the narrowest it gets
     void alignLaneTitles();
+    // Scrolls the list just enough to show a lane table's row in full.
+    void keepRowInView(const QTableWidget* table, int row);
     QStringList laneTitles() const;
     QStringList manualTitles() const;
     // Titles and cell texts of the current tab; false when it has nothing to export.

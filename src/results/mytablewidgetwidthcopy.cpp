@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyle>
 
 MyTableWidgetWidthCopy::MyTableWidgetWidthCopy(QWidget* parent)
     : QTableWidget(parent)
@@ -14,6 +15,16 @@ MyTableWidgetWidthCopy::MyTableWidgetWidthCopy(QWidget* parent)
 }
 
 MyTableWidgetWidthCopy::~MyTableWidgetWidthCopy() = default;
+
+int MyTableWidgetWidthCopy::columnWidthFor(const QString& text) const
+{
+    // As the item delegate sizes a cell of this text.
+    QStyleOptionViewItem option = viewOptions();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    const int cell = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+    return showGrid() ? cell + 1 : cell;
+}
 
 void MyTableWidgetWidthCopy::keyPressEvent(QKeyEvent* event)
 {

@@ -12,6 +12,10 @@ public:
     explicit MyTableWidgetWidthCopy(QWidget* parent = nullptr);
     ~MyTableWidgetWidthCopy() override;
 
+    // The column width a cell needs to show text whole, in this table's font
+    // and style, grid line included.
+    int columnWidthFor(const QString& text) const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -98,7 +98,7 @@ void SettingDialog::on_pushButton_UserManual_clicked()
         QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/document/user_manual.pdf")).absolutePath();
     // The desktop may report success for a file that is not there; look first.
     if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        Prompter::instance().warn(this, tr("Warning"), tr("Open user manual failed, Please makesure WPS is installed."));
+        Prompter::instance().warn(this, tr("Warning"), tr("Open user manual failed. Please make sure a PDF viewer is installed."));
 }
 
 void SettingDialog::changeEvent(QEvent* event)

@@ -173,10 +173,8 @@ void Lumivex_ImageFrame::startupImport()
         const int imageType = mainCtrl->getImageType();
         qDebug() << "mainCtrl->getPicPath():" << picPath << "mainCtrl->getImageType():" << imageType;
         commandLinePicPath = picPath;
-        if (loadImage(picPath, imageType)) {
-            ui->label_imageName->setText(picPath);
+        if (loadImage(picPath, imageType))
             emit sig_UpdateTabFuncs(true);
-        }
         return;
     }
 
@@ -184,7 +182,6 @@ void Lumivex_ImageFrame::startupImport()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (loadImage(dialog.getImageName(), dialog.getImageType())) {
-        ui->label_imageName->setText(dialog.getImageName());
         mainCtrl->setPicPath(dialog.getImageName());
         emit sig_UpdateTabFuncs(true);
     }

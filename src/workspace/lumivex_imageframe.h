@@ -131,6 +131,9 @@ public:
     void addLanes(const std::vector<std::pair<int, int>>& spans, const std::pair<int, int>& range, int width);
     // Removes every lane and band after asking; false when the user declines.
     bool deleteAllLanes();
+    // The question of deleteAllLanes alone; *asked tells whether there was
+    // anything to ask about. Nothing is removed.
+    bool confirmDeleteAllLanes(bool* asked);
     void removeLanes();
     void removeBandLines();
     // Finds the bands of every lane and pushes them as one command; see the .cpp.
@@ -159,6 +162,12 @@ public:
     // as one undo step; nothing at rotation 0. False when the user declines:
     // the picture then stays turned and nothing changed.
     bool applyTransform();
+    bool isPictureTurned() const;
+    // The working image as applyTransform would leave it: turned upright into
+    // the scene rectangle, or workMat itself when the picture is not turned.
+    cv::Mat uprightWorkImage() const;
+    // applyTransform after its question, on a turned picture.
+    void bakeRotation();
     // The pseudo-colour pixels of the last pseudo-colour run over a background file.
     void mergePseudoWithBackground(const QString& fileName, const cv::Mat& pseudo, cv::Mat& out);
 
@@ -371,7 +380,10 @@ private:
     // ---- Refused pictures (lumivex_imageframe_loading.cpp) ----
     // Shows why a picture cannot be opened in a Warning box, and logs it.
     void refuseImport(const QString& path, const LoadedPicture& picture);
-    // The part of loadImage after the file was read and accepted.
+    // Reads and checks a picture file under the busy cursor.
+    static LoadedPicture readPicture(const QString& path);
+    // The part of loadImage after the file was read and accepted: shows the
+    // picture, names it in the status row, and for a gel offers detection.
     bool showLoadedPicture(const QString& path, LoadedPicture& picture, int imageType);
     // View scale at which content of this size fits the height of the mdiArea.
     double fitScaleFor(const QSizeF& content) const;

@@ -160,14 +160,32 @@ void Lumivex_ImageFrame::slot_Reset()
 
 bool Lumivex_ImageFrame::applyTransform()
 {
-    if (!pixmapItem || pixmapItem->rotation() == 0)
+    if (!isPictureTurned())
         return true;
     if (!clearAllForTransform())
         return false;
-    qDebug() << "Rotation is not 0.";
+    bakeRotation();
+    return true;
+}
 
+bool Lumivex_ImageFrame::isPictureTurned() const
+{
+    return pixmapItem && pixmapItem->rotation() != 0;
+}
+
+cv::Mat Lumivex_ImageFrame::uprightWorkImage() const
+{
+    if (!isPictureTurned())
+        return workMat;
     // The scene rectangle is the turned picture's rounded bounding box; its
     // size is the size of both baked images.
+    const QRect area = scene->sceneRect().toRect();
+    return rotateIntoSize(workMat, float(-int(pixmapItem->rotation())), cv::Size(area.width(), area.height()));
+}
+
+void Lumivex_ImageFrame::bakeRotation()
+{
+    qDebug() << "Rotation is not 0.";
     const QRect area = scene->sceneRect().toRect();
     QPixmap baked(area.size());
     {
@@ -180,13 +198,12 @@ bool Lumivex_ImageFrame::applyTransform()
     const int angle = int(pixmapItem->rotation());
     const QPoint oldOrigin = pixmapItem->transformOriginPoint().toPoint();
     bkRectItem->setRect(scene->sceneRect());
+    const cv::Mat turned = uprightWorkImage();
     pixmapItem->setRotation(0);
     pixmapItem->setPixmap(baked);
-    const cv::Mat turned = rotateIntoSize(workMat, float(-angle), cv::Size(area.width(), area.height()));
     pixmapItem->setTransformOriginPoint(scene->sceneRect().center());
     pushWithWorkingImages(new PixmapChangeCommond(pixmapItem, bkRectItem, oldPixmap, angle, oldOrigin), turned,
                           workMat);
-    return true;
 }
 
 void Lumivex_ImageFrame::slot_Rect()

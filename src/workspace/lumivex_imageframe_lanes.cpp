@@ -51,17 +51,35 @@ std::vector<std::pair<int, int>> Lumivex_ImageFrame::getLaneSpans(const cv::Mat&
 void Lumivex_ImageFrame::slot_LaneAuto()
 {
     // Lanes are placed on an upright picture. Turning it upright asks first
-    // (its question covers the lanes too); declined, nothing changes.
-    if (!applyTransform() || !deleteAllLanes())
+    // (its question covers the lanes too); declined, nothing changes. The
+    // questions come before the search, but nothing is turned or removed
+    // until lanes were found.
+    const bool turned = isPictureTurned();
+    bool lanesToRemove = false;
+    if (turned ? !confirmClearAll() : !confirmDeleteAllLanes(&lanesToRemove))
         return;
     if (workMat.empty() || (workMat.type() != CV_8UC1 && workMat.type() != CV_16UC1))
         return;
+    AutoLanes lanes;
+    {
+        const BusyCursor busy;
+        lanes = findLanesAutomatically(uprightWorkImage());
+    }
+    if (lanes.spans.empty()) {
+        Prompter::instance().inform(this, tr("Tips"),
+                                    tr("No lane was found in the picture. You can place the lanes with Manual."));
+        return;
+    }
     const BusyCursor busy;
-    const AutoLanes lanes = findLanesAutomatically(workMat);
+    if (turned) {
+        if (hasItemsBesidesPicture())
+            removeAllItems();
+        bakeRotation();
+    } else if (lanesToRemove) {
+        removeLanes();
+    }
     laneThreshold = lanes.laneThreshold;
-    // No span: the old lanes are gone and nothing is placed, without a word.
-    if (!lanes.spans.empty())
-        addLanes(lanes.spans, lanes.range, lanes.width);
+    addLanes(lanes.spans, lanes.range, lanes.width);
 }
 
 void Lumivex_ImageFrame::slot_LaneManual()
@@ -105,14 +123,21 @@ void Lumivex_ImageFrame::addLanes(const std::vector<std::pair<int, int>>& spans,
 
 bool Lumivex_ImageFrame::deleteAllLanes()
 {
-    if (itemsOfType(scene, ItemTypeLane).isEmpty() && itemsOfType(scene, ItemTypeGroup).isEmpty())
-        return true;
-    if (!Prompter::instance().askYesNo(this, tr("Warning"),
-                                       tr("This will delete all lanes, and bands.\nDo you want to continue?"),
-                                       QMessageBox::Warning))
+    bool asked = false;
+    if (!confirmDeleteAllLanes(&asked))
         return false;
-    removeLanes();
+    if (asked)
+        removeLanes();
     return true;
+}
+
+bool Lumivex_ImageFrame::confirmDeleteAllLanes(bool* asked)
+{
+    *asked = !itemsOfType(scene, ItemTypeLane).isEmpty() || !itemsOfType(scene, ItemTypeGroup).isEmpty();
+    return !*asked
+        || Prompter::instance().askYesNo(this, tr("Warning"),
+                                         tr("This will delete all lanes, and bands.\nDo you want to continue?"),
+                                         QMessageBox::Warning);
 }
 
 void Lumivex_ImageFrame::removeLanes()

@@ -28,15 +28,20 @@ bool Lumivex_ImageFrame::loadImage(const QString& path, int imageType)
     if (path.isEmpty())
         return false;
 
-    LoadedPicture picture = [&path] {
-        const BusyCursor busy;
-        return LoadedPicture::fromFile(path);
-    }();
+    LoadedPicture picture = readPicture(path);
     if (picture.status != LoadedPicture::Ok) {
         refuseImport(path, picture);
         return false;
     }
     return showLoadedPicture(path, picture, imageType);
+}
+
+LoadedPicture Lumivex_ImageFrame::readPicture(const QString& path)
+{
+    // Reading a large picture takes seconds: the busy cursor shows from the
+    // first byte read.
+    const BusyCursor busy;
+    return LoadedPicture::fromFile(path);
 }
 
 bool Lumivex_ImageFrame::showLoadedPicture(const QString& path, LoadedPicture& picture, int imageType)
@@ -79,6 +84,11 @@ bool Lumivex_ImageFrame::showLoadedPicture(const QString& path, LoadedPicture& p
 
         resetScene();
         emit sig_EnableFuncsAndHead(true);
+        // Enabling the toolbar enables Undo and Redo too; the history is
+        // empty. The timer would say so, but not while a command-line start's
+        // detection question holds up its first tick.
+        emit sig_UpdateUndoRedo(undoStack->canUndo(), undoStack->canRedo());
+        ui->label_imageName->setText(path);
     }
 
     if (imageType == Gel
@@ -130,7 +140,7 @@ void Lumivex_ImageFrame::slot_Import()
     const QString path = dialog.getImageName();
     if (path.isEmpty())
         return;
-    LoadedPicture picture = LoadedPicture::fromFile(path);
+    LoadedPicture picture = readPicture(path);
     if (picture.status != LoadedPicture::Ok) {
         refuseImport(path, picture);
         return;
@@ -140,7 +150,6 @@ void Lumivex_ImageFrame::slot_Import()
     if (!showLoadedPicture(path, picture, dialog.getImageType()))
         return;
     qDebug() << "getImageName：" << path << " getImageType：" << dialog.getImageType();
-    ui->label_imageName->setText(path);
     emit sig_UpdateTabFuncs(true);
 }
 

@@ -1,4 +1,6 @@
+#include "chinesetexts.h"
 #include "ci_maincontrol.h"
+#include "curvedialog.h"
 #include "globalproperties.h"
 #include "modaldriver.h"
 #include "mwanalyzetoolframe.h"
@@ -212,6 +214,33 @@ private slots:
         QCOMPARE(namedChild<QLineEdit>(&panel, "lineEdit_Standard")->text(), shown);
         QCOMPARE(panel.currentStandardUuid, standardNamed(shown).uuid);
         QCOMPARE(chosen.count(), announced);
+    }
+
+    // The panel names each fit as the curve window does, in either language.
+    void fitNamesAreTheCurveWindows_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("English") << false << QStringList{ "Log-linear fit", "Log piecewise linear" };
+        QTest::newRow("Chinese") << true << QStringList{ QString::fromUtf8("对数线性拟合"), QString::fromUtf8("对数分段线性") };
+    }
+
+    void fitNamesAreTheCurveWindows()
+    {
+        SANDBOXED();
+        QFETCH(bool, chinese);
+        QFETCH(QStringList, names);
+        const ChineseTexts texts(chinese);
+        MWAnalyzeToolFrame panel;
+        QStringList curveWindow;
+        for (CurveType type : { LogLinerFit, LogPiecewiseLiner }) {
+            CurveDialog dialog;
+            dialog.showMWCurve({ 2, 1 }, { 0.2, 0.5 }, { 1 }, { 1 }, { 1 }, KDa, type);
+            curveWindow << namedChild<QLineEdit>(&dialog, "lineEdit_MWRegressionMethod")->text();
+        }
+        QCOMPARE(namedChild<QRadioButton>(&panel, "radioButton_LogLinerFit")->text(), names.at(0));
+        QCOMPARE(namedChild<QRadioButton>(&panel, "radioButton_LogPiecewiseLiner")->text(), names.at(1));
+        QCOMPARE(curveWindow, names);
     }
 
     void hintAndLanguage()

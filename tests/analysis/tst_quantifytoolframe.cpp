@@ -1,3 +1,4 @@
+#include "chinesetexts.h"
 #include "panelwidgets.h"
 #include "quantifytoolframe.h"
 
@@ -54,6 +55,23 @@ private slots:
         QCOMPARE(select.at(0).at(0).toDouble(), 4.2);
         QCOMPARE(select.at(1).at(0).toDouble(), 4.2);
         QCOMPARE(update.count(), 1);
+    }
+
+    void calibrationHint_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << false << "Please set the calibrated quantity\nand select the reference band";
+        QTest::newRow("Chinese") << true << QString::fromUtf8("请设置校准量\n并选择参考条带");
+    }
+
+    void calibrationHint()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QString, text);
+        const ChineseTexts texts(chinese);
+        QuantifyToolFrame panel;
+        QCOMPARE(namedChild<QLabel>(&panel, "label_QuantifySelect")->text(), text);
     }
 
     void hintPressesSelect()

@@ -102,7 +102,7 @@ private slots:
             << Doubles { 3, 2.5, 2, 1.5, 1 } << Doubles { 0.1, 0.3, 0.5, 0.7, 0.9 } << Doubles { 1, 2, 3, 4 }
             << Doubles { 1, 2, 3, 4 } << 3 << 1
             << QList<QPointF> { { 0.1, 3 }, { 0.3, 2.5 }, { 0.5, 2 }, { 0.7, 1.5 }, { 0.9, 1 } } << QPointF(0, 4)
-            << 5 << "" << "1" << "Log piecewise liner" << "Mb";
+            << 5 << "" << "1" << "Log piecewise linear" << "Mb";
         QTest::newRow("no current standard")
             << Doubles { 2.0, 1.0 } << Doubles { 0.2, 0.8 } << Doubles { -1 } << Doubles { 2 } << 4 << 0
             << QList<QPointF> { { 0.2, 1.8 }, { 0.8, 1.2 } } << QPointF(0, 3) << 4 << "y = -1.0000 * x + 2.0000"
@@ -232,7 +232,7 @@ private slots:
         QCoreApplication::sendEvent(&dialog, &change);
 
         QCOMPARE(dialog.windowTitle(), QString("Molecular weight standard curve"));
-        QCOMPARE(text(dialog, "lineEdit_MWRegressionMethod"), QString("Log piecewise liner"));
+        QCOMPARE(text(dialog, "lineEdit_MWRegressionMethod"), QString("Log piecewise linear"));
         QCOMPARE(text(dialog, "lineEdit_MWFormula"), QString());
         QCOMPARE(text(dialog, "lineEdit_MWR2"), QString("1"));
         QCOMPARE(text(dialog, "lineEdit_MFormula"), QString("y = 0.1000 * x + 0.0000"));
@@ -249,7 +249,7 @@ private slots:
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
         QTest::newRow("log-linear") << int(LogLinerFit) << "Log-linear fit" << QString::fromUtf8("对数线性拟合");
-        QTest::newRow("piecewise") << int(LogPiecewiseLiner) << "Log piecewise liner"
+        QTest::newRow("piecewise") << int(LogPiecewiseLiner) << "Log piecewise linear"
                                    << QString::fromUtf8("对数分段线性");
     }
 

@@ -1,3 +1,4 @@
+#include "chinesetexts.h"
 #include "filesaving.h"
 #include "ci_maincontrol.h"
 #include "formframe.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
@@ -161,6 +163,36 @@ private:
         }
     }
 
+    // Lanes of the given numbers of rows in a shown and active form, more
+    // rows than the panel shows.
+    static void showLanes(FormFrame& form, const QList<int>& counts)
+    {
+        form.layoutLaneTables(counts, true);
+        for (int lane = 0; lane < counts.size(); ++lane) {
+            LaneTableInput in;
+            in.laneIndex = lane;
+            for (int band = 0; band < counts.at(lane); ++band) {
+                in.volumes << 100;
+                in.centreYs << band;
+            }
+            in.laneBottom = 100;
+            form.laneTables().at(lane)->appendLaneRows(laneTableRows(in));
+        }
+        form.resize(900, 320);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+
+    // One turn of the wheel over a widget: delta -120 a notch down.
+    static void turnWheel(QWidget* over, int delta)
+    {
+        const QPoint at = over->rect().center();
+        QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &event);
+    }
+
     static QString expectedLaneCsv()
     {
         return "Lane,Number,Mol. weight,Raw vol.,%Raw vol.,Rf,Quantity,\n"
@@ -251,21 +283,7 @@ private slots:
         qApp->setStyleSheet(theme < 0 ? QString() : themeStyleSheet(theme));
         FormFrame form;
         const QList<int> counts = { 20, 20, 17 };
-        form.layoutLaneTables(counts, true);
-        for (int lane = 0; lane < counts.size(); ++lane) {
-            LaneTableInput in;
-            in.laneIndex = lane;
-            for (int band = 0; band < counts.at(lane); ++band) {
-                in.volumes << 100;
-                in.centreYs << band;
-            }
-            in.laneBottom = 100;
-            form.laneTables().at(lane)->appendLaneRows(laneTableRows(in));
-        }
-        form.resize(900, 320);
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        showLanes(form, counts);
         auto* list = form.findChild<QListWidget*>("listWidget_LBForm");
         QScrollBar* bar = list->verticalScrollBar();
         QVERIFY(bar->isVisible());
@@ -327,6 +345,117 @@ private slots:
             QCOMPARE(titles->sectionSize(c), second->columnWidth(c));
         }
         qApp->setStyleSheet(previousSheet);
+    }
+
+    // Wheel down into a lane's rows and click one of them: the rows stay
+    // where they are, and the clicked row is current, selected and wholly in
+    // view. A row the edge cuts moves just into view; Down from the last row
+    // shown brings the next one into view.
+    void clickedRowStaysInView_data()
+    {
+        QTest::addColumn<int>("lane");
+        QTest::addColumn<QString>("row"); // of the lane's rows shown
+        for (int lane : { 0, 3 }) {
+            for (const char* row : { "top", "middle", "last", "cut at the top", "cut at the bottom" })
+                QTest::newRow(qPrintable(QStringLiteral("lane %1, %2").arg(lane + 1).arg(row))) << lane << row;
+        }
+    }
+
+    void clickedRowStaysInView()
+    {
+        QFETCH(int, lane);
+        QFETCH(QString, row);
+        FormFrame form;
+        showLanes(form, { 20, 20, 20, 20 });
+        auto* list = form.findChild<QListWidget*>("listWidget_LBForm");
+        QScrollBar* bar = list->verticalScrollBar();
+        MyTableWidget* table = form.laneTables().at(lane);
+        const auto rowTop = [&](int r) {
+            return table->viewport()->mapTo(list->viewport(), QPoint(0, table->rowViewportPosition(r))).y();
+        };
+        const auto wholeInView = [&](int r) { return rowTop(r) >= 0 && rowTop(r) + 30 <= list->viewport()->height(); };
+
+        // Down until the lane's first seven rows are above the view.
+        for (int step = 0; step < 40 && rowTop(0) > -7 * 30; ++step) {
+            QWidget* under = list->viewport()->childAt(list->viewport()->rect().center());
+            turnWheel(under ? under : list->viewport(), -120);
+        }
+        QVERIFY(rowTop(0) <= -7 * 30);
+        const bool cut = row.startsWith("cut");
+        if (cut)
+            turnWheel(table->viewport(), -20); // half a row
+        QList<int> whole;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (wholeInView(r))
+                whole << r;
+        }
+        QVERIFY(whole.size() >= 3);
+        const QMap<QString, int> rows = { { "top", whole.first() }, { "middle", whole.at(whole.size() / 2) },
+                                          { "last", whole.last() }, { "cut at the top", whole.first() - 1 },
+                                          { "cut at the bottom", whole.last() + 1 } };
+        const int clicked = rows.value(row);
+        // The part of the row in view, in the row's own height.
+        const int shownFrom = qMax(0, -rowTop(clicked));
+        const int shownTo = qMin(30, list->viewport()->height() - rowTop(clicked));
+        QVERIFY(shownTo - shownFrom > 0);
+        QCOMPARE(shownTo - shownFrom < 30, cut);
+        const int before = bar->value();
+
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(table->columnViewportPosition(2) + 10,
+                                 table->rowViewportPosition(clicked) + (shownFrom + shownTo) / 2));
+        QVERIFY(table->hasFocus());
+        QCOMPARE(table->currentRow(), clicked);
+        QVERIFY(table->item(clicked, 2)->isSelected());
+        QVERIFY(wholeInView(clicked));
+        // A cut row moves by the part the edge hid; a whole row not at all.
+        QCOMPARE(qAbs(bar->value() - before), 30 - (shownTo - shownFrom));
+
+        if (row == "last") {
+            const int hidden = rowTop(clicked + 1) + 30 - list->viewport()->height();
+            QVERIFY(hidden > 0);
+            QTest::keyClick(table, Qt::Key_Down);
+            QCOMPARE(table->currentRow(), clicked + 1);
+            QVERIFY(wholeInView(clicked + 1));
+            QCOMPARE(bar->value(), before + hidden);
+        }
+    }
+
+    // Without a quantity curve Abs Quant reads "Inapplicable": the column
+    // shows it and its title whole, in the theme's font, in either language.
+    void absQuantShowsItsTextWhole_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+
+    void absQuantShowsItsTextWhole()
+    {
+        QFETCH(bool, chinese);
+        const QString previousSheet = qApp->styleSheet();
+        qApp->setStyleSheet(themeStyleSheet(0));
+        const auto restore = qScopeGuard([&] { qApp->setStyleSheet(previousSheet); });
+        const ChineseTexts texts(chinese);
+        FormFrame form;
+        const QString inapplicable = QCoreApplication::translate("FormFrame", "Inapplicable");
+        QCOMPARE(inapplicable, chinese ? QString::fromUtf8("不适用") : QString("Inapplicable"));
+        form.showManualRows({ manualRow({ "1", "N1", "Normal", "100.00", "10.00", "4.00", "2.00", inapplicable,
+                                          "Inapplicable" }) },
+                            true);
+        form.findChild<QTabWidget*>("tabWidget_Form")->setCurrentIndex(1);
+        form.resize(900, 200);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* table = form.findChild<MyTableWidgetWidthCopy*>("tableWidget_MForm");
+        QCOMPARE(table->horizontalHeaderItem(7)->text(),
+                 chinese ? QString::fromUtf8("绝对定量") : QString("Abs Quant"));
+        // What the cells need, as the view sizes a column to its contents.
+        const int needed = static_cast<QAbstractItemView*>(table)->sizeHintForColumn(7);
+        QVERIFY2(needed <= table->columnWidth(7),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(table->columnWidth(7))));
+        QVERIFY(table->horizontalHeader()->sectionSizeHint(7) <= table->columnWidth(7));
+        QVERIFY(table->columnWidth(7) >= 80);
     }
 
     void laneTableColumns()
@@ -684,7 +813,7 @@ private slots:
         QCOMPARE(m_prompter->asked.size(), 2);
         QCOMPARE(m_prompter->asked[0].title, QString("Save Xlsx"));
         QCOMPARE(m_prompter->asked[0].text, QString("*.xlsx"));
-        QCOMPARE(m_prompter->asked[1].text, QString("Export to xlsx success.Do you want to open it?"));
+        QCOMPARE(m_prompter->asked[1].text, QString("Export to xlsx success. Do you want to open it?"));
 
         const QJsonObject book = readXlsx(path);
         QVERIFY(!book.isEmpty());

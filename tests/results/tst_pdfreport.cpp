@@ -1,3 +1,4 @@
+#include "chinesetexts.h"
 #include "filesaving.h"
 #include "formframe.h"
 #include "laneresults.h"
@@ -528,7 +529,7 @@ private slots:
         const QString all = pageTexts(bench.dir.filePath("after.pdf")).join('\f');
         QVERIFY(all.contains("Lane 2"));
         QVERIFY(!all.contains("Lane 3"));
-        QCOMPARE(prompter->asked.last().text, QString("Export to Pdf success.Do you want to open it?"));
+        QCOMPARE(prompter->asked.last().text, QString("Export to Pdf success. Do you want to open it?"));
     }
 
     // The report is painted under the busy cursor; it is gone afterwards,
@@ -554,6 +555,28 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(prompter->asked.size(), 1);
         QVERIFY(!prompter->asked.last().underBusyCursor);
+    }
+
+    void openQuestion_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("English") << false << "Export to Pdf success. Do you want to open it?";
+        QTest::newRow("Chinese") << true << QString::fromUtf8("导出 Pdf 成功，是否打开？");
+    }
+
+    void openQuestion()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QString, question);
+        ReportBench bench({ 1 });
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        {
+            const ChineseTexts texts(chinese);
+            bench.forms.savePdf(bench.dir.filePath("asked.pdf"), { 0, 0, 1, 0, 0 });
+        }
+        QCOMPARE(prompter->asked.size(), 1);
+        QCOMPARE(prompter->asked.last().text, question);
     }
 
     void unwritableFileIsReported()

@@ -134,7 +134,7 @@ private slots:
         QTRY_COMPARE(window.windowTitle(), QString("Lumivex ") + VERSION_TEXT);
         QTRY_COMPARE(setting->text(), QString("Setting"));
         QCOMPARE(tabs->tabText(3), QString("Mol.W Analy"));
-        QCOMPARE(fit->text(), QString("Log-liner fit"));
+        QCOMPARE(fit->text(), QString("Log-linear fit"));
         QCOMPARE(dialog.windowTitle(), QString("Setting"));
         QCOMPARE(settingTabs->tabText(0), QString("Theme setting"));
         QCOMPARE(about->text().section('\n', 0, 0), QString("Version: v1.1.2.0702"));
@@ -175,18 +175,28 @@ private slots:
         QTRY_VERIFY(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 0));
     }
 
+    // A missing manual asks for any PDF viewer, in the language in force.
     void userManual_data()
     {
         QTest::addColumn<bool>("present");
-        QTest::newRow("present") << true;
-        QTest::newRow("missing") << false;
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("present") << true << 1 << QString() << QString();
+        QTest::newRow("missing") << false << 1 << "Warning"
+                                 << "Open user manual failed. Please make sure a PDF viewer is installed.";
+        QTest::newRow("missing, Chinese") << false << 0 << QString::fromUtf8("警告")
+                                          << QString::fromUtf8("打开用户手册失败，请确认已安装 PDF 阅读器。");
     }
 
     void userManual()
     {
         SANDBOXED();
         QFETCH(bool, present);
-        storeOptions(0, 1);
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, warning);
+        storeOptions(0, language);
         const QString path = QCoreApplication::applicationDirPath() + "/document/user_manual.pdf";
         if (present) {
             QDir().mkpath(QFileInfo(path).path());
@@ -209,9 +219,10 @@ private slots:
             QVERIFY(desktop.opened.isEmpty());
             QCOMPARE(prompter->asked.size(), 1);
             QCOMPARE(prompter->asked.at(0).kind, QString("warn"));
-            QCOMPARE(prompter->asked.at(0).title, QString("Warning"));
-            QCOMPARE(prompter->asked.at(0).text, QString("Open user manual failed, Please makesure WPS is installed."));
+            QCOMPARE(prompter->asked.at(0).title, title);
+            QCOMPARE(prompter->asked.at(0).text, warning);
         }
+        CI_MainControl::instance()->setLanguageID(1);
         Prompter::install(nullptr);
     }
 

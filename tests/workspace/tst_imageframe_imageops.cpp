@@ -10,6 +10,7 @@
 #include "imageconversion.h"
 #include "imageops.h"
 #include "imagesaving.h"
+#include "importdialog.h"
 #include "lanemanualdialog.h"
 #include "lumivex_imageframe.h"
 #include "modaldriver.h"
@@ -903,6 +904,50 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!f.frame.loadImage(dir.filePath("missing.tif"), Gel));
         QVERIFY(!QApplication::overrideCursor());
+        for (const PromptRecord& record : f.prompter->asked)
+            QVERIFY2(!record.underBusyCursor, qPrintable(record.kind + ": " + record.text));
+    }
+
+    // Reading a picture shows the busy cursor from its start, whether the
+    // picture comes from the command line or through Import; the loader's
+    // first log line marks the start. No question is asked under it.
+    void busyCursorFromTheStartOfReading_data()
+    {
+        QTest::addColumn<bool>("throughImport");
+        QTest::newRow("command line") << false;
+        QTest::newRow("Import") << true;
+    }
+
+    void busyCursorFromTheStartOfReading()
+    {
+        SANDBOXED();
+        QFETCH(bool, throughImport);
+        static QList<bool> busyWhenReadingStarts;
+        static QtMessageHandler logged = nullptr;
+        busyWhenReadingStarts.clear();
+        logged = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.startsWith("imageName:"))
+                busyWhenReadingStarts << (QApplication::overrideCursor()
+                                          && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+            logged(type, context, text);
+        });
+        Fixture f;
+        const QString path = gelFile("read.tif", 3);
+        f.prompter->answers.enqueue(false); // no detection
+        if (throughImport) {
+            f.prompter->files.enqueue(path);
+            whenModal<ImportDialog>(
+                [](ImportDialog* dialog) { dialog->findChild<QAbstractButton*>("pushButton_ImportGel")->click(); });
+            f.frame.slot_Import();
+        } else {
+            QVERIFY(f.frame.loadImage(path, Gel));
+        }
+        qInstallMessageHandler(logged);
+
+        QCOMPARE(busyWhenReadingStarts, QList<bool>{ true });
+        QVERIFY(f.frame.pixmapItem);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(f.askedTexts(), QStringList{ "Whether to execute the automatic detection program?" });
         for (const PromptRecord& record : f.prompter->asked)
             QVERIFY2(!record.underBusyCursor, qPrintable(record.kind + ": " + record.text));
     }

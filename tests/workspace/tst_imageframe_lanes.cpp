@@ -1,3 +1,4 @@
+#include "chinesetexts.h"
 #include "ci_maincontrol.h"
 #include "detectionfixtures.h"
 #include "framefixture.h"
@@ -14,8 +15,12 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
+#include <opencv2/imgcodecs.hpp>
+
+#include <memory>
 
 namespace {
 
@@ -217,6 +222,69 @@ private slots:
         QCOMPARE(frame.bandLinesList->at(1).size(), 0);
         QCOMPARE(frame.bandLinesList->at(2).size(), 4);
         QCOMPARE(int(frame.bandLinesList->at(2).at(0)->bandY), 120);
+    }
+
+    // Automatic placement on a picture without lanes, however it is reached,
+    // says so once the search is over and changes nothing: the lanes, the
+    // turn and the history stay as they were, whatever was agreed to first.
+    void noLaneFoundSaysSoAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("chinese");
+        for (const char* way : { "Auto", "Auto over lanes", "Auto on a turned picture", "band detection",
+                                 "gel import" })
+            QTest::newRow(way) << way << false;
+        QTest::newRow("Auto, Chinese") << "Auto" << true;
+    }
+
+    void noLaneFoundSaysSoAndChangesNothing()
+    {
+        SANDBOXED();
+        QFETCH(QString, way);
+        QFETCH(bool, chinese);
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
+        Lumivex_ImageFrame frame;
+        const cv::Mat plain(600, 800, CV_8UC1, cv::Scalar(20));
+        showPicture(frame, plain);
+        if (way == "Auto on a turned picture")
+            frame.slot_RotateByAngle(90, false);
+        if (way == "Auto over lanes" || way == "Auto on a turned picture")
+            frame.addLanes({ { 100, 180 }, { 300, 380 } }, { 100, 500 }, 80);
+        const QStringList before = frameSnapshot(frame);
+        const int steps = frame.undoStack->count();
+        const qreal turn = frame.pixmapItem->rotation();
+        auto texts = std::make_unique<ChineseTexts>(chinese);
+
+        prompter->answers.enqueue(true);
+        if (way == "band detection") {
+            QVERIFY(!frame.detectBands(true));
+        } else if (way == "gel import") {
+            QTemporaryDir dir;
+            const QString path = dir.filePath("plain.png");
+            QVERIFY(cv::imwrite(path.toStdString(), plain));
+            QVERIFY(frame.loadImage(path, Gel));
+        } else {
+            frame.slot_LaneAuto();
+        }
+        texts.reset();
+
+        QCOMPARE(prompter->asked.size(), way == "Auto" ? 1 : 2);
+        const PromptRecord said = prompter->asked.last();
+        QCOMPARE(said.kind, QString("inform"));
+        QCOMPARE(said.title, chinese ? QString::fromUtf8("提示") : QString("Tips"));
+        QCOMPARE(said.text, chinese ? QString::fromUtf8("图像中未找到泳道。可以用“手动”放置泳道。")
+                                    : QString("No lane was found in the picture. You can place the lanes with Manual."));
+        QVERIFY(!said.underBusyCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(frame.operateType, OperateIdle);
+        if (way == "gel import") {
+            QCOMPARE(frame.undoStack->count(), 0);
+            QCOMPARE(countOfType(frame.scene, GraphicsRectItem::Type), 0);
+            return;
+        }
+        QCOMPARE(frame.undoStack->count(), steps);
+        QCOMPARE(frame.pixmapItem->rotation(), turn);
+        QCOMPARE(frameSnapshot(frame), before);
     }
 
     void manualLanes()

@@ -193,7 +193,7 @@ private slots:
         QVERIFY(namedChild<QLineEdit>(dialog.data(), "lineEdit_MWFormula")->text().startsWith("y = -"));
 
         frame.slot_UpdateMWCurveType(LogPiecewiseLiner);
-        QCOMPARE(namedChild<QLineEdit>(dialog.data(), "lineEdit_MWRegressionMethod")->text(), QString("Log piecewise liner"));
+        QCOMPARE(namedChild<QLineEdit>(dialog.data(), "lineEdit_MWRegressionMethod")->text(), QString("Log piecewise linear"));
 
         // A report's picture of the curve leaves the user's dialog as it is.
         QSignalSpy curveButton(&frame, &Lumivex_ImageFrame::sig_UpdateCurveBtn);

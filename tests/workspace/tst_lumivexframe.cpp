@@ -2,6 +2,7 @@
 #include "drawscene.h"
 #include "formframe.h"
 #include "graphicspixmapitem.h"
+#include "importdialog.h"
 #include "lumivex_imageframe.h"
 #include "lumivexframe.h"
 #include "modaldriver.h"
@@ -15,13 +16,19 @@
 #include "synthgel.h"
 #include "workspacefixtures.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -46,6 +53,18 @@ QPoint checkBoxCentre(Lumivex_ImageFrame* image, int lane)
     }
     return QPoint();
 }
+
+// A scripted prompter that also looks at the workspace while a question is up.
+struct WatchingPrompter : ScriptedPrompter
+{
+    std::function<void()> whileAsked;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) override
+    {
+        if (whileAsked)
+            whileAsked();
+        return ScriptedPrompter::askYesNo(parent, title, text, icon);
+    }
+};
 
 } // namespace
 
@@ -115,6 +134,67 @@ private slots:
         QCOMPARE(image->mwRfList.size(), qMin(ladderBands, 5));
         QCOMPARE(firstMolecularWeight(image, 0), QString("250.00"));
         QVERIFY(firstMolecularWeight(image, 1) != piecewise);
+        Prompter::install(nullptr);
+    }
+
+    // While a new gel's detection question is up, before any edit of it:
+    // Undo and Redo are off and the status row names the new picture, at a
+    // command-line start as after an Import over an edited picture.
+    void toolbarAndStatusRowWhileTheDetectionQuestionIsUp_data()
+    {
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("command-line start") << true;
+        QTest::newRow("Import over an edited picture") << false;
+    }
+
+    void toolbarAndStatusRowWhileTheDetectionQuestionIsUp()
+    {
+        SANDBOXED();
+        QFETCH(bool, commandLine);
+        auto owned = std::make_unique<WatchingPrompter>();
+        WatchingPrompter* prompter = owned.get();
+        Prompter::install(std::move(owned));
+        QTemporaryDir dir;
+        const QString first = writePicture(dir, "first.tif", synth::renderGel(synth::exampleGel(CV_8U)));
+        const QString gel = writePicture(dir, "gel.tif", synth::renderGel(synth::exampleGel(CV_16U)));
+        CI_MainControl::instance()->setPicPath(commandLine ? gel : QString());
+        CI_MainControl::instance()->setImageType(Gel);
+
+        LumivexFrame workspace;
+        auto* image = workspace.findChild<Lumivex_ImageFrame*>();
+        auto* undo = namedChild<QPushButton>(&workspace, "pushButton_Undo");
+        auto* redo = namedChild<QPushButton>(&workspace, "pushButton_Redo");
+        auto* name = namedChild<QLabel>(&workspace, "label_imageName");
+        if (!commandLine) {
+            image->isFirstTickDone = true;
+            prompter->answers.enqueue(true); // detect: two undo steps
+            QVERIFY(image->loadImage(first, Gel));
+            image->undoStack->undo(); // and one redo step
+            image->onTimerTick();
+            QVERIFY(undo->isEnabled() && redo->isEnabled());
+            prompter->answers.enqueue(true); // remove the lanes and bands
+            prompter->files.enqueue(gel);
+            whenModal<ImportDialog>(
+                [](ImportDialog* dialog) { dialog->findChild<QAbstractButton*>("pushButton_ImportGel")->click(); });
+        }
+        QList<bool> undoOn, redoOn;
+        QStringList named;
+        prompter->whileAsked = [&] {
+            undoOn << undo->isEnabled();
+            redoOn << redo->isEnabled();
+            named << name->text();
+        };
+        prompter->answers.enqueue(false); // no detection
+        if (commandLine)
+            image->onTimerTick();
+        else
+            image->slot_Import();
+
+        QCOMPARE(prompter->asked.last().text, QString("Whether to execute the automatic detection program?"));
+        QCOMPARE(undoOn.last(), false);
+        QCOMPARE(redoOn.last(), false);
+        QCOMPARE(named.last(), gel);
+        QCOMPARE(name->text(), gel);
         Prompter::install(nullptr);
     }
 };
