@@ -167,10 +167,11 @@ QString savedName(const QString& name, const QString& filter, const QString& cho
 
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter)
 {
+    QString folder = defaultSaveFolder();
     for (;;) {
         QString chosenFilter;
-        const QString name = Prompter::instance().saveFile(parent, caption, defaultSaveFolder() + QLatin1Char('/'),
-                                                           filter, &chosenFilter);
+        const QString name =
+            Prompter::instance().saveFile(parent, caption, folder + QLatin1Char('/'), filter, &chosenFilter);
         if (selectedFilter)
             *selectedFilter = chosenFilter;
         if (name.isEmpty())
@@ -184,7 +185,8 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
                                           QObject::tr("%1 already exists.\nDo you want to replace it?")
                                               .arg(QDir::toNativeSeparators(path))))
             return path;
-        // No: the dialog again, as after declining its own question.
+        // No: the dialog again, in the folder just chosen, as after declining its own question.
+        folder = QFileInfo(path).absolutePath();
     }
 }
 

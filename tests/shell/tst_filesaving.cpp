@@ -191,8 +191,10 @@ void TestFileSaving::existingFileUnderTheAddedSuffixIsAskedAbout()
         }
     }
     QCOMPARE(asked, questions);
-    // Declining opens the dialog again, which the empty queue then cancels.
+    // Declining opens the dialog again in that folder, which the empty queue then cancels.
     QCOMPARE(prompter->asked.count() - asked, written.isEmpty() ? 2 : 1);
+    if (written.isEmpty())
+        QCOMPARE(prompter->asked.last().dir, dir.path() + '/');
     Prompter::install(nullptr);
 }
 
