@@ -3,6 +3,7 @@
 #include "formframe.h"
 #include "mytablewidget.h"
 #include "mytablewidgetwidthcopy.h"
+#include "patience.h"
 #include "resultexport.h"
 #include "scriptedprompter.h"
 #include "smallfilesystem.h"
@@ -74,7 +75,7 @@ QJsonObject pythonReport(const QString& interpreter, const char* script, const Q
 {
     QProcess python;
     python.start(interpreter, { "-c", script, path });
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+    if (!python.waitForFinished(patienceMs()) || python.exitCode() != 0) {
         qWarning() << python.readAllStandardError();
         return QJsonObject();
     }
@@ -265,7 +266,7 @@ private slots:
         form.resize(900, 320);
         form.show();
         QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, patienceMs()));
         auto* list = form.findChild<QListWidget*>("listWidget_LBForm");
         QScrollBar* bar = list->verticalScrollBar();
         QVERIFY(bar->isVisible());

@@ -1,4 +1,5 @@
 #include "ci_maincontrol.h"
+#include "patience.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
 #include "smallfilesystem.h"
@@ -58,14 +59,13 @@ int countRows(const QString& databaseFile)
     return rows;
 }
 
-// What program says on standard error until it has said expected, has
-// ended, or 30 s have passed.
+// What program says on standard error until it has said expected or has ended.
 QByteArray standardErrorUntil(QProcess& program, const QByteArray& expected)
 {
     QByteArray said;
     QElapsedTimer clock;
     clock.start();
-    while (!said.contains(expected) && program.state() == QProcess::Running && clock.elapsed() < 30000) {
+    while (!said.contains(expected) && program.state() == QProcess::Running && clock.elapsed() < patienceMs()) {
         program.waitForReadyRead(100);
         said += program.readAllStandardError();
     }
@@ -191,11 +191,11 @@ void TestStartup::secondInstanceSaysSoAndTouchesNothing()
     second.setProcessEnvironment(ShellSandbox::childEnvironment(box.tempPath()));
     second.setWorkingDirectory(box.path());
     second.start(box.programPath(), { "/no/such/picture.tif", "1" });
-    QVERIFY(second.waitForStarted());
+    QVERIFY(second.waitForStarted(patienceMs()));
     const QByteArray said = standardErrorUntil(second, kAlreadyRunning);
     const bool showing = second.state() == QProcess::Running;
     second.kill();
-    second.waitForFinished();
+    second.waitForFinished(patienceMs());
     QVERIFY2(said.contains(kAlreadyRunning), said.constData());
     QVERIFY2(showing, "the second start ended before its message box was answered");
     // The offscreen platform may add a warning of its own as the box shows.
@@ -219,26 +219,26 @@ void TestStartup::secondInstanceOfARunningProgram()
     first.setProcessEnvironment(ShellSandbox::childEnvironment(box.tempPath()));
     first.setWorkingDirectory(box.path());
     first.start(box.programPath(), QStringList());
-    QVERIFY(first.waitForStarted());
+    QVERIFY(first.waitForStarted(patienceMs()));
     QTRY_VERIFY_WITH_TIMEOUT(box.readLog().contains("MainController Init.")
-                                 || first.state() == QProcess::NotRunning, 20000);
+                                 || first.state() == QProcess::NotRunning, patienceMs());
     QVERIFY2(first.state() == QProcess::Running, first.readAll().constData());
 
     QProcess second;
     second.setProcessEnvironment(ShellSandbox::childEnvironment(box.tempPath()));
     second.setWorkingDirectory(box.path());
     second.start(box.programPath(), QStringList());
-    QVERIFY(second.waitForStarted());
+    QVERIFY(second.waitForStarted(patienceMs()));
     const QByteArray said = standardErrorUntil(second, kAlreadyRunning);
     second.kill();
-    second.waitForFinished();
+    second.waitForFinished(patienceMs());
     QVERIFY2(said.contains(kAlreadyRunning), said.constData());
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(box.readLog().count("program already start."), 1);
     // Killed outright, the first leaves no lock behind: the next start runs.
     first.kill();
-    first.waitForFinished();
-    box.runProgram({}, 30000, [&box] { return box.readLog().count("MainController Init.") == 2; });
+    first.waitForFinished(patienceMs());
+    box.runProgram({}, [&box] { return box.readLog().count("MainController Init.") == 2; });
     QCOMPARE(box.readLog().count("MainController Init."), 2);
     QCOMPARE(box.readLog().count("program already start."), 1);
 }
@@ -282,7 +282,7 @@ void TestStartup::killedHolderReleasesTheLock()
             QFAIL("could not take the lock");
         printf("held\n");
         fflush(stdout);
-        QThread::sleep(60);
+        holdUntilInputEnds();
         return;
     }
     QTemporaryDir folder;
@@ -293,14 +293,14 @@ void TestStartup::killedHolderReleasesTheLock()
     QProcess holder;
     holder.setProcessEnvironment(env);
     holder.start(QCoreApplication::applicationFilePath(), { "killedHolderReleasesTheLock" });
-    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForStarted(patienceMs()));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("held"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("held"), patienceMs());
 
     SystemLock mine(path);
     QCOMPARE(mine.tryLock(), SystemLock::Busy);
     ::kill(pid_t(holder.processId()), SIGKILL);
-    QVERIFY(holder.waitForFinished());
+    QVERIFY(holder.waitForFinished(patienceMs()));
     QCOMPARE(mine.tryLock(), SystemLock::Acquired);
 }
 
@@ -315,7 +315,7 @@ void TestStartup::firstStartCreatesDatabaseLaterStartsDoNot()
         return [&box, starts] { return box.readLog().count("StandardInfo.db open success.") == starts
                                        && box.readLog().contains("Table create success."); };
     };
-    const SandboxRun first = box.runProgram({}, 30000, startedUp(1));
+    const SandboxRun first = box.runProgram({}, startedUp(1));
     QVERIFY2(first.exitStatus == QProcess::NormalExit || !first.finished, qPrintable(first.output));
     QVERIFY(QFile::exists(database));
     QCOMPARE(countRows(database), 1);
@@ -325,7 +325,7 @@ void TestStartup::firstStartCreatesDatabaseLaterStartsDoNot()
     QVERIFY(isLine(lines[1], "[Debug]", "StandardInfo.db open success."));
     QVERIFY(isLine(lines[2], "[Debug]", "Table create success."));
 
-    const SandboxRun second = box.runProgram({}, 30000, startedUp(2));
+    const SandboxRun second = box.runProgram({}, startedUp(2));
     Q_UNUSED(second);
     const QString log = box.readLog();
     QCOMPARE(log.count("StandardInfo.db open success."), 2);
@@ -436,12 +436,12 @@ void TestStartup::startupThatCannotGoOnSaysWhy()
     program.setProcessEnvironment(ShellSandbox::childEnvironment(temp.path()));
     program.setWorkingDirectory(temp.path());
     program.start(folder + "/Lumivex", QStringList());
-    QVERIFY(program.waitForStarted());
+    QVERIFY(program.waitForStarted(patienceMs()));
     const QByteArray expected = "Lumivex: " + message.toUtf8() + "\n";
     const QByteArray said = standardErrorUntil(program, expected);
     const bool stillShowing = program.state() == QProcess::Running;
     program.kill();
-    program.waitForFinished();
+    program.waitForFinished(patienceMs());
     QVERIFY2(said.contains(expected), said.constData());
     QVERIFY2(stillShowing, "the program ended before its message box was answered");
 }

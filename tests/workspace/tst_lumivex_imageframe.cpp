@@ -5,6 +5,7 @@
 #include "graphicspixmapitem.h"
 #include "graphicsrectitem.h"
 #include "lumivex_imageframe.h"
+#include "patience.h"
 #include "sceneitemtypes.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
@@ -228,7 +229,7 @@ private slots:
             runs.back()->setWorkingDirectory(boxes.back()->path());
             runs.back()->setProcessChannelMode(QProcess::MergedChannels);
             runs.back()->start(boxes.back()->programPath(), {bad.path, "0"});
-            QVERIFY(runs.back()->waitForStarted());
+            QVERIFY(runs.back()->waitForStarted(patienceMs()));
         }
         // Refused: the warning names the refusal and its reason. Loaded: the picture was analysed for its polarity.
         const auto done = [&](int i) {
@@ -241,13 +242,13 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < pictures.size(); ++i) {
-            while (!done(i) && runs[i]->state() == QProcess::Running && clock.elapsed() < 90000)
+            while (!done(i) && runs[i]->state() == QProcess::Running && clock.elapsed() < patienceMs())
                 runs[i]->waitForFinished(50);
         }
         for (int i = 0; i < pictures.size(); ++i) {
             const bool running = runs[i]->state() == QProcess::Running;
             runs[i]->kill();
-            runs[i]->waitForFinished();
+            runs[i]->waitForFinished(patienceMs());
             QVERIFY2(running, qPrintable(QString("%1: exit %2 (%3) %4").arg(pictures[i].name).arg(runs[i]->exitCode())
                                              .arg(runs[i]->exitStatus()).arg(QString(runs[i]->readAll()))));
             QVERIFY2(done(i), qPrintable(pictures[i].name + ": " + boxes[i]->readLog()));
@@ -600,7 +601,7 @@ private slots:
         const Qt::Key redoKey = redoModifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
         Fixture f;
         f.frame.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.frame));
+        QVERIFY(QTest::qWaitForWindowActive(&f.frame, patienceMs()));
         f.frame.undoStack->push(new MarkerCommand);
 
         QTest::keyClick(f.frame.view->viewport(), Qt::Key_Z, Qt::ControlModifier);
