@@ -1,4 +1,5 @@
 #include "ci_maincontrol.h"
+#include "keyboarddevice.h"
 #include "patience.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
@@ -73,6 +74,46 @@ QByteArray standardErrorUntil(QProcess& program, const QByteArray& expected)
 }
 
 const QByteArray kAlreadyRunning = "Lumivex is already running.\n";
+
+struct AnsweredRun
+{
+    QByteArray said;     // on standard error
+    bool waited = false; // still running once it had said so
+    bool ended = false;
+    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+    int exitCode = 0;
+};
+
+// Starts a program that should say expected on standard error and then wait
+// in a message box; answers the box with Enter and lets the program end.
+AnsweredRun runAnsweringTheBox(const QString& program, const QStringList& arguments, const QString& folder,
+                               const QString& tempPath, const QByteArray& expected)
+{
+    AnsweredRun run;
+    KeyboardDevice keyboard;
+    if (!keyboard.isValid()) {
+        run.said = keyboard.whyNot().toUtf8();
+        return run;
+    }
+    QProcessEnvironment environment = ShellSandbox::childEnvironment(tempPath);
+    keyboard.plugInto(environment);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForStarted(patienceMs()))
+        return run;
+    run.said = standardErrorUntil(process, expected);
+    run.waited = process.state() == QProcess::Running;
+    run.ended = keyboard.answerUntilEnded(process);
+    run.said += process.readAllStandardError();
+    run.exitStatus = process.exitStatus();
+    run.exitCode = process.exitCode();
+    return run;
+}
+
+// The exit code -1 as the system reports it.
+const int kExitMinusOne = 255;
 
 // Runs prepareApplication in this process, as the program's main() does.
 bool prepareThisApplication()
@@ -177,8 +218,8 @@ void TestStartup::fatalMessageIsLoggedBeforeTheProcessEnds()
 }
 
 // The real program, started while another holds the lock, says so on
-// standard error and in a box that waits for the user (none answers it in a
-// test), and touches neither the database nor the options.
+// standard error and in a box that waits for the user, touches neither the
+// database nor the options, and ends with -1 once the box is answered.
 void TestStartup::secondInstanceSaysSoAndTouchesNothing()
 {
     ShellSandbox box;
@@ -187,21 +228,20 @@ void TestStartup::secondInstanceSaysSoAndTouchesNothing()
     SystemLock first(box.tempPath() + "/forLVCheckOnly.lock");
     QCOMPARE(first.tryLock(), SystemLock::Acquired);
 
-    QProcess second;
-    second.setProcessEnvironment(ShellSandbox::childEnvironment(box.tempPath()));
-    second.setWorkingDirectory(box.path());
-    second.start(box.programPath(), { "/no/such/picture.tif", "1" });
-    QVERIFY(second.waitForStarted(patienceMs()));
-    const QByteArray said = standardErrorUntil(second, kAlreadyRunning);
-    const bool showing = second.state() == QProcess::Running;
-    second.kill();
-    second.waitForFinished(patienceMs());
-    QVERIFY2(said.contains(kAlreadyRunning), said.constData());
-    QVERIFY2(showing, "the second start ended before its message box was answered");
-    // The offscreen platform may add a warning of its own as the box shows.
-    const QStringList lines = logLines(box.readLog());
-    QVERIFY2(!lines.isEmpty() && isLine(lines[0], "[Debug]", "program already start."), qPrintable(box.readLog()));
-    QVERIFY2(!box.readLog().contains("MainController Init."), qPrintable(box.readLog()));
+    const AnsweredRun second = runAnsweringTheBox(box.programPath(), { "/no/such/picture.tif", "1" }, box.path(),
+                                                  box.tempPath(), kAlreadyRunning);
+    QVERIFY2(second.said.contains(kAlreadyRunning), second.said.constData());
+    QVERIFY2(second.waited, "the second start ended before its message box was answered");
+    QVERIFY(second.ended);
+    QCOMPARE(second.exitStatus, QProcess::NormalExit);
+    QCOMPARE(second.exitCode, kExitMinusOne);
+    // The framework's platform and keyboard add warnings of their own.
+    const QString log = box.readLog();
+    const QStringList lines = logLines(log);
+    QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                           [](const QString& line) { return isLine(line, "[Debug]", "program already start."); }),
+             1);
+    QVERIFY2(!log.contains("MainController Init."), qPrintable(log));
     QVERIFY(!QFileInfo::exists(box.path() + "/Databases"));
     QVERIFY(!QFileInfo::exists(box.path() + "/Ini"));
 
@@ -224,15 +264,11 @@ void TestStartup::secondInstanceOfARunningProgram()
                                  || first.state() == QProcess::NotRunning, patienceMs());
     QVERIFY2(first.state() == QProcess::Running, first.readAll().constData());
 
-    QProcess second;
-    second.setProcessEnvironment(ShellSandbox::childEnvironment(box.tempPath()));
-    second.setWorkingDirectory(box.path());
-    second.start(box.programPath(), QStringList());
-    QVERIFY(second.waitForStarted(patienceMs()));
-    const QByteArray said = standardErrorUntil(second, kAlreadyRunning);
-    second.kill();
-    second.waitForFinished(patienceMs());
-    QVERIFY2(said.contains(kAlreadyRunning), said.constData());
+    const AnsweredRun second = runAnsweringTheBox(box.programPath(), QStringList(), box.path(), box.tempPath(),
+                                                  kAlreadyRunning);
+    QVERIFY2(second.said.contains(kAlreadyRunning), second.said.constData());
+    QVERIFY(second.ended);
+    QCOMPARE(second.exitCode, kExitMinusOne);
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(box.readLog().count("program already start."), 1);
     // Killed outright, the first leaves no lock behind: the next start runs.
@@ -409,7 +445,8 @@ void TestStartup::startupThatCannotGoOnSaysWhy_data()
 }
 
 // The real program, started where it cannot go on, says why on standard error
-// (the message box then waits for the user) instead of ending unseen.
+// and in a message box that waits for the user, and ends abnormally once the
+// box is answered, instead of ending unseen.
 void TestStartup::startupThatCannotGoOnSaysWhy()
 {
     QFETCH(QString, cause);
@@ -432,18 +469,12 @@ void TestStartup::startupThatCannotGoOnSaysWhy()
     if (readOnly)
         QVERIFY(readOnly->makeReadOnly());
 
-    QProcess program;
-    program.setProcessEnvironment(ShellSandbox::childEnvironment(temp.path()));
-    program.setWorkingDirectory(temp.path());
-    program.start(folder + "/Lumivex", QStringList());
-    QVERIFY(program.waitForStarted(patienceMs()));
     const QByteArray expected = "Lumivex: " + message.toUtf8() + "\n";
-    const QByteArray said = standardErrorUntil(program, expected);
-    const bool stillShowing = program.state() == QProcess::Running;
-    program.kill();
-    program.waitForFinished(patienceMs());
-    QVERIFY2(said.contains(expected), said.constData());
-    QVERIFY2(stillShowing, "the program ended before its message box was answered");
+    const AnsweredRun run = runAnsweringTheBox(folder + "/Lumivex", QStringList(), temp.path(), temp.path(), expected);
+    QVERIFY2(run.said.contains(expected), run.said.constData());
+    QVERIFY2(run.waited, "the program ended before its message box was answered");
+    QVERIFY(run.ended);
+    QCOMPARE(run.exitStatus, QProcess::CrashExit);
 }
 
 void TestStartup::standardsDatabaseProblemIsToldAtStart_data()
