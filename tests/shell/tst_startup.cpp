@@ -1,4 +1,5 @@
 #include "ci_maincontrol.h"
+#include "filenamecodec.h"
 #include "keyboarddevice.h"
 #include "patience.h"
 #include "scriptedprompter.h"
@@ -14,6 +15,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include <signal.h>
 
@@ -147,6 +150,9 @@ private slots:
     void firstStartCreatesDatabaseLaterStartsDoNot();
     void commandLineSetsPictureAndType_data();
     void commandLineSetsPictureAndType();
+    void fileNamesKeepTheirBytes_data();
+    void fileNamesKeepTheirBytes();
+    void pictureNamedInLatin1LoadsFromTheCommandLine();
     void languageAndThemeFollowTheOptions_data();
     void languageAndThemeFollowTheOptions();
     void startupThatCannotGoOnSaysWhy_data();
@@ -394,6 +400,61 @@ void TestStartup::commandLineSetsPictureAndType()
     applyCommandLine(context, arguments);
     QCOMPARE(context->getPicPath(), picPath);
     QCOMPARE(context->getImageType(), imageType);
+}
+
+void TestStartup::fileNamesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // as the system names a file
+    QTest::addColumn<QString>("text");     // in the program
+    const auto escaped = [](const char* before, std::initializer_list<uchar> bytes, const char* after) {
+        QString text = QString::fromUtf8(before);
+        for (uchar byte : bytes)
+            text += QChar(ushort(0xDC00 + byte));
+        return text + QString::fromUtf8(after);
+    };
+    QTest::newRow("UTF-8") << QByteArray("/g/\xe8\x83\xb6.tif") << QString::fromUtf8("/g/胶.tif");
+    QTest::newRow("UTF-8 above U+FFFF") << QByteArray("\xf0\x9f\x94\xac.png") << QString::fromUtf8("🔬.png");
+    QTest::newRow("Latin-1") << QByteArray("gel\xe9.png") << escaped("gel", { 0xe9 }, ".png");
+    QTest::newRow("cut character") << QByteArray("\xe8\x83.tif") << escaped("", { 0xe8, 0x83 }, ".tif");
+    QTest::newRow("overlong slashes") << QByteArray("a\xc0\xaf\xe0\x80\xaf" "b")
+                                      << escaped("a", { 0xc0, 0xaf, 0xe0, 0x80, 0xaf }, "b");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << escaped("", { 0xed, 0xa0, 0x80 }, "");
+    QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << escaped("", { 0xf4, 0x90, 0x80, 0x80 }, "");
+    QTest::newRow("lone FF") << QByteArray("\xff\xe9\x83\xb6") << escaped("", { 0xff }, "\xe9\x83\xb6");
+}
+
+// File names are read from the system and written back byte for byte; valid
+// UTF-8 reads as the text it is.
+void TestStartup::fileNamesKeepTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    FileNameCodec* codec = FileNameCodec::instance();
+    QCOMPARE(codec->toUnicode(bytes), text);
+    QCOMPARE(codec->fromUnicode(text), bytes);
+}
+
+// The real program started on a picture whose name is Latin-1, not UTF-8:
+// the name reaches the decoder with its bytes and the picture loads.
+void TestStartup::pictureNamedInLatin1LoadsFromTheCommandLine()
+{
+    ShellSandbox box;
+    QVERIFY(box.isValid());
+    box.writeOptions({ { "LanguageID", 1 } });
+    const QByteArray name = QFile::encodeName(box.path()) + "/gel\xe9.png";
+    const QString written = box.path() + "/gel.png";
+    QVERIFY(cv::imwrite(QFile::encodeName(written).toStdString(), cv::Mat(60, 80, CV_8UC1, cv::Scalar(90))));
+    QCOMPARE(::rename(QFile::encodeName(written).constData(), name.constData()), 0);
+
+    // The shell hands the name over as bytes: this process could not.
+    QString printed;
+    for (const char byte : name)
+        printed += QString::asprintf("\\%03o", uchar(byte));
+    const SandboxRun run = box.run("/bin/sh", { "-c", "exec \"$0\" \"$(printf '" + printed + "')\" 2", box.programPath() },
+                                   [&box] { return box.readLog().contains(QRegularExpression("srcAvgIntensity|Warning.*Import")); });
+    QVERIFY2(run.started, qPrintable(run.output));
+    QVERIFY2(run.log.contains("srcAvgIntensity:"), qPrintable(run.log));
+    QVERIFY2(!run.log.contains("Import image failed."), qPrintable(run.log));
 }
 
 void TestStartup::languageAndThemeFollowTheOptions_data()
