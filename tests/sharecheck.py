@@ -7,6 +7,7 @@ hand to each share, without running them.
 usage: sharecheck.py CTEST   (run in the build folder)
 """
 import collections
+import concurrent.futures
 import contextlib
 import io
 import json
@@ -35,10 +36,13 @@ def share_tests(ctest):
     return shares
 
 
-def problems_of(shares):
+def listing_of(shares):
     environment = dict(os.environ)
     environment.update(shares[0][1])
-    listing = runshard.datatags(shares[0][0][1], environment)
+    return runshard.datatags(shares[0][0][1], environment)
+
+
+def problems_of(shares, listing):
     # Each line the program lists is one row: "Class function[ tag]".
     listed = collections.Counter(line for line in listing.stdout.splitlines() if line.strip())
     if not listed:
@@ -64,9 +68,12 @@ def main():
     shares = share_tests(sys.argv[1])
     if not shares:
         sys.exit("CTest lists no share tests")
+    # Starting the programs is what takes time: all at once.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
+        listings = dict(zip(shares, pool.map(listing_of, shares.values())))
     failed = False
     for program in sorted(shares):
-        problems, summary = problems_of(shares[program])
+        problems, summary = problems_of(shares[program], listings[program])
         print("%s: %s" % (program, summary))
         for problem in problems:
             print("  " + problem)

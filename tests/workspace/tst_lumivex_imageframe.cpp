@@ -220,7 +220,25 @@ private slots:
         const QList<BadPicture> pictures = makeBadPictures(dir.path());
         std::vector<std::unique_ptr<ShellSandbox>> boxes;
         std::vector<std::unique_ptr<QProcess>> runs;
+        // Refused: the warning names the refusal and its reason. Loaded: the picture was analysed for its polarity.
+        const auto done = [&](int i) {
+            const QString log = boxes[i]->readLog();
+            if (pictures[i].refusal.isEmpty())
+                return log.contains("srcAvgIntensity:");
+            return log.contains(QRegularExpression("\\[Warning\\][^\n]*" + QRegularExpression::escape(pictures[i].refusal)
+                                                   + "[^\n]*" + QRegularExpression::escape(pictures[i].reasonPart)));
+        };
+        const auto waitUntilDone = [&](int i) {
+            while (!done(i) && runs[i]->state() == QProcess::Running)
+                runs[i]->waitForFinished(50);
+        };
+        // No more programs starting up at once than there are cores: a start
+        // is a burst of work, and a burst of them all would starve the tests
+        // that run beside this one. Those done stay running until the end.
+        const int atOnce = qMax(1, QThread::idealThreadCount());
         for (const BadPicture& bad : pictures) {
+            if (int(runs.size()) >= atOnce)
+                waitUntilDone(int(runs.size()) - atOnce);
             boxes.push_back(std::make_unique<ShellSandbox>());
             QVERIFY(boxes.back()->isValid());
             boxes.back()->writeOptions({{"LanguageID", 1}});
@@ -231,20 +249,8 @@ private slots:
             runs.back()->start(boxes.back()->programPath(), {bad.path, "0"});
             QVERIFY(runs.back()->waitForStarted(patienceMs()));
         }
-        // Refused: the warning names the refusal and its reason. Loaded: the picture was analysed for its polarity.
-        const auto done = [&](int i) {
-            const QString log = boxes[i]->readLog();
-            if (pictures[i].refusal.isEmpty())
-                return log.contains("srcAvgIntensity:");
-            return log.contains(QRegularExpression("\\[Warning\\][^\n]*" + QRegularExpression::escape(pictures[i].refusal)
-                                                   + "[^\n]*" + QRegularExpression::escape(pictures[i].reasonPart)));
-        };
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < pictures.size(); ++i) {
-            while (!done(i) && runs[i]->state() == QProcess::Running && clock.elapsed() < patienceMs())
-                runs[i]->waitForFinished(50);
-        }
+        for (int i = 0; i < pictures.size(); ++i)
+            waitUntilDone(i);
         for (int i = 0; i < pictures.size(); ++i) {
             const bool running = runs[i]->state() == QProcess::Running;
             runs[i]->kill();
