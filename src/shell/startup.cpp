@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "ci_maincontrol.h"
+#include "filenamecodec.h"
 #include "prompter.h"
 #include "standardinfodb.h"
 #include "systemlock.h"
@@ -156,6 +157,8 @@ bool checkOnlyInstance()
 bool prepareApplication(QApplication& app, int argc, char** argv)
 {
     setFatalMessageBoxShown(true);
+    // Before any file is named: the program's own folder, the lock, the picture.
+    FileNameCodec::installForUtf8Locale();
     app.setOrganizationName(QStringLiteral("corvane"));
     app.setOrganizationDomain(QStringLiteral("corvane.com"));
     app.setApplicationName(QStringLiteral("Lumivex"));
@@ -167,12 +170,7 @@ bool prepareApplication(QApplication& app, int argc, char** argv)
     }
 
     CI_MainControl* context = CI_MainControl::instance();
-    // argv, not app.arguments(): the application object has already taken its
-    // own options out of it, and the path is UTF-8 whatever the locale.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromUtf8(argv[i]);
-    applyCommandLine(context, arguments);
+    applyCommandLine(context, commandLineArguments(argc, argv));
     applyLanguage(context);
     applyThemeStyleSheet(context);
     applyApplicationFont();
@@ -203,6 +201,16 @@ bool settleStandardsDatabase(StandardInfoDB* database)
         break;
     }
     return true;
+}
+
+QStringList commandLineArguments(int argc, char** argv)
+{
+    // argv as the system gave it, after the application object took its own
+    // options out: a file name keeps its bytes, whatever they are.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    return arguments;
 }
 
 void applyCommandLine(CI_MainControl* context, const QStringList& arguments)

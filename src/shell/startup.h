@@ -29,6 +29,8 @@ QString singleInstanceLockPath();
 bool prepareApplication(QApplication& app, int argc, char** argv);
 
 // The steps of prepareApplication after the context exists.
+// argv decoded the way the system's file names are (QFile::decodeName).
+QStringList commandLineArguments(int argc, char** argv);
 void applyCommandLine(CI_MainControl* context, const QStringList& arguments);
 void applyLanguage(CI_MainControl* context);
 void applyThemeStyleSheet(CI_MainControl* context);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include "panelwidgets.h"
+#include "patience.h"
+#include "timerticks.h"
 
 #include <QtTest>
 
@@ -158,19 +160,20 @@ private slots:
         QSignalSpy rectSignal(&panel, &ManualModeFrame::sig_Rect);
 
         DrawTool::drawShape = ShapeQuantifyRect;
-        QTRY_VERIFY_WITH_TIMEOUT(rect->isChecked(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(rect->isChecked(), patienceMs());
         // The scene returns to selection after a click without motion.
         DrawTool::drawShape = ShapeSelection;
-        QTRY_VERIFY_WITH_TIMEOUT(!rect->isChecked(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rect->isChecked(), patienceMs());
         QCOMPARE(rectSignal.count(), 0);
 
         // A button held down is left to the user's click.
+        TimerTicks polls(300);
         rect->setDown(true);
         DrawTool::drawShape = ShapeQuantifyRect;
-        QTest::qWait(700);
+        QVERIFY(polls.waitForAWholeTick());
         QVERIFY(!rect->isChecked());
         rect->setDown(false);
-        QTRY_VERIFY_WITH_TIMEOUT(rect->isChecked(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(rect->isChecked(), patienceMs());
     }
 
     void leavingTheTabSwitchesTheToolOff()
@@ -180,16 +183,17 @@ private slots:
         auto* rect = namedChild<QPushButton>(&panel, "pushButton_Rect");
         rect->click();
         panel.hide();
-        QTRY_COMPARE_WITH_TIMEOUT(DrawTool::drawShape, int(ShapeSelection), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(DrawTool::drawShape, int(ShapeSelection), patienceMs());
         QVERIFY(!rect->isChecked());
 
         // Another panel's tool is not touched while this one is hidden.
+        TimerTicks polls(300);
         DrawTool::drawShape = ShapeArrowLine;
-        QTest::qWait(400);
+        QVERIFY(polls.waitForAWholeTick());
         QCOMPARE(DrawTool::drawShape, int(ShapeArrowLine));
 
         panel.show();
-        QTest::qWait(400);
+        QVERIFY(polls.waitForAWholeTick());
         QVERIFY(!rect->isChecked());
     }
 
@@ -205,7 +209,7 @@ private slots:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {"unknownUnitIsFatal"});
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(patienceMs()));
         QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
         QVERIFY(child.readAll().contains("Unknow UnitType."));
     }

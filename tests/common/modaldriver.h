@@ -2,7 +2,10 @@
 // Drives dialogs that run their own event loop (exec): the action runs on the
 // next modal dialog of class T as soon as it is shown.
 
+#include "patience.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,19 +13,19 @@
 #include <memory>
 
 template <typename T>
-void whenModal(std::function<void(T*)> action, int timeoutMs = 10000)
+void whenModal(std::function<void(T*)> action)
 {
     auto* poll = new QTimer(qApp);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, waited, action, timeoutMs] {
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, action] {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
             poll->stop();
             poll->deleteLater();
             action(dialog);
             return;
         }
-        *waited += 10;
-        if (*waited > timeoutMs) {
+        if (waited->elapsed() > patienceMs()) {
             // Never leave a test hanging in a dialog nobody answers.
             poll->stop();
             poll->deleteLater();

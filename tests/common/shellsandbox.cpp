@@ -1,5 +1,6 @@
 #include "shellsandbox.h"
 
+#include "patience.h"
 #include "useropts.h"
 
 #include <QCoreApplication>
@@ -35,8 +36,7 @@ QString readText(const QString& path)
 }
 
 SandboxRun runChild(const QString& program, const QStringList& args, const QString& folder,
-                    const QProcessEnvironment& env, int timeoutMs,
-                    const std::function<bool()>& stopWhen)
+                    const QProcessEnvironment& env, const std::function<bool()>& stopWhen)
 {
     SandboxRun run;
     QProcess process;
@@ -44,12 +44,12 @@ SandboxRun runChild(const QString& program, const QStringList& args, const QStri
     process.setWorkingDirectory(folder);
     process.setProcessEnvironment(env);
     process.start(program, args);
-    run.started = process.waitForStarted(10000);
+    run.started = process.waitForStarted(patienceMs());
     if (!run.started)
         return run;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < timeoutMs) {
+    while (clock.elapsed() < patienceMs()) {
         if (process.waitForFinished(50)) {
             run.finished = true;
             break;
@@ -62,7 +62,7 @@ SandboxRun runChild(const QString& program, const QStringList& args, const QStri
     }
     if (!run.finished) {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(patienceMs());
     }
     run.exitStatus = process.exitStatus();
     run.exitCode = process.exitCode();
@@ -98,7 +98,7 @@ bool ShellSandbox::passed(const SandboxRun& run)
     return ok;
 }
 
-SandboxRun ShellSandbox::rerunCurrent(int timeoutMs)
+SandboxRun ShellSandbox::rerunCurrent()
 {
     QTemporaryDir folder;
     QDir(folder.path()).mkpath(QStringLiteral("tmp"));
@@ -112,7 +112,7 @@ SandboxRun ShellSandbox::rerunCurrent(int timeoutMs)
 
     QProcessEnvironment env = childEnvironment(folder.path() + QStringLiteral("/tmp"));
     env.insert(QString::fromLatin1(kInsideVar), QStringLiteral("1"));
-    return runChild(copy, { selector }, folder.path(), env, timeoutMs, {});
+    return runChild(copy, { selector }, folder.path(), env, {});
 }
 
 ShellSandbox::ShellSandbox()
@@ -142,10 +142,14 @@ QString ShellSandbox::programPath() const
     return dir.path() + QStringLiteral("/Lumivex");
 }
 
-SandboxRun ShellSandbox::runProgram(const QStringList& args, int timeoutMs,
-                                    const std::function<bool()>& stopWhen)
+SandboxRun ShellSandbox::runProgram(const QStringList& args, const std::function<bool()>& stopWhen)
 {
-    return runChild(programPath(), args, path(), childEnvironment(tempPath()), timeoutMs, stopWhen);
+    return run(programPath(), args, stopWhen);
+}
+
+SandboxRun ShellSandbox::run(const QString& program, const QStringList& args, const std::function<bool()>& stopWhen)
+{
+    return runChild(program, args, path(), childEnvironment(tempPath()), stopWhen);
 }
 
 QString ShellSandbox::readLog() const

@@ -28,8 +28,9 @@ public:
     static bool inside();
 
     // Runs the current test function (and data row) again in a copy of this
-    // test program in a fresh folder, which is removed afterwards.
-    static SandboxRun rerunCurrent(int timeoutMs = 60000);
+    // test program in a fresh folder, which is removed afterwards. It may take
+    // as long as CTest gives the test (patience.h).
+    static SandboxRun rerunCurrent();
     // Whether the copy finished and exited with 0. When not, its whole output
     // goes to standard error too: a test message is cut short, and a
     // sanitizer's report at exit is long.
@@ -43,9 +44,13 @@ public:
     QString tempPath() const;
     QString programPath() const;
     // Runs the Lumivex copy; when stopWhen is given it is polled every 50 ms
-    // and the program is killed a second after it holds (or at the deadline).
-    SandboxRun runProgram(const QStringList& args, int timeoutMs = 30000,
-                          const std::function<bool()>& stopWhen = {});
+    // and the program is killed a second after it holds. A program that does
+    // neither end nor reach stopWhen is waited for as long as CTest lets the
+    // test run.
+    SandboxRun runProgram(const QStringList& args, const std::function<bool()>& stopWhen = {});
+    // The same for another program (a shell that starts the copy, say), in
+    // the folder and environment of the copy.
+    SandboxRun run(const QString& program, const QStringList& args, const std::function<bool()>& stopWhen = {});
     QString readLog() const;
     // Writes integer options the way the program stores them.
     void writeOptions(const QList<QPair<QString, int>>& options);

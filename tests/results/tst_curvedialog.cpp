@@ -1,5 +1,6 @@
 #include "curvedialog.h"
 #include "panelwidgets.h"
+#include "patience.h"
 #include "scriptedprompter.h"
 
 #include <QLabel>
@@ -286,7 +287,7 @@ private slots:
     {
         CurveDialog dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, patienceMs()));
         QLabel* tip = tipLabel(dialog, 0);
         QVERIFY(tip);
         dialog.slot_MWHovered(QPointF(0.45, 2.17609), true);

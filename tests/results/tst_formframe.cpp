@@ -4,6 +4,7 @@
 #include "formframe.h"
 #include "mytablewidget.h"
 #include "mytablewidgetwidthcopy.h"
+#include "patience.h"
 #include "resultexport.h"
 #include "scriptedprompter.h"
 #include "smallfilesystem.h"
@@ -76,7 +77,7 @@ QJsonObject pythonReport(const QString& interpreter, const char* script, const Q
 {
     QProcess python;
     python.start(interpreter, { "-c", script, path });
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+    if (!python.waitForFinished(patienceMs()) || python.exitCode() != 0) {
         qWarning() << python.readAllStandardError();
         return QJsonObject();
     }
@@ -181,7 +182,7 @@ private:
         form.resize(900, 320);
         form.show();
         QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, patienceMs()));
     }
 
     // One turn of the wheel over a widget: delta -120 a notch down.
@@ -446,7 +447,7 @@ private slots:
         form.findChild<QTabWidget*>("tabWidget_Form")->setCurrentIndex(1);
         form.resize(900, 200);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, patienceMs()));
         auto* table = form.findChild<MyTableWidgetWidthCopy*>("tableWidget_MForm");
         QCOMPARE(table->horizontalHeaderItem(7)->text(),
                  chinese ? QString::fromUtf8("绝对定量") : QString("Abs Quant"));

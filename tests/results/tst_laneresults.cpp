@@ -1,5 +1,6 @@
 #include "globalproperties.h"
 #include "laneresults.h"
+#include "patience.h"
 
 #include <QtTest>
 
@@ -333,7 +334,7 @@ private slots:
         env.insert("LANERESULTS_FATAL_CHILD", "1");
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), { "unknownBandTypeIsFatal" });
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(patienceMs()));
         QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
         QVERIFY((child.readAllStandardOutput() + child.readAllStandardError()).contains("Unknow BandType."));
     }

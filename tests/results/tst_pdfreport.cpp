@@ -4,6 +4,7 @@
 #include "laneresults.h"
 #include "mytablewidget.h"
 #include "panelwidgets.h"
+#include "patience.h"
 #include "pdfexportdialog.h"
 #include "pdfreport.h"
 #include "resulttable.h"
@@ -22,7 +23,7 @@ QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    if (!process.waitForFinished(patienceMs()) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }

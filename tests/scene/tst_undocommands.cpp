@@ -17,6 +17,7 @@
 #include "graphicsarrowlineitem.h"
 #include "graphicstextitem.h"
 #include "lanecommands.h"
+#include "patience.h"
 #include "picturecommands.h"
 #include "scenesnapshot.h"
 #include "shapecommands.h"
@@ -1291,7 +1292,7 @@ void TestUndoCommands::unknownBandTypeIsFatal()
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
                 {QString("unknownBandTypeIsFatal:%1").arg(QTest::currentDataTag())});
-    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.waitForFinished(patienceMs()));
     const QString output = QString::fromUtf8(child.readAllStandardError() + child.readAllStandardOutput());
     QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, qPrintable(output));
     QVERIFY2(output.contains("Unknow BandType."), qPrintable(output));

@@ -1,4 +1,5 @@
 #include "filesaving.h"
+#include "patience.h"
 #include "scriptedprompter.h"
 
 #include <QDir>
@@ -309,7 +310,7 @@ void TestFileSaving::killedWriteLeavesNothingForTheNextOne()
             f.flush();
             printf("writing\n");
             fflush(stdout);
-            QThread::sleep(60);
+            holdUntilInputEnds();
             return false;
         });
         return;
@@ -343,9 +344,9 @@ void TestFileSaving::killedWriteLeavesNothingForTheNextOne()
     env.insert("LUMIVEX_TEST_TARGET", target);
     writer.setProcessEnvironment(env);
     writer.start(QCoreApplication::applicationFilePath(), { "killedWriteLeavesNothingForTheNextOne" });
-    QVERIFY(writer.waitForStarted());
+    QVERIFY(writer.waitForStarted(patienceMs()));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += writer.readAllStandardOutput()).contains("writing"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((said += writer.readAllStandardOutput()).contains("writing"), patienceMs());
     QStringList leftover = entries();
     for (const QString& name : others)
         leftover.removeOne(name);
@@ -356,7 +357,7 @@ void TestFileSaving::killedWriteLeavesNothingForTheNextOne()
     QVERIFY(writeThroughTemporary(target, writeNew));
     QVERIFY(QFile::exists(leftoverPath));
     ::kill(pid_t(writer.processId()), SIGKILL);
-    QVERIFY(writer.waitForFinished());
+    QVERIFY(writer.waitForFinished(patienceMs()));
     QVERIFY(QFile::exists(leftoverPath));
 
     QVERIFY(writeThroughTemporary(target, writeNew));

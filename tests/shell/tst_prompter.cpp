@@ -1,4 +1,5 @@
 #include "prompter.h"
+#include "patience.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -26,7 +27,7 @@ private slots:
         QFETCH(bool, answer);
         QWidget parent;
         parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QVERIFY(QTest::qWaitForWindowExposed(&parent, patienceMs()));
 
         bool yesWasDrawnPressed = false;
         bool stillOpen = false;

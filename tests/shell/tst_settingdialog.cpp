@@ -6,6 +6,7 @@
 #include "lumivex_imageframe.h"
 #include "modaldriver.h"
 #include "panelwidgets.h"
+#include "patience.h"
 #include "scriptedprompter.h"
 #include "settingdialog.h"
 #include "shellsandbox.h"
@@ -123,16 +124,16 @@ private slots:
         dialog.show();
         QVERIFY(chineseInstalled());
         QVERIFY(button(&dialog, "pushButton_Chinese")->isChecked());
-        QTRY_COMPARE(dialog.windowTitle(), QString::fromUtf8("设置"));
-        QTRY_COMPARE(setting->text(), QString::fromUtf8("设置"));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.windowTitle(), QString::fromUtf8("设置"), patienceMs());
+        QTRY_COMPARE_WITH_TIMEOUT(setting->text(), QString::fromUtf8("设置"), patienceMs());
         auto* settingTabs = namedChild<QTabWidget>(&dialog, "tabWidget_Setting");
         auto* about = namedChild<QLabel>(&dialog, "label_Version");
 
         button(&dialog, "pushButton_English")->click();
         QCOMPARE(storedOption(LanguageID), 1);
         QVERIFY(!chineseInstalled());
-        QTRY_COMPARE(window.windowTitle(), QString("Lumivex ") + VERSION_TEXT);
-        QTRY_COMPARE(setting->text(), QString("Setting"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QString("Lumivex ") + VERSION_TEXT, patienceMs());
+        QTRY_COMPARE_WITH_TIMEOUT(setting->text(), QString("Setting"), patienceMs());
         QCOMPARE(tabs->tabText(3), QString("Mol.W Analy"));
         QCOMPARE(fit->text(), QString("Log-linear fit"));
         QCOMPARE(dialog.windowTitle(), QString("Setting"));
@@ -143,10 +144,11 @@ private slots:
 
         button(&dialog, "pushButton_Chinese")->click();
         QCOMPARE(storedOption(LanguageID), 0);
-        QTRY_COMPARE(window.windowTitle(),
-                     QCoreApplication::translate("CI_MainWidget", "Lumivex ") + VERSION_TEXT);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(),
+                                  QCoreApplication::translate("CI_MainWidget", "Lumivex ") + VERSION_TEXT,
+                                  patienceMs());
         QVERIFY(window.windowTitle() != QString("Lumivex ") + VERSION_TEXT);
-        QTRY_COMPARE(setting->text(), QString::fromUtf8("设置"));
+        QTRY_COMPARE_WITH_TIMEOUT(setting->text(), QString::fromUtf8("设置"), patienceMs());
         QCOMPARE(tabs->tabText(3), QString::fromUtf8("分子量分析"));
         QCOMPARE(fit->text(), QString::fromUtf8("对数线性拟合"));
         QCOMPARE(dialog.windowTitle(), QString::fromUtf8("设置"));
@@ -159,7 +161,7 @@ private slots:
         QCOMPARE(CI_MainControl::instance()->getThemeID(), 1);
         QCOMPARE(qApp->styleSheet(), themeStyleSheet(1));
         QVERIFY(qApp->styleSheet().contains("#32B16C"));
-        QTRY_VERIFY(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 1), patienceMs());
         QVERIFY(tabIconIs(tabs, 3, Lumivex_FuncsFrame::IconNormal, 1));
         QVERIFY(!button(&dialog, "pushButton_ThemeBlue")->isChecked());
 
@@ -172,7 +174,7 @@ private slots:
         button(&dialog, "pushButton_ThemeBlue")->click();
         QCOMPARE(storedOption(ThemeID), 0);
         QCOMPARE(qApp->styleSheet(), themeStyleSheet(0));
-        QTRY_VERIFY(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 0), patienceMs());
     }
 
     // A missing manual asks for any PDF viewer, in the language in force.

@@ -1,6 +1,7 @@
 #include "hoverbutton.h"
 #include "myfontcombobox.h"
 #include "myslider.h"
+#include "patience.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QtTest>
@@ -72,7 +73,7 @@ private slots:
         slider->setGeometry(0, 0, 200, 20);
         parent.resize(220, 40);
         parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QVERIFY(QTest::qWaitForWindowExposed(&parent, patienceMs()));
 
         QSignalSpy moved(slider, &QSlider::sliderMoved);
         QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(x, 10));

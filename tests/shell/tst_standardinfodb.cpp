@@ -1,7 +1,9 @@
 #include "globalproperties.h"
+#include "patience.h"
 #include "shellsandbox.h"
 #include "standardinfodb.h"
 #include "standardsfixtures.h"
+#include "workclock.h"
 
 #include <QSqlQuery>
 #include <QTranslator>
@@ -245,7 +247,7 @@ void TestStandardInfoDB::simultaneousFirstStartsSeedOnce()
         runs.back()->start(copy, { "simultaneousFirstStartsSeedOnce" });
     }
     for (auto& run : runs) {
-        QVERIFY(run->waitForFinished(60000));
+        QVERIFY(run->waitForFinished(patienceMs()));
         QVERIFY2(run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0,
                  run->readAll().constData());
     }
@@ -495,10 +497,9 @@ void TestStandardInfoDB::fileHeldByAnotherProgramIsInUse()
     ForeignHold hold(file, exclusive);
     QVERIFY(hold.isHolding());
 
-    QElapsedTimer clock;
-    clock.start();
+    const WorkClock clock;
     StandardInfoDB db;
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.asleepMs() < 3000, qPrintable(QString::number(clock.asleepMs())));
     QCOMPARE(db.openOutcome(), StandardInfoDB::InUse);
     QVERIFY(db.keptAsidePath().isEmpty());
     QVERIFY2(db.openNotice().startsWith("The standards database is in use by another program:\n" + file + "\n"),

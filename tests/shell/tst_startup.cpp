@@ -1,4 +1,7 @@
 #include "ci_maincontrol.h"
+#include "filenamecodec.h"
+#include "keyboarddevice.h"
+#include "patience.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
 #include "smallfilesystem.h"
@@ -12,6 +15,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include <signal.h>
 
@@ -58,14 +63,13 @@ int countRows(const QString& databaseFile)
     return rows;
 }
 
-// What program says on standard error until it has said expected, has
-// ended, or 30 s have passed.
+// What program says on standard error until it has said expected or has ended.
 QByteArray standardErrorUntil(QProcess& program, const QByteArray& expected)
 {
     QByteArray said;
     QElapsedTimer clock;
     clock.start();
-    while (!said.contains(expected) && program.state() == QProcess::Running && clock.elapsed() < 30000) {
+    while (!said.contains(expected) && program.state() == QProcess::Running && clock.elapsed() < patienceMs()) {
         program.waitForReadyRead(100);
         said += program.readAllStandardError();
     }
@@ -73,6 +77,46 @@ QByteArray standardErrorUntil(QProcess& program, const QByteArray& expected)
 }
 
 const QByteArray kAlreadyRunning = "Lumivex is already running.\n";
+
+struct AnsweredRun
+{
+    QByteArray said;     // on standard error
+    bool waited = false; // still running once it had said so
+    bool ended = false;
+    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+    int exitCode = 0;
+};
+
+// Starts a program that should say expected on standard error and then wait
+// in a message box; answers the box with Enter and lets the program end.
+AnsweredRun runAnsweringTheBox(const QString& program, const QStringList& arguments, const QString& folder,
+                               const QString& tempPath, const QByteArray& expected)
+{
+    AnsweredRun run;
+    KeyboardDevice keyboard;
+    if (!keyboard.isValid()) {
+        run.said = keyboard.whyNot().toUtf8();
+        return run;
+    }
+    QProcessEnvironment environment = ShellSandbox::childEnvironment(tempPath);
+    keyboard.plugInto(environment);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForStarted(patienceMs()))
+        return run;
+    run.said = standardErrorUntil(process, expected);
+    run.waited = process.state() == QProcess::Running;
+    run.ended = keyboard.answerUntilEnded(process);
+    run.said += process.readAllStandardError();
+    run.exitStatus = process.exitStatus();
+    run.exitCode = process.exitCode();
+    return run;
+}
+
+// The exit code -1 as the system reports it.
+const int kExitMinusOne = 255;
 
 // Runs prepareApplication in this process, as the program's main() does.
 bool prepareThisApplication()
@@ -106,6 +150,9 @@ private slots:
     void firstStartCreatesDatabaseLaterStartsDoNot();
     void commandLineSetsPictureAndType_data();
     void commandLineSetsPictureAndType();
+    void fileNamesKeepTheirBytes_data();
+    void fileNamesKeepTheirBytes();
+    void pictureNamedInLatin1LoadsFromTheCommandLine();
     void languageAndThemeFollowTheOptions_data();
     void languageAndThemeFollowTheOptions();
     void startupThatCannotGoOnSaysWhy_data();
@@ -177,8 +224,8 @@ void TestStartup::fatalMessageIsLoggedBeforeTheProcessEnds()
 }
 
 // The real program, started while another holds the lock, says so on
-// standard error and in a box that waits for the user (none answers it in a
-// test), and touches neither the database nor the options.
+// standard error and in a box that waits for the user, touches neither the
+// database nor the options, and ends with -1 once the box is answered.
 void TestStartup::secondInstanceSaysSoAndTouchesNothing()
 {
     ShellSandbox box;
@@ -187,21 +234,20 @@ void TestStartup::secondInstanceSaysSoAndTouchesNothing()
     SystemLock first(box.tempPath() + "/forLVCheckOnly.lock");
     QCOMPARE(first.tryLock(), SystemLock::Acquired);
 
-    QProcess second;
-    second.setProcessEnvironment(ShellSandbox::childEnvironment(box.tempPath()));
-    second.setWorkingDirectory(box.path());
-    second.start(box.programPath(), { "/no/such/picture.tif", "1" });
-    QVERIFY(second.waitForStarted());
-    const QByteArray said = standardErrorUntil(second, kAlreadyRunning);
-    const bool showing = second.state() == QProcess::Running;
-    second.kill();
-    second.waitForFinished();
-    QVERIFY2(said.contains(kAlreadyRunning), said.constData());
-    QVERIFY2(showing, "the second start ended before its message box was answered");
-    // The offscreen platform may add a warning of its own as the box shows.
-    const QStringList lines = logLines(box.readLog());
-    QVERIFY2(!lines.isEmpty() && isLine(lines[0], "[Debug]", "program already start."), qPrintable(box.readLog()));
-    QVERIFY2(!box.readLog().contains("MainController Init."), qPrintable(box.readLog()));
+    const AnsweredRun second = runAnsweringTheBox(box.programPath(), { "/no/such/picture.tif", "1" }, box.path(),
+                                                  box.tempPath(), kAlreadyRunning);
+    QVERIFY2(second.said.contains(kAlreadyRunning), second.said.constData());
+    QVERIFY2(second.waited, "the second start ended before its message box was answered");
+    QVERIFY(second.ended);
+    QCOMPARE(second.exitStatus, QProcess::NormalExit);
+    QCOMPARE(second.exitCode, kExitMinusOne);
+    // The framework's platform and keyboard add warnings of their own.
+    const QString log = box.readLog();
+    const QStringList lines = logLines(log);
+    QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                           [](const QString& line) { return isLine(line, "[Debug]", "program already start."); }),
+             1);
+    QVERIFY2(!log.contains("MainController Init."), qPrintable(log));
     QVERIFY(!QFileInfo::exists(box.path() + "/Databases"));
     QVERIFY(!QFileInfo::exists(box.path() + "/Ini"));
 
@@ -219,26 +265,22 @@ void TestStartup::secondInstanceOfARunningProgram()
     first.setProcessEnvironment(ShellSandbox::childEnvironment(box.tempPath()));
     first.setWorkingDirectory(box.path());
     first.start(box.programPath(), QStringList());
-    QVERIFY(first.waitForStarted());
+    QVERIFY(first.waitForStarted(patienceMs()));
     QTRY_VERIFY_WITH_TIMEOUT(box.readLog().contains("MainController Init.")
-                                 || first.state() == QProcess::NotRunning, 20000);
+                                 || first.state() == QProcess::NotRunning, patienceMs());
     QVERIFY2(first.state() == QProcess::Running, first.readAll().constData());
 
-    QProcess second;
-    second.setProcessEnvironment(ShellSandbox::childEnvironment(box.tempPath()));
-    second.setWorkingDirectory(box.path());
-    second.start(box.programPath(), QStringList());
-    QVERIFY(second.waitForStarted());
-    const QByteArray said = standardErrorUntil(second, kAlreadyRunning);
-    second.kill();
-    second.waitForFinished();
-    QVERIFY2(said.contains(kAlreadyRunning), said.constData());
+    const AnsweredRun second = runAnsweringTheBox(box.programPath(), QStringList(), box.path(), box.tempPath(),
+                                                  kAlreadyRunning);
+    QVERIFY2(second.said.contains(kAlreadyRunning), second.said.constData());
+    QVERIFY(second.ended);
+    QCOMPARE(second.exitCode, kExitMinusOne);
     QCOMPARE(first.state(), QProcess::Running);
     QCOMPARE(box.readLog().count("program already start."), 1);
     // Killed outright, the first leaves no lock behind: the next start runs.
     first.kill();
-    first.waitForFinished();
-    box.runProgram({}, 30000, [&box] { return box.readLog().count("MainController Init.") == 2; });
+    first.waitForFinished(patienceMs());
+    box.runProgram({}, [&box] { return box.readLog().count("MainController Init.") == 2; });
     QCOMPARE(box.readLog().count("MainController Init."), 2);
     QCOMPARE(box.readLog().count("program already start."), 1);
 }
@@ -282,7 +324,7 @@ void TestStartup::killedHolderReleasesTheLock()
             QFAIL("could not take the lock");
         printf("held\n");
         fflush(stdout);
-        QThread::sleep(60);
+        holdUntilInputEnds();
         return;
     }
     QTemporaryDir folder;
@@ -293,14 +335,14 @@ void TestStartup::killedHolderReleasesTheLock()
     QProcess holder;
     holder.setProcessEnvironment(env);
     holder.start(QCoreApplication::applicationFilePath(), { "killedHolderReleasesTheLock" });
-    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForStarted(patienceMs()));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("held"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("held"), patienceMs());
 
     SystemLock mine(path);
     QCOMPARE(mine.tryLock(), SystemLock::Busy);
     ::kill(pid_t(holder.processId()), SIGKILL);
-    QVERIFY(holder.waitForFinished());
+    QVERIFY(holder.waitForFinished(patienceMs()));
     QCOMPARE(mine.tryLock(), SystemLock::Acquired);
 }
 
@@ -315,7 +357,7 @@ void TestStartup::firstStartCreatesDatabaseLaterStartsDoNot()
         return [&box, starts] { return box.readLog().count("StandardInfo.db open success.") == starts
                                        && box.readLog().contains("Table create success."); };
     };
-    const SandboxRun first = box.runProgram({}, 30000, startedUp(1));
+    const SandboxRun first = box.runProgram({}, startedUp(1));
     QVERIFY2(first.exitStatus == QProcess::NormalExit || !first.finished, qPrintable(first.output));
     QVERIFY(QFile::exists(database));
     QCOMPARE(countRows(database), 1);
@@ -325,7 +367,7 @@ void TestStartup::firstStartCreatesDatabaseLaterStartsDoNot()
     QVERIFY(isLine(lines[1], "[Debug]", "StandardInfo.db open success."));
     QVERIFY(isLine(lines[2], "[Debug]", "Table create success."));
 
-    const SandboxRun second = box.runProgram({}, 30000, startedUp(2));
+    const SandboxRun second = box.runProgram({}, startedUp(2));
     Q_UNUSED(second);
     const QString log = box.readLog();
     QCOMPARE(log.count("StandardInfo.db open success."), 2);
@@ -358,6 +400,61 @@ void TestStartup::commandLineSetsPictureAndType()
     applyCommandLine(context, arguments);
     QCOMPARE(context->getPicPath(), picPath);
     QCOMPARE(context->getImageType(), imageType);
+}
+
+void TestStartup::fileNamesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // as the system names a file
+    QTest::addColumn<QString>("text");     // in the program
+    const auto escaped = [](const char* before, std::initializer_list<uchar> bytes, const char* after) {
+        QString text = QString::fromUtf8(before);
+        for (uchar byte : bytes)
+            text += QChar(ushort(0xDC00 + byte));
+        return text + QString::fromUtf8(after);
+    };
+    QTest::newRow("UTF-8") << QByteArray("/g/\xe8\x83\xb6.tif") << QString::fromUtf8("/g/胶.tif");
+    QTest::newRow("UTF-8 above U+FFFF") << QByteArray("\xf0\x9f\x94\xac.png") << QString::fromUtf8("🔬.png");
+    QTest::newRow("Latin-1") << QByteArray("gel\xe9.png") << escaped("gel", { 0xe9 }, ".png");
+    QTest::newRow("cut character") << QByteArray("\xe8\x83.tif") << escaped("", { 0xe8, 0x83 }, ".tif");
+    QTest::newRow("overlong slashes") << QByteArray("a\xc0\xaf\xe0\x80\xaf" "b")
+                                      << escaped("a", { 0xc0, 0xaf, 0xe0, 0x80, 0xaf }, "b");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << escaped("", { 0xed, 0xa0, 0x80 }, "");
+    QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << escaped("", { 0xf4, 0x90, 0x80, 0x80 }, "");
+    QTest::newRow("lone FF") << QByteArray("\xff\xe9\x83\xb6") << escaped("", { 0xff }, "\xe9\x83\xb6");
+}
+
+// File names are read from the system and written back byte for byte; valid
+// UTF-8 reads as the text it is.
+void TestStartup::fileNamesKeepTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    FileNameCodec* codec = FileNameCodec::instance();
+    QCOMPARE(codec->toUnicode(bytes), text);
+    QCOMPARE(codec->fromUnicode(text), bytes);
+}
+
+// The real program started on a picture whose name is Latin-1, not UTF-8:
+// the name reaches the decoder with its bytes and the picture loads.
+void TestStartup::pictureNamedInLatin1LoadsFromTheCommandLine()
+{
+    ShellSandbox box;
+    QVERIFY(box.isValid());
+    box.writeOptions({ { "LanguageID", 1 } });
+    const QByteArray name = QFile::encodeName(box.path()) + "/gel\xe9.png";
+    const QString written = box.path() + "/gel.png";
+    QVERIFY(cv::imwrite(QFile::encodeName(written).toStdString(), cv::Mat(60, 80, CV_8UC1, cv::Scalar(90))));
+    QCOMPARE(::rename(QFile::encodeName(written).constData(), name.constData()), 0);
+
+    // The shell hands the name over as bytes: this process could not.
+    QString printed;
+    for (const char byte : name)
+        printed += QString::asprintf("\\%03o", uchar(byte));
+    const SandboxRun run = box.run("/bin/sh", { "-c", "exec \"$0\" \"$(printf '" + printed + "')\" 2", box.programPath() },
+                                   [&box] { return box.readLog().contains(QRegularExpression("srcAvgIntensity|Warning.*Import")); });
+    QVERIFY2(run.started, qPrintable(run.output));
+    QVERIFY2(run.log.contains("srcAvgIntensity:"), qPrintable(run.log));
+    QVERIFY2(!run.log.contains("Import image failed."), qPrintable(run.log));
 }
 
 void TestStartup::languageAndThemeFollowTheOptions_data()
@@ -409,7 +506,8 @@ void TestStartup::startupThatCannotGoOnSaysWhy_data()
 }
 
 // The real program, started where it cannot go on, says why on standard error
-// (the message box then waits for the user) instead of ending unseen.
+// and in a message box that waits for the user, and ends abnormally once the
+// box is answered, instead of ending unseen.
 void TestStartup::startupThatCannotGoOnSaysWhy()
 {
     QFETCH(QString, cause);
@@ -432,18 +530,12 @@ void TestStartup::startupThatCannotGoOnSaysWhy()
     if (readOnly)
         QVERIFY(readOnly->makeReadOnly());
 
-    QProcess program;
-    program.setProcessEnvironment(ShellSandbox::childEnvironment(temp.path()));
-    program.setWorkingDirectory(temp.path());
-    program.start(folder + "/Lumivex", QStringList());
-    QVERIFY(program.waitForStarted());
     const QByteArray expected = "Lumivex: " + message.toUtf8() + "\n";
-    const QByteArray said = standardErrorUntil(program, expected);
-    const bool stillShowing = program.state() == QProcess::Running;
-    program.kill();
-    program.waitForFinished();
-    QVERIFY2(said.contains(expected), said.constData());
-    QVERIFY2(stillShowing, "the program ended before its message box was answered");
+    const AnsweredRun run = runAnsweringTheBox(folder + "/Lumivex", QStringList(), temp.path(), temp.path(), expected);
+    QVERIFY2(run.said.contains(expected), run.said.constData());
+    QVERIFY2(run.waited, "the program ended before its message box was answered");
+    QVERIFY(run.ended);
+    QCOMPARE(run.exitStatus, QProcess::CrashExit);
 }
 
 void TestStartup::standardsDatabaseProblemIsToldAtStart_data()

@@ -1,4 +1,5 @@
 #include "mytabwidget.h"
+#include "patience.h"
 #include "tabbar.h"
 
 #include <QtTest>
@@ -29,7 +30,7 @@ private slots:
         window.resize(400, 600);
         tabs->resize(400, 600);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, patienceMs()));
 
         TabBar* bar = barOf(tabs);
         QVERIFY(bar);

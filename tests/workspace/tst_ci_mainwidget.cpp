@@ -3,6 +3,7 @@
 #include "globalproperties.h"
 #include "graphicspixmapitem.h"
 #include "lumivex_imageframe.h"
+#include "patience.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
 #include "workspacefixtures.h"
@@ -44,9 +45,9 @@ private slots:
         const QString translated = QCoreApplication::translate("CI_MainWidget", "Lumivex ");
         QVERIFY(translated != "Lumivex ");
         // The framework posts the language change to every window.
-        QTRY_COMPARE(window.windowTitle(), translated + VERSION_TEXT);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), translated + VERSION_TEXT, patienceMs());
         QCoreApplication::removeTranslator(&chinese);
-        QTRY_COMPARE(window.windowTitle(), QString("Lumivex v1.1.2.0702"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QString("Lumivex v1.1.2.0702"), patienceMs());
     }
 
     void closingWithoutImageAsksNothing()
@@ -75,7 +76,7 @@ private slots:
         window.show();
         auto* frame = window.findChild<Lumivex_ImageFrame*>();
         QVERIFY(frame);
-        QTRY_VERIFY(frame->pixmapItem);
+        QTRY_VERIFY_WITH_TIMEOUT(frame->pixmapItem, patienceMs());
         prompter->asked.clear();
 
         prompter->answers.enqueue(true); // save, then cancel the file dialog
@@ -108,7 +109,7 @@ private slots:
         ScriptedPrompter* prompter = ScriptedPrompter::install();
         CI_MainWidget window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, patienceMs()));
         auto* image = window.findChild<Lumivex_ImageFrame*>();
         image->timer.stop();
         image->isFirstTickDone = true;

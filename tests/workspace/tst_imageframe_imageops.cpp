@@ -14,6 +14,7 @@
 #include "lanemanualdialog.h"
 #include "lumivex_imageframe.h"
 #include "modaldriver.h"
+#include "patience.h"
 #include "scenemouse.h"
 #include "sceneitemtypes.h"
 #include "scriptedprompter.h"
@@ -543,7 +544,7 @@ private slots:
         SANDBOXED();
         Fixture f;
         QVERIFY(f.frame.loadImage(colourPicture(), Others));
-        QVERIFY(QTest::qWaitForWindowExposed(&f.frame));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.frame, patienceMs()));
         const QImage first = f.shown();
         const cv::Mat firstWork = f.frame.workMat.clone();
         QSignalSpy buttons(&f.frame, &Lumivex_ImageFrame::sig_EnableButtons);

@@ -7,6 +7,7 @@
 #include "graphicsquantifyrectitem.h"
 #include "graphicsrectitem.h"
 #include "lumivex_imageframe.h"
+#include "patience.h"
 #include "scenemouse.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
@@ -518,10 +519,10 @@ private slots:
         QTranslator chinese;
         QVERIFY(chinese.load(":/EN_CN.qm"));
         QCoreApplication::installTranslator(&chinese);
-        QTRY_COMPARE(dialog.windowTitle(), QString::fromUtf8("条带属性"));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.windowTitle(), QString::fromUtf8("条带属性"), patienceMs());
         QCOMPARE(child<QRadioButton>(&dialog, "radioButton_Background")->text(), QString::fromUtf8("背景"));
         QCoreApplication::removeTranslator(&chinese);
-        QTRY_COMPARE(dialog.windowTitle(), QString("Band Property"));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.windowTitle(), QString("Band Property"), patienceMs());
     }
 
     // The box of a rectangle counts its first row and column, not the ones before.

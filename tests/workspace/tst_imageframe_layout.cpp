@@ -1,6 +1,7 @@
 #include "drawview.h"
 #include "formframe.h"
 #include "lumivex_imageframe.h"
+#include "patience.h"
 #include "scriptedprompter.h"
 #include "workspacefixtures.h"
 
@@ -25,7 +26,7 @@ class TestImageFrameLayout : public QObject
         frame.isFirstTickDone = true;
         frame.resize(size);
         frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(QTest::qWaitForWindowExposed(&frame, patienceMs()));
         QVERIFY(frame.loadImage(writePicture(m_dir, "gel.png", darkGelPicture(400, 300)), 0));
         QCoreApplication::processEvents();
         QVERIFY(frame.isViewFitted());

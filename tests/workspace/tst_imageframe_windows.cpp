@@ -15,6 +15,7 @@
 #include "lumivex_imageframe.h"
 #include "lumivexframe.h"
 #include "panelwidgets.h"
+#include "patience.h"
 #include "peakdialog.h"
 #include "scenemouse.h"
 #include "scriptedprompter.h"
@@ -88,7 +89,7 @@ QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(60000);
+    process.waitForFinished(patienceMs());
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

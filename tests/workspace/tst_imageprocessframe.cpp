@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include "panelwidgets.h"
+#include "patience.h"
+#include "timerticks.h"
 
 #include <QtTest>
 
@@ -227,7 +229,7 @@ private slots:
         text->click();
         QCOMPARE(DrawTool::drawShape, int(ShapeText));
         QVERIFY(arrow->isChecked());
-        QTRY_VERIFY_WITH_TIMEOUT(!arrow->isChecked(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!arrow->isChecked(), patienceMs());
         QVERIFY(text->isChecked());
 
         text->click();
@@ -243,18 +245,19 @@ private slots:
         QSignalSpy clicked(arrow, &QPushButton::clicked);
 
         DrawTool::drawShape = ShapeArrowLine;
-        QTRY_VERIFY_WITH_TIMEOUT(arrow->isChecked(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(arrow->isChecked(), patienceMs());
         DrawTool::drawShape = ShapeSelection;
-        QTRY_VERIFY_WITH_TIMEOUT(!arrow->isChecked(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!arrow->isChecked(), patienceMs());
         QCOMPARE(clicked.count(), 0);
 
         // While the user holds the button down the poll keeps its hands off.
+        TimerTicks polls(300);
         DrawTool::drawShape = ShapeArrowLine;
         arrow->setDown(true);
-        QTest::qWait(700);
+        QVERIFY(polls.waitForAWholeTick());
         QVERIFY(!arrow->isChecked());
         arrow->setDown(false);
-        QTRY_VERIFY_WITH_TIMEOUT(arrow->isChecked(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(arrow->isChecked(), patienceMs());
     }
 
     void languageChangeKeepsColourIndexes()

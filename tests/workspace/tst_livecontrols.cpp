@@ -6,6 +6,7 @@
 #include "lumivex_headframe.h"
 #include "lumivex_imageframe.h"
 #include "lumivexframe.h"
+#include "patience.h"
 #include "scriptedprompter.h"
 #include "synthgel.h"
 
@@ -86,13 +87,13 @@ private slots:
         LumivexFrame workspace;
         workspace.resize(1280, 700);
         workspace.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&workspace));
+        QVERIFY(QTest::qWaitForWindowExposed(&workspace, patienceMs()));
         auto* image = workspace.findChild<Lumivex_ImageFrame*>();
         image->timer.stop();
         image->isFirstTickDone = true;
         QVERIFY(image->loadImage(pictures.filePath("gel_16bit.tif"), 0));
         emit image->sig_UpdateTabFuncs(true);
-        QTRY_VERIFY(image->undoStack->count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(image->undoStack->count() > 0, patienceMs());
         workspace.findChild<QAbstractButton*>("pushButton_Form")->click();
         // A user who rotates types an angle first.
         workspace.findChild<QSpinBox*>("spinBox_Angle")->setValue(10);

@@ -2,6 +2,7 @@
 #include "imageconversion.h"
 #include "loadedpicture.h"
 #include "tifftags.h"
+#include "workclock.h"
 #include "workspacefixtures.h"
 
 #include <QTemporaryDir>
@@ -206,16 +207,15 @@ private slots:
         QFETCH(QString, reasonPart);
         rusage before {};
         getrusage(RUSAGE_SELF, &before);
-        QElapsedTimer clock;
-        clock.start();
+        const WorkClock clock;
         const LoadedPicture picture = LoadedPicture::fromFile(path);
-        const qint64 elapsed = clock.elapsed();
+        const qint64 cpuMs = clock.cpuMs();
         rusage after {};
         getrusage(RUSAGE_SELF, &after);
         QCOMPARE(picture.status, LoadedPicture::ReadFailed);
         QVERIFY2(picture.reason().contains(reasonPart), qPrintable(picture.reason()));
         QVERIFY(picture.display.empty() && picture.work.empty());
-        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(cpuMs < 1000, qPrintable(QString::number(cpuMs)));
         QVERIFY2(after.ru_maxrss - before.ru_maxrss < 200 * 1024, qPrintable(QString::number(after.ru_maxrss)));
     }
 

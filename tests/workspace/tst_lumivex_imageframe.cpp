@@ -5,6 +5,7 @@
 #include "graphicspixmapitem.h"
 #include "graphicsrectitem.h"
 #include "lumivex_imageframe.h"
+#include "patience.h"
 #include "sceneitemtypes.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
@@ -219,17 +220,6 @@ private slots:
         const QList<BadPicture> pictures = makeBadPictures(dir.path());
         std::vector<std::unique_ptr<ShellSandbox>> boxes;
         std::vector<std::unique_ptr<QProcess>> runs;
-        for (const BadPicture& bad : pictures) {
-            boxes.push_back(std::make_unique<ShellSandbox>());
-            QVERIFY(boxes.back()->isValid());
-            boxes.back()->writeOptions({{"LanguageID", 1}});
-            runs.push_back(std::make_unique<QProcess>());
-            runs.back()->setProcessEnvironment(ShellSandbox::childEnvironment(boxes.back()->tempPath()));
-            runs.back()->setWorkingDirectory(boxes.back()->path());
-            runs.back()->setProcessChannelMode(QProcess::MergedChannels);
-            runs.back()->start(boxes.back()->programPath(), {bad.path, "0"});
-            QVERIFY(runs.back()->waitForStarted());
-        }
         // Refused: the warning names the refusal and its reason. Loaded: the picture was analysed for its polarity.
         const auto done = [&](int i) {
             const QString log = boxes[i]->readLog();
@@ -238,16 +228,33 @@ private slots:
             return log.contains(QRegularExpression("\\[Warning\\][^\n]*" + QRegularExpression::escape(pictures[i].refusal)
                                                    + "[^\n]*" + QRegularExpression::escape(pictures[i].reasonPart)));
         };
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < pictures.size(); ++i) {
-            while (!done(i) && runs[i]->state() == QProcess::Running && clock.elapsed() < 90000)
+        const auto waitUntilDone = [&](int i) {
+            while (!done(i) && runs[i]->state() == QProcess::Running)
                 runs[i]->waitForFinished(50);
+        };
+        // No more programs starting up at once than there are cores: a start
+        // is a burst of work, and a burst of them all would starve the tests
+        // that run beside this one. Those done stay running until the end.
+        const int atOnce = qMax(1, QThread::idealThreadCount());
+        for (const BadPicture& bad : pictures) {
+            if (int(runs.size()) >= atOnce)
+                waitUntilDone(int(runs.size()) - atOnce);
+            boxes.push_back(std::make_unique<ShellSandbox>());
+            QVERIFY(boxes.back()->isValid());
+            boxes.back()->writeOptions({{"LanguageID", 1}});
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->setProcessEnvironment(ShellSandbox::childEnvironment(boxes.back()->tempPath()));
+            runs.back()->setWorkingDirectory(boxes.back()->path());
+            runs.back()->setProcessChannelMode(QProcess::MergedChannels);
+            runs.back()->start(boxes.back()->programPath(), {bad.path, "0"});
+            QVERIFY(runs.back()->waitForStarted(patienceMs()));
         }
+        for (int i = 0; i < pictures.size(); ++i)
+            waitUntilDone(i);
         for (int i = 0; i < pictures.size(); ++i) {
             const bool running = runs[i]->state() == QProcess::Running;
             runs[i]->kill();
-            runs[i]->waitForFinished();
+            runs[i]->waitForFinished(patienceMs());
             QVERIFY2(running, qPrintable(QString("%1: exit %2 (%3) %4").arg(pictures[i].name).arg(runs[i]->exitCode())
                                              .arg(runs[i]->exitStatus()).arg(QString(runs[i]->readAll()))));
             QVERIFY2(done(i), qPrintable(pictures[i].name + ": " + boxes[i]->readLog()));
@@ -600,7 +607,7 @@ private slots:
         const Qt::Key redoKey = redoModifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
         Fixture f;
         f.frame.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.frame));
+        QVERIFY(QTest::qWaitForWindowActive(&f.frame, patienceMs()));
         f.frame.undoStack->push(new MarkerCommand);
 
         QTest::keyClick(f.frame.view->viewport(), Qt::Key_Z, Qt::ControlModifier);

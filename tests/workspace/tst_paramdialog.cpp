@@ -1,6 +1,7 @@
 #include "linelabel.h"
 #include "myslider.h"
 #include "paramdialog.h"
+#include "patience.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -167,10 +168,10 @@ private slots:
         QTranslator chinese;
         QVERIFY(chinese.load(":/EN_CN.qm"));
         QCoreApplication::installTranslator(&chinese);
-        QTRY_COMPARE(dialog.windowTitle(), QString::fromUtf8("参数"));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.windowTitle(), QString::fromUtf8("参数"), patienceMs());
         QCOMPARE(dialog.findChild<QGroupBox*>("groupBox_Contrast")->title(), QString::fromUtf8("对比度"));
         QCoreApplication::removeTranslator(&chinese);
-        QTRY_COMPARE(dialog.windowTitle(), QString("Param"));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.windowTitle(), QString("Param"), patienceMs());
     }
 
     void okAndCancel()

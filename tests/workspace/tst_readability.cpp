@@ -9,6 +9,7 @@
 #include "lanemanualdialog.h"
 #include "lumivex_imageframe.h"
 #include "paramdialog.h"
+#include "patience.h"
 #include "pdfexportdialog.h"
 #include "scriptedprompter.h"
 #include "settingdialog.h"
@@ -332,7 +333,7 @@ class TestReadability : public QObject
         }
         window->show();
         QApplication::setActiveWindow(window);
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, patienceMs()));
         const QStringList faults = overflows(window) + poorButtonContrasts(window) + poorTabContrasts(window);
         QVERIFY2(faults.isEmpty(), qPrintable(where + ":\n" + faults.join('\n')));
     }
@@ -370,13 +371,13 @@ private slots:
         m_window = new CI_MainWidget;
         m_window->resize(1280, 728);
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window, patienceMs()));
         auto* image = m_window->findChild<Lumivex_ImageFrame*>();
-        QTRY_VERIFY_WITH_TIMEOUT(!image->scene->items().isEmpty() && image->isFirstTickDone, 10000);
-        QTRY_VERIFY(m_window->findChild<QPushButton*>("pushButton_Undo")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!image->scene->items().isEmpty() && image->isFirstTickDone, patienceMs());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->findChild<QPushButton*>("pushButton_Undo")->isEnabled(), patienceMs());
         // The frame's tick settles Redo (nothing to redo); a switch while a
         // button is measured would mix two looks.
-        QTRY_VERIFY(!m_window->findChild<QPushButton*>("pushButton_Redo")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->findChild<QPushButton*>("pushButton_Redo")->isEnabled(), patienceMs());
         m_window->findChild<QPushButton*>("pushButton_Form")->click();
         m_window->findChild<QPushButton*>("pushButton_Curve")->click();
         m_window->findChild<QPushButton*>("pushButton_Peak")->click();
@@ -458,7 +459,7 @@ private slots:
         applyLook(1, theme);
         SettingDialog settings(m_window);
         settings.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        QVERIFY(QTest::qWaitForWindowExposed(&settings, patienceMs()));
         auto* bar = settings.findChild<QTabWidget*>("tabWidget_Setting")->tabBar();
         const QImage tabs = grabbed(bar);
         int ownPixels = 0;

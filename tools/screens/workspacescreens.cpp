@@ -115,8 +115,10 @@ bool takeShot(const Shot& shot, const QString& picture, const QString& folder)
         window.resize(shot.size);
         window.show();
         auto* form = window.findChild<QPushButton*>(QStringLiteral("pushButton_Form"));
-        // The first tick of the image frame loads the picture and detects.
-        const bool detected = form && QTest::qWaitFor([&] { return answers->questions > 0; }, 20000);
+        // The first tick of the image frame loads the picture and detects. The
+        // build may run this on a busy machine and in the sanitizer build: it
+        // waits as long as a test may take (five minutes) before it gives up.
+        const bool detected = form && QTest::qWaitFor([&] { return answers->questions > 0; }, 300000);
         if (detected) {
             form->click();
             QTest::qWait(100);
