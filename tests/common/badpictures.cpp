@@ -359,12 +359,12 @@ QByteArray tiffWithRepeatedTag(quint32 width, quint32 height, quint16 tag, quint
 {
     QByteArray tiff = minimalTiff(width, height, width * height);
     // Header (8), entry count (2), then 12-byte entries; samples per pixel is the seventh.
-    char* entry = tiff.data() + 8 + 2 + 6 * 12;
+    char entry[12];
     qToLittleEndian<quint16>(tag, entry);
     qToLittleEndian<quint16>(4, entry + 2);
     qToLittleEndian<quint32>(1, entry + 4);
     qToLittleEndian<quint32>(second, entry + 8);
-    return tiff;
+    return tiff.replace(8 + 2 + 6 * 12, sizeof entry, entry, sizeof entry);
 }
 
 QByteArray bigTiffListingStrips(quint64 strips)
