@@ -28,9 +28,10 @@ QString singleInstanceLockPath();
 // gives up on a standards database another program holds: the caller returns -1.
 bool prepareApplication(QApplication& app, int argc, char** argv);
 
-// The steps of prepareApplication after the context exists.
 // argv decoded the way the system's file names are (QFile::decodeName).
 QStringList commandLineArguments(int argc, char** argv);
+
+// The steps of prepareApplication after the context exists.
 void applyCommandLine(CI_MainControl* context, const QStringList& arguments);
 void applyLanguage(CI_MainControl* context);
 void applyThemeStyleSheet(CI_MainControl* context);

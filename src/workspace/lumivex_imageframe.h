@@ -166,8 +166,9 @@ public:
     // The working image as applyTransform would leave it: turned upright into
     // the scene rectangle, or workMat itself when the picture is not turned.
     cv::Mat uprightWorkImage() const;
-    // applyTransform after its question, on a turned picture.
-    void bakeRotation();
+    // applyTransform after its question, on a turned picture; upright is
+    // uprightWorkImage(), which the caller may already have for other work.
+    void bakeRotation(const cv::Mat& upright);
     // The pseudo-colour pixels of the last pseudo-colour run over a background file.
     void mergePseudoWithBackground(const QString& fileName, const cv::Mat& pseudo, cv::Mat& out);
 

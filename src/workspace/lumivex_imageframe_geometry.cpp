@@ -164,7 +164,7 @@ bool Lumivex_ImageFrame::applyTransform()
         return true;
     if (!clearAllForTransform())
         return false;
-    bakeRotation();
+    bakeRotation(uprightWorkImage());
     return true;
 }
 
@@ -183,7 +183,7 @@ cv::Mat Lumivex_ImageFrame::uprightWorkImage() const
     return rotateIntoSize(workMat, float(-int(pixmapItem->rotation())), cv::Size(area.width(), area.height()));
 }
 
-void Lumivex_ImageFrame::bakeRotation()
+void Lumivex_ImageFrame::bakeRotation(const cv::Mat& upright)
 {
     qDebug() << "Rotation is not 0.";
     const QRect area = scene->sceneRect().toRect();
@@ -198,11 +198,10 @@ void Lumivex_ImageFrame::bakeRotation()
     const int angle = int(pixmapItem->rotation());
     const QPoint oldOrigin = pixmapItem->transformOriginPoint().toPoint();
     bkRectItem->setRect(scene->sceneRect());
-    const cv::Mat turned = uprightWorkImage();
     pixmapItem->setRotation(0);
     pixmapItem->setPixmap(baked);
     pixmapItem->setTransformOriginPoint(scene->sceneRect().center());
-    pushWithWorkingImages(new PixmapChangeCommond(pixmapItem, bkRectItem, oldPixmap, angle, oldOrigin), turned,
+    pushWithWorkingImages(new PixmapChangeCommond(pixmapItem, bkRectItem, oldPixmap, angle, oldOrigin), upright,
                           workMat);
 }
 

@@ -61,9 +61,11 @@ void Lumivex_ImageFrame::slot_LaneAuto()
     if (workMat.empty() || (workMat.type() != CV_8UC1 && workMat.type() != CV_16UC1))
         return;
     AutoLanes lanes;
+    cv::Mat upright;
     {
         const BusyCursor busy;
-        lanes = findLanesAutomatically(uprightWorkImage());
+        upright = uprightWorkImage();
+        lanes = findLanesAutomatically(upright);
     }
     if (lanes.spans.empty()) {
         Prompter::instance().inform(this, tr("Tips"),
@@ -74,7 +76,7 @@ void Lumivex_ImageFrame::slot_LaneAuto()
     if (turned) {
         if (hasItemsBesidesPicture())
             removeAllItems();
-        bakeRotation();
+        bakeRotation(upright);
     } else if (lanesToRemove) {
         removeLanes();
     }
