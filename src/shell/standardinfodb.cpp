@@ -319,7 +319,7 @@ bool insertRow(QSqlQuery& query, const StandardInfo& info)
         "isCurStandard)VALUES(:uuid, :standardName, :standardType, :standardUnitType, :valueList, "
         ":isPreset, :isCurStandard)"));
     bindAll(query, info);
-    return query.exec();
+    return query.exec() && query.numRowsAffected() > 0;
 }
 } // namespace
 
@@ -509,7 +509,7 @@ bool StandardInfoDB::updateStandard(const StandardInfo& info)
         "standardUnitType = :standardUnitType, valueList = :valueList, isPreset = :isPreset, "
         "isCurStandard = :isCurStandard where uuid = :uuid"));
     bindAll(query, info);
-    return query.exec();
+    return query.exec() && query.numRowsAffected() > 0;
 }
 
 bool StandardInfoDB::deleteStandard(const QUuid& uuid)
@@ -517,7 +517,7 @@ bool StandardInfoDB::deleteStandard(const QUuid& uuid)
     QSqlQuery query(database);
     query.prepare(QStringLiteral("DELETE FROM Standard where uuid = :uuid"));
     query.bindValue(QStringLiteral(":uuid"), uuid);
-    return query.exec();
+    return query.exec() && query.numRowsAffected() > 0;
 }
 
 StandardInfo* StandardInfoDB::selectStandard(const QUuid& uuid)

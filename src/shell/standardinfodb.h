@@ -40,7 +40,7 @@ public:
     QString openNotice() const;
 
     bool insertStandard(const StandardInfo& info);
-    // True also when no row has the uuid.
+    // False also when no row has the uuid.
     bool updateStandard(const StandardInfo& info);
     bool deleteStandard(const QUuid& uuid);
     // The caller owns the result; null when the statement failed or found no row.

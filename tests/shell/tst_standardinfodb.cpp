@@ -220,9 +220,12 @@ void TestStandardInfoDB::queriesFollowTheirContracts()
 
     QVERIFY(!std::unique_ptr<StandardInfo>(db.selectStandard(QUuid::createUuid())));
 
+    // No such row: nothing changes, and the caller hears of it.
     StandardInfo stranger("Stranger", DNA, Mb, "3.00", false, false);
-    QVERIFY(db.updateStandard(stranger)); // no such row: succeeds, changes nothing
+    QVERIFY(!db.updateStandard(stranger));
+    QVERIFY(!db.deleteStandard(stranger.uuid));
     QVERIFY(!std::unique_ptr<StandardInfo>(db.selectStandard(stranger.uuid)));
+    QCOMPARE(countRows(db.database), 2);
 
     ladder.standardName = "Renamed ladder";
     ladder.isCurStandard = true;
