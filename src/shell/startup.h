@@ -24,8 +24,9 @@ bool checkOnlyInstance();
 QString singleInstanceLockPath();
 
 // Everything between creating the application object and creating the main
-// window. False when another instance runs (the user is told so) or the user
-// gives up on a standards database another program holds: the caller returns -1.
+// window. False when another instance runs (the user is told so), the user
+// gives up on a standards database another program holds, or that database
+// cannot be repaired now: the caller returns -1.
 bool prepareApplication(QApplication& app, int argc, char** argv);
 
 // argv decoded the way the system's file names are (QFile::decodeName).
@@ -39,5 +40,6 @@ void applyThemeStyleSheet(CI_MainControl* context);
 QString themeStyleSheet(int themeID);
 void applyApplicationFont();
 // Tells the user what opening the standards database found, and asks to try
-// again while another program holds it. False when the user gives up.
+// again while another program holds it. False when the user gives up, or
+// when the file needs a repair that cannot be made now.
 bool settleStandardsDatabase(StandardInfoDB* database);
