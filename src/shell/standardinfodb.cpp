@@ -427,6 +427,21 @@ void syncFolder(const QString& folder)
     }
 }
 
+// A file system without hard links (FAT, say) gets a copy of the same bytes.
+bool linkOrCopy(const QString& from, const QString& to, QString& why)
+{
+    if (::link(nativeName(from).constData(), nativeName(to).constData()) == 0)
+        return true;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+        why = qt_error_string(errno);
+        return false;
+    }
+    if (copyFile(from, to, why))
+        return true;
+    QFile::remove(to);
+    return false;
+}
+
 // Keeps fileName with its companions, as they are, under a new name and
 // puts built in its place. Until built replaces it the user's file stays
 // where it is, whole: it is linked to the new name, not moved. Its
@@ -439,8 +454,7 @@ QString keepAsideAndReplace(const QString& fileName, const QString& built, QStri
     files += companionsOf(fileName);
     QStringList linked;
     for (const QString& suffix : files) {
-        if (::link(nativeName(fileName + suffix).constData(), nativeName(aside + suffix).constData()) != 0) {
-            why = qt_error_string(errno);
+        if (!linkOrCopy(fileName + suffix, aside + suffix, why)) {
             for (const QString& done : linked)
                 ::unlink(nativeName(aside + done).constData());
             return QString();
@@ -452,9 +466,8 @@ QString keepAsideAndReplace(const QString& fileName, const QString& built, QStri
     if (::rename(nativeName(built).constData(), nativeName(fileName).constData()) != 0) {
         why = qt_error_string(errno);
         for (const QString& suffix : files.mid(1))
-            ::link(nativeName(aside + suffix).constData(), nativeName(fileName + suffix).constData());
-        for (const QString& suffix : files)
-            ::unlink(nativeName(aside + suffix).constData());
+            ::rename(nativeName(aside + suffix).constData(), nativeName(fileName + suffix).constData());
+        ::unlink(nativeName(aside).constData());
         return QString();
     }
     syncFolder(QFileInfo(fileName).absolutePath());
