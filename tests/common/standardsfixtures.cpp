@@ -74,8 +74,16 @@ void addLadders(QSqlDatabase& db, int rows)
     run(db, kCreateStandard);
     run(db, "BEGIN");
     addRow(db, "Preset standard", "1000.00,900.00,800.00", true, true);
-    for (int i = 2; i <= rows; ++i)
-        addRow(db, QString("Ladder %1").arg(i), ladderValues(), false, false);
+    QSqlQuery insert(db);
+    insert.prepare("INSERT INTO Standard VALUES(?, ?, 1, 2, ?, 0, 0)");
+    const QString values = ladderValues();
+    for (int i = 2; i <= rows; ++i) {
+        insert.bindValue(0, newUuid());
+        insert.bindValue(1, QString("Ladder %1").arg(i));
+        insert.bindValue(2, values);
+        if (!insert.exec())
+            qWarning("fixture row refused: %s", qPrintable(insert.lastError().text()));
+    }
     run(db, "COMMIT");
 }
 

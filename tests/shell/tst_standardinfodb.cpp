@@ -463,7 +463,10 @@ void TestStandardInfoDB::stoppedRepairChangesNothing()
         return;
     }
     SANDBOXED();
-    const int rows = 20000;
+    // Enough that the write lasts a while: the sanitizer build writes slowly anyway.
+    const int rows = qEnvironmentVariableIntValue("LUMIVEX_STOPPED_REPAIR_ROWS") > 0
+        ? qEnvironmentVariableIntValue("LUMIVEX_STOPPED_REPAIR_ROWS")
+        : 20000;
     const QByteArray damaged = StandardsFixtures::writeLarge(rows);
     const QString file = StandardsFixtures::databaseFile();
     const QDir folder(QFileInfo(file).absolutePath());
