@@ -31,7 +31,11 @@ def seconds_left():
 
 def datatags(program, env=None):
     """The program's own listing of its rows."""
-    return subprocess.run([program, "-datatags"], capture_output=True, text=True, env=env)
+    try:
+        return subprocess.run([program, "-datatags"], capture_output=True, text=True, env=env,
+                              timeout=seconds_left())
+    except subprocess.TimeoutExpired:
+        return subprocess.CompletedProcess(program, -1, "", "stopped: still listing close to CTest's timeout")
 
 
 def row_name(function, tag):
