@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -47,9 +46,7 @@ SandboxRun runChild(const QString& program, const QStringList& args, const QStri
     run.started = process.waitForStarted(patienceMs());
     if (!run.started)
         return run;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < patienceMs()) {
+    while (patienceMs() > 0) {
         if (process.waitForFinished(50)) {
             run.finished = true;
             break;

@@ -346,7 +346,7 @@ void TestFileSaving::killedWriteLeavesNothingForTheNextOne()
     writer.start(QCoreApplication::applicationFilePath(), { "killedWriteLeavesNothingForTheNextOne" });
     QVERIFY(writer.waitForStarted(patienceMs()));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += writer.readAllStandardOutput()).contains("writing"), patienceMs());
+    PATIENT_VERIFY((said += writer.readAllStandardOutput()).contains("writing"));
     QStringList leftover = entries();
     for (const QString& name : others)
         leftover.removeOne(name);

@@ -124,16 +124,16 @@ private slots:
         dialog.show();
         QVERIFY(chineseInstalled());
         QVERIFY(button(&dialog, "pushButton_Chinese")->isChecked());
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.windowTitle(), QString::fromUtf8("设置"), patienceMs());
-        QTRY_COMPARE_WITH_TIMEOUT(setting->text(), QString::fromUtf8("设置"), patienceMs());
+        PATIENT_COMPARE(dialog.windowTitle(), QString::fromUtf8("设置"));
+        PATIENT_COMPARE(setting->text(), QString::fromUtf8("设置"));
         auto* settingTabs = namedChild<QTabWidget>(&dialog, "tabWidget_Setting");
         auto* about = namedChild<QLabel>(&dialog, "label_Version");
 
         button(&dialog, "pushButton_English")->click();
         QCOMPARE(storedOption(LanguageID), 1);
         QVERIFY(!chineseInstalled());
-        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QString("Lumivex ") + VERSION_TEXT, patienceMs());
-        QTRY_COMPARE_WITH_TIMEOUT(setting->text(), QString("Setting"), patienceMs());
+        PATIENT_COMPARE(window.windowTitle(), QString("Lumivex ") + VERSION_TEXT);
+        PATIENT_COMPARE(setting->text(), QString("Setting"));
         QCOMPARE(tabs->tabText(3), QString("Mol.W Analy"));
         QCOMPARE(fit->text(), QString("Log-linear fit"));
         QCOMPARE(dialog.windowTitle(), QString("Setting"));
@@ -144,11 +144,9 @@ private slots:
 
         button(&dialog, "pushButton_Chinese")->click();
         QCOMPARE(storedOption(LanguageID), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(),
-                                  QCoreApplication::translate("CI_MainWidget", "Lumivex ") + VERSION_TEXT,
-                                  patienceMs());
+        PATIENT_COMPARE(window.windowTitle(), QCoreApplication::translate("CI_MainWidget", "Lumivex ") + VERSION_TEXT);
         QVERIFY(window.windowTitle() != QString("Lumivex ") + VERSION_TEXT);
-        QTRY_COMPARE_WITH_TIMEOUT(setting->text(), QString::fromUtf8("设置"), patienceMs());
+        PATIENT_COMPARE(setting->text(), QString::fromUtf8("设置"));
         QCOMPARE(tabs->tabText(3), QString::fromUtf8("分子量分析"));
         QCOMPARE(fit->text(), QString::fromUtf8("对数线性拟合"));
         QCOMPARE(dialog.windowTitle(), QString::fromUtf8("设置"));
@@ -161,7 +159,7 @@ private slots:
         QCOMPARE(CI_MainControl::instance()->getThemeID(), 1);
         QCOMPARE(qApp->styleSheet(), themeStyleSheet(1));
         QVERIFY(qApp->styleSheet().contains("#32B16C"));
-        QTRY_VERIFY_WITH_TIMEOUT(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 1), patienceMs());
+        PATIENT_VERIFY(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 1));
         QVERIFY(tabIconIs(tabs, 3, Lumivex_FuncsFrame::IconNormal, 1));
         QVERIFY(!button(&dialog, "pushButton_ThemeBlue")->isChecked());
 
@@ -174,7 +172,7 @@ private slots:
         button(&dialog, "pushButton_ThemeBlue")->click();
         QCOMPARE(storedOption(ThemeID), 0);
         QCOMPARE(qApp->styleSheet(), themeStyleSheet(0));
-        QTRY_VERIFY_WITH_TIMEOUT(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 0), patienceMs());
+        PATIENT_VERIFY(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 0));
     }
 
     // A missing manual asks for any PDF viewer, in the language in force.

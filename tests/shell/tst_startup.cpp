@@ -67,9 +67,7 @@ int countRows(const QString& databaseFile)
 QByteArray standardErrorUntil(QProcess& program, const QByteArray& expected)
 {
     QByteArray said;
-    QElapsedTimer clock;
-    clock.start();
-    while (!said.contains(expected) && program.state() == QProcess::Running && clock.elapsed() < patienceMs()) {
+    while (!said.contains(expected) && program.state() == QProcess::Running && patienceMs() > 0) {
         program.waitForReadyRead(100);
         said += program.readAllStandardError();
     }
@@ -266,8 +264,7 @@ void TestStartup::secondInstanceOfARunningProgram()
     first.setWorkingDirectory(box.path());
     first.start(box.programPath(), QStringList());
     QVERIFY(first.waitForStarted(patienceMs()));
-    QTRY_VERIFY_WITH_TIMEOUT(box.readLog().contains("MainController Init.")
-                                 || first.state() == QProcess::NotRunning, patienceMs());
+    PATIENT_VERIFY(box.readLog().contains("MainController Init.") || first.state() == QProcess::NotRunning);
     QVERIFY2(first.state() == QProcess::Running, first.readAll().constData());
 
     const AnsweredRun second = runAnsweringTheBox(box.programPath(), QStringList(), box.path(), box.tempPath(),
@@ -337,7 +334,7 @@ void TestStartup::killedHolderReleasesTheLock()
     holder.start(QCoreApplication::applicationFilePath(), { "killedHolderReleasesTheLock" });
     QVERIFY(holder.waitForStarted(patienceMs()));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("held"), patienceMs());
+    PATIENT_VERIFY((said += holder.readAllStandardOutput()).contains("held"));
 
     SystemLock mine(path);
     QCOMPARE(mine.tryLock(), SystemLock::Busy);
