@@ -167,11 +167,11 @@ QString savedName(const QString& name, const QString& filter, const QString& cho
 
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter)
 {
-    QString folder = defaultSaveFolder();
+    QString start = defaultSaveFolder() + QLatin1Char('/');
+    // Kept across turns: the dialog opened again preselects the format picked.
+    QString chosenFilter;
     for (;;) {
-        QString chosenFilter;
-        const QString name =
-            Prompter::instance().saveFile(parent, caption, folder + QLatin1Char('/'), filter, &chosenFilter);
+        const QString name = Prompter::instance().saveFile(parent, caption, start, filter, &chosenFilter);
         if (selectedFilter)
             *selectedFilter = chosenFilter;
         if (name.isEmpty())
@@ -185,8 +185,9 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
                                           QObject::tr("%1 already exists.\nDo you want to replace it?")
                                               .arg(QDir::toNativeSeparators(path))))
             return path;
-        // No: the dialog again, in the folder just chosen, as after declining its own question.
-        folder = QFileInfo(path).absolutePath();
+        // No: the dialog again as the user left it, as after declining its
+        // own question: the folder and the name as typed.
+        start = name;
     }
 }
 

@@ -31,8 +31,9 @@ QString withFilterSuffix(const QString& name, const QString& filter);
 // as typed; any other name gets the chosen filter's first suffix, so that a
 // CSV dialog never writes CSV text into "results.xlsx". When that name is an
 // existing file the dialog did not ask about, the user is asked whether to
-// replace it, and No opens the dialog again. Empty when the user cancelled.
-// selectedFilter, when given, receives the filter the user picked.
+// replace it, and No opens the dialog again as the user left it: the name as
+// typed, in its folder, under the filter picked. Empty when the user
+// cancelled. selectedFilter, when given, receives the filter the user picked.
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                        QString* selectedFilter = nullptr);
 
