@@ -41,8 +41,9 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
 // receives the temporary path (it keeps the target's suffix, for writers that
 // choose their format by it) and returns whether it wrote the whole file.
 // Only then, once the data is on the disk, is the temporary file moved over
-// target; a link is followed, and a target that exists but is no regular file
-// is refused. On any failure the temporary file is removed, target is left as
+// target; a link is followed, and a target that exists but is no regular file,
+// or that this process may not write (a read-only file, say), is refused before
+// anything is written. On any failure the temporary file is removed, target is left as
 // it was, false is returned and *error (when given) says why: for a writer
 // that reports only failure, the file system's lack of space when it has
 // (almost) none left, else that the file was not written completely.

@@ -6,6 +6,7 @@
 #include "mytablewidgetwidthcopy.h"
 #include "patience.h"
 #include "resultexport.h"
+#include "rootobeysfilemodes.h"
 #include "scriptedprompter.h"
 #include "smallfilesystem.h"
 #include "startup.h"
@@ -30,6 +31,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -671,7 +673,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("failure");
-        QTest::addColumn<bool>("readOnly"); // else full
+        QTest::addColumn<int>("reason"); // EROFS: read-only disk, ENOSPC: full disk, EACCES: read-only old file
         QTest::addColumn<int>("freeBlocks"); // left on a full disk when the export starts
         QTest::addColumn<bool>("oldFile");
         QTest::addColumn<int>("manualRows"); // 0: the two lanes
@@ -679,21 +681,24 @@ private slots:
             const QString button = format == QByteArray("csv") ? "on_pushButton_CSV_clicked" : "on_pushButton_Xlsx_clicked";
             const QString suffix = QString(".") + format;
             const QString failure = QString("Export to %1 failed.").arg(format);
-            QTest::addRow("%s, read-only folder", format) << button << suffix << failure << true << 0 << true << 0;
-            QTest::addRow("%s, full disk", format) << button << suffix << failure << false << 0 << true << 0;
-            QTest::addRow("%s, full disk, new file", format) << button << suffix << failure << false << 0 << false << 0;
+            QTest::addRow("%s, read-only folder", format) << button << suffix << failure << EROFS << 0 << true << 0;
+            QTest::addRow("%s, read-only old file", format) << button << suffix << failure << EACCES << 0 << true << 0;
+            QTest::addRow("%s, full disk", format) << button << suffix << failure << ENOSPC << 0 << true << 0;
+            QTest::addRow("%s, full disk, new file", format) << button << suffix << failure << ENOSPC << 0 << false << 0;
             // More than the file's write buffer holds: the write itself fails, not the flush.
             QTest::addRow("%s, full disk, large table", format)
-                << button << suffix << failure << false << 0 << true << 2000;
+                << button << suffix << failure << ENOSPC << 0 << true << 2000;
             // The write begins and fails part way.
             QTest::addRow("%s, nearly full disk, large table", format)
-                << button << suffix << failure << false << 8 << true << 2000;
+                << button << suffix << failure << ENOSPC << 8 << true << 2000;
         }
-        QTest::addRow("pdf, full disk") << "savePdf" << ".pdf" << "Failed to save the file." << false << 0 << true << 0;
+        QTest::addRow("pdf, full disk") << "savePdf" << ".pdf" << "Failed to save the file." << ENOSPC << 0 << true << 0;
         QTest::addRow("pdf, nearly full disk")
-            << "savePdf" << ".pdf" << "Failed to save the file." << false << 8 << true << 0;
+            << "savePdf" << ".pdf" << "Failed to save the file." << ENOSPC << 8 << true << 0;
         QTest::addRow("pdf, read-only folder")
-            << "savePdf" << ".pdf" << "Failed to save the file." << true << 0 << true << 0;
+            << "savePdf" << ".pdf" << "Failed to save the file." << EROFS << 0 << true << 0;
+        QTest::addRow("pdf, read-only old file")
+            << "savePdf" << ".pdf" << "Failed to save the file." << EACCES << 0 << true << 0;
     }
 
     // A failed export says so with the system's reason and leaves the file
@@ -703,20 +708,35 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, suffix);
         QFETCH(QString, failure);
-        QFETCH(bool, readOnly);
+        QFETCH(int, reason);
         QFETCH(int, freeBlocks);
         QFETCH(bool, oldFile);
         QFETCH(int, manualRows);
-        SmallFileSystem disk;
-        if (!disk.isMounted())
-            QSKIP(qPrintable(disk.whyNot()));
-        const QString target = disk.path() + "/results" + suffix;
+        // A read-only file needs no file system of its own: it lies in a writable folder.
+        std::unique_ptr<SmallFileSystem> disk;
+        QTemporaryDir plain;
+        if (reason != EACCES) {
+            disk = std::make_unique<SmallFileSystem>();
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->whyNot()));
+        }
+        const QString folder = disk ? disk->path() : plain.path();
+        const QString target = folder + "/results" + suffix;
         const QByteArray old("the results of yesterday\n");
         if (oldFile) {
             QFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
         }
-        QVERIFY(readOnly ? disk.makeReadOnly() : disk.fill(freeBlocks));
+        std::optional<RootObeysFileModes> obeying;
+        if (reason == EACCES) {
+            obeying.emplace();
+            QVERIFY(obeying->inForce());
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        }
+        if (reason == EROFS)
+            QVERIFY(disk->makeReadOnly());
+        if (reason == ENOSPC)
+            QVERIFY(disk->fill(freeBlocks));
         FormFrame form;
         fillTwoLanes(form);
         if (manualRows > 0) {
@@ -742,17 +762,16 @@ private slots:
         const QStringList lines = said.text.split('\n');
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], failure);
-        QVERIFY(!lines[1].isEmpty());
         // The system's own reason, as the system words it.
-        QCOMPARE(lines[1], QString::fromLocal8Bit(std::strerror(readOnly ? EROFS : ENOSPC)));
+        QCOMPARE(lines[1], QString::fromLocal8Bit(std::strerror(reason)));
         if (oldFile)
             QCOMPARE(fileBytes(target), old);
         QStringList left;
-        if (!readOnly)
+        if (reason == ENOSPC)
             left << "filler";
         if (oldFile)
             left << "results" + suffix;
-        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
     }
 
     // Yes to "open it?" hands the file to the desktop; when no program takes
