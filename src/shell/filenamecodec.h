@@ -7,12 +7,15 @@
 // turns such bytes into U+FFFD and the file can no longer be found.
 
 #include <QTextCodec>
+#include <QUrl>
 
 class FileNameCodec : public QTextCodec
 {
 public:
     // Makes it the codec of QFile::encodeName and decodeName (the locale's
     // codec) when the locale's is UTF-8; other encodings are left as they are.
+    // Before the application object exists, which takes the name of the
+    // program's folder once and keeps it.
     static void installForUtf8Locale();
     // The one codec of the process; the framework owns it and deletes it at exit.
     static FileNameCodec* instance();
