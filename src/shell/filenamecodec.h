@@ -27,3 +27,8 @@ protected:
     QString convertToUnicode(const char* in, int length, ConverterState* state) const override;
     QByteArray convertFromUnicode(const QChar* in, int length, ConverterState* state) const override;
 };
+
+// The file: URL of a local file as the desktop's programs need it: the
+// name's own bytes (QFile::encodeName), percent-encoded. QUrl::fromLocalFile
+// writes the text as UTF-8, which names another file when the name is not.
+QUrl localFileUrl(const QString& path);

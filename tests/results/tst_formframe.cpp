@@ -1,6 +1,8 @@
+#include "bytenames.h"
 #include "chinesetexts.h"
 #include "filesaving.h"
 #include "ci_maincontrol.h"
+#include "filenamecodec.h"
 #include "formframe.h"
 #include "mytablewidget.h"
 #include "mytablewidgetwidthcopy.h"
@@ -781,13 +783,19 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<bool>("desktopOpens");
+        QTest::addColumn<QByteArray>("folder"); // the export's, inside the test's; empty: that one
         for (const char* format : { "csv", "xlsx", "pdf" }) {
             const QString button = format == QByteArray("csv")    ? "on_pushButton_CSV_clicked"
                                  : format == QByteArray("xlsx") ? "on_pushButton_Xlsx_clicked"
                                                                 : "savePdf";
-            QTest::addRow("%s, no program", format) << button << QString(".") + format << false;
-            QTest::addRow("%s, opened", format) << button << QString(".") + format << true;
+            QTest::addRow("%s, no program", format) << button << QString(".") + format << false << QByteArray();
+            QTest::addRow("%s, opened", format) << button << QString(".") + format << true << QByteArray();
+            // The viewer is handed the bytes of the file's name.
+            QTest::addRow("%s, opened, folder not UTF-8", format)
+                << button << QString(".") + format << true << QByteArray("caf\xe9");
         }
+        QTest::addRow("csv, opened, Chinese folder") << "on_pushButton_CSV_clicked" << ".csv" << true
+                                                     << QByteArray("\xe8\x83\xb6 [1]#");
     }
 
     void failedOpenIsShown()
@@ -795,6 +803,16 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, suffix);
         QFETCH(bool, desktopOpens);
+        QFETCH(QByteArray, folder);
+        // A name that is not UTF-8 is written and read by its bytes, as the program does.
+        FileNameCodec::installForUtf8Locale();
+        const QByteArray exportFolder = QFile::encodeName(m_dir.path()) + (folder.isEmpty() ? "" : "/" + folder);
+        if (!folder.isEmpty())
+            QVERIFY(QDir().mkpath(QFile::decodeName(exportFolder)));
+        const auto removeFolder = qScopeGuard([&] {
+            if (!folder.isEmpty())
+                removeTree(exportFolder);
+        });
         // The offscreen platform has no program for any file: the real call fails there.
         if (!desktopOpens && QGuiApplication::platformName() != "offscreen")
             QSKIP("only the offscreen platform is known to open nothing");
@@ -803,7 +821,7 @@ private slots:
             QDesktopServices::setUrlHandler("file", &desktop, "open");
         FormFrame form;
         fillTwoLanes(form);
-        const QString path = m_dir.filePath("opened" + suffix);
+        const QString path = QFile::decodeName(exportFolder) + "/opened" + suffix;
         m_prompter->files.enqueue(path);
         m_prompter->answers.enqueue(true);
         if (button == "savePdf")
@@ -815,7 +833,10 @@ private slots:
         QVERIFY(QFileInfo(path).size() > 0);
         QCOMPARE(m_prompter->asked.last().kind, desktopOpens ? QString("ask") : QString("warn"));
         if (desktopOpens) {
-            QCOMPARE(desktop.opened, QList<QUrl> { QUrl::fromLocalFile(path) });
+            QCOMPARE(desktop.opened.size(), 1);
+            QCOMPARE(desktop.opened[0].scheme(), QString("file"));
+            QCOMPARE(QByteArray::fromPercentEncoding(desktop.opened[0].path(QUrl::FullyEncoded).toLatin1()),
+                     QFile::encodeName(path));
         } else {
             QCOMPARE(m_prompter->asked.last().title, QString("Warning"));
             QVERIFY2(m_prompter->asked.last().text.contains(QDir::toNativeSeparators(path)),
