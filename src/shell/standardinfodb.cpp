@@ -1,6 +1,7 @@
 #include "standardinfodb.h"
 
 #include "globalproperties.h"
+#include "sqlitefilename.h"
 #include "systemlock.h"
 
 #include <QCoreApplication>
@@ -253,10 +254,9 @@ Inspection inspectFile(const QString& fileName)
     Inspection found;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(fileName);
         // Another program's short write is waited for; one that holds the
         // file longer is reported at once rather than after seconds of silence.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+        nameDatabaseFile(db, fileName, QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
         // A file that cannot be opened at all fails again, fatally, when the
         // program's own connection opens it.
         if (db.open())
@@ -375,7 +375,7 @@ void StandardInfoDB::openDatabase()
         database.close();
     if (!database.isValid())
         database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("StandardInfo"));
-    database.setDatabaseName(fileName);
+    nameDatabaseFile(database, fileName);
     if (!database.open())
         qFatal("StandardInfo.db open failed.");
     qDebug("StandardInfo.db open success.");

@@ -7,6 +7,7 @@
 #include "modaldriver.h"
 #include "panelwidgets.h"
 #include "patience.h"
+#include "programmain.h"
 #include "scriptedprompter.h"
 #include "settingdialog.h"
 #include "shellsandbox.h"
@@ -178,20 +179,25 @@ private slots:
     // A missing manual asks for any PDF viewer, in the language in force.
     void userManual_data()
     {
+        QTest::addColumn<QByteArray>("folder"); // the program's; empty: a plain one
         QTest::addColumn<bool>("present");
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("present") << true << 1 << QString() << QString();
-        QTest::newRow("missing") << false << 1 << "Warning"
+        QTest::newRow("present") << QByteArray() << true << 1 << QString() << QString();
+        // The viewer is handed the bytes of the file's name.
+        QTest::newRow("present, folder not UTF-8") << QByteArray("caf\xe9") << true << 1 << QString() << QString();
+        QTest::newRow("present, Chinese folder") << QByteArray("\xe8\x83\xb6") << true << 1 << QString() << QString();
+        QTest::newRow("missing") << QByteArray() << false << 1 << "Warning"
                                  << "Open user manual failed. Please make sure a PDF viewer is installed.";
-        QTest::newRow("missing, Chinese") << false << 0 << QString::fromUtf8("警告")
+        QTest::newRow("missing, Chinese") << QByteArray() << false << 0 << QString::fromUtf8("警告")
                                           << QString::fromUtf8("打开用户手册失败，请确认已安装 PDF 阅读器。");
     }
 
     void userManual()
     {
-        SANDBOXED();
+        QFETCH(QByteArray, folder);
+        SANDBOXED_IN(QFile::decodeName(folder));
         QFETCH(bool, present);
         QFETCH(int, language);
         QFETCH(QString, title);
@@ -213,7 +219,11 @@ private slots:
         QDesktopServices::unsetUrlHandler("file");
 
         if (present) {
-            QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+            QCOMPARE(desktop.opened.size(), 1);
+            QCOMPARE(desktop.opened[0].scheme(), QString("file"));
+            QCOMPARE(QByteArray::fromPercentEncoding(desktop.opened[0].path(QUrl::FullyEncoded).toLatin1()),
+                     QFile::encodeName(path));
+            QVERIFY(QFileInfo(path).absolutePath().endsWith(QFile::decodeName(folder) + "/document"));
             QVERIFY(prompter->asked.isEmpty());
         } else {
             QVERIFY(desktop.opened.isEmpty());
@@ -254,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingDialog)
+LUMIVEX_PROGRAM_TEST_MAIN(TestSettingDialog)
 #include "tst_settingdialog.moc"

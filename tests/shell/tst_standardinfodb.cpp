@@ -1,7 +1,9 @@
+#include "filenamecodec.h"
 #include "globalproperties.h"
 #include "patience.h"
 #include "shellsandbox.h"
 #include "standardinfodb.h"
+#include "sqlitefilename.h"
 #include "standardsfixtures.h"
 #include "workclock.h"
 
@@ -9,7 +11,9 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <dirent.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 const QString kCreateStandard = QStringLiteral(
@@ -58,6 +62,21 @@ QString chineseNotice(const StandardInfoDB& db)
     QCoreApplication::removeTranslator(&chinese);
     return notice;
 }
+
+// The names in a folder as the system has them.
+QList<QByteArray> entriesOf(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
 } // namespace
 
 // The standards database: created and seeded once, repaired or replaced when
@@ -83,6 +102,7 @@ private slots:
     void readOnlyFileIsLeftAsItIs();
     void fileHeldByAnotherProgramIsInUse_data();
     void fileHeldByAnotherProgramIsInUse();
+    void databaseFileIsNamedByItsBytes();
 };
 
 void TestStandardInfoDB::firstOpenCreatesTableAndPreset()
@@ -512,6 +532,36 @@ void TestStandardInfoDB::fileHeldByAnotherProgramIsInUse()
     QCOMPARE(db.openOutcome(), StandardInfoDB::Ready);
     QCOMPARE(countRows(db.database), 2);
     QVERIFY(!presetOf(db).uuid.isNull());
+}
+
+// A folder whose name is not valid UTF-8 (a Latin-1 "é") and a file name with
+// the characters a URI gives a meaning: the database lands there, under those
+// very bytes, and no look-alike folder is made.
+void TestStandardInfoDB::databaseFileIsNamedByItsBytes()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QByteArray parent = QFile::encodeName(temp.path());
+    const QByteArray folder = parent + "/gel\xe9";
+    const QByteArray name = "Std%41 #1?.db";
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    QTextCodec* const before = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(FileNameCodec::instance());
+    const QString file = QFile::decodeName(folder + "/" + name);
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bytes");
+        nameDatabaseFile(db, file);
+        opened = db.open() && QSqlQuery(db).exec("CREATE TABLE t(x)");
+    }
+    QSqlDatabase::removeDatabase("bytes");
+    QTextCodec::setCodecForLocale(before);
+    QVERIFY(opened);
+    QCOMPARE(entriesOf(parent), QList<QByteArray> { "gel\xe9" });
+    QCOMPARE(entriesOf(folder), QList<QByteArray> { name });
+    struct stat written {};
+    QCOMPARE(::stat((folder + "/" + name).constData(), &written), 0);
+    QVERIFY(written.st_size > 0);
 }
 
 QTEST_MAIN(TestStandardInfoDB)
