@@ -6,6 +6,7 @@
 int main(int argc, char* argv[])
 {
     qInstallMessageHandler(logMessageHandler);
+    prepareFileNames();
     QApplication app(argc, argv);
     if (!prepareApplication(app, argc, argv))
         return -1;

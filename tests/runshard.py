@@ -4,19 +4,86 @@ INDEX, in the order the program lists them. CTest runs a long program as
 several such shares, so that no single test holds a core for minutes, and the
 shares together run every row exactly once (sharecheck.py makes sure).
 
+The share fails when the program reports no result for a row it was handed
+(it ended early, or it skipped the row unasked), naming those rows. A program
+still running a little before CTest's timeout (LUMIVEX_TEST_TIMEOUT) is
+stopped, so that the rows it never finished are named too.
+
 usage: runshard.py PROGRAM INDEX COUNT
 """
+import os
 import subprocess
 import sys
+import time
+import xml.etree.ElementTree as ElementTree
+
+STARTED = time.monotonic()
+
+
+def seconds_left():
+    """Until a twentieth of CTest's timeout before it ends this share: room
+    to stop the program and name its rows."""
+    timeout = float(os.environ.get("LUMIVEX_TEST_TIMEOUT") or 0)
+    if timeout <= 0:
+        return None
+    return max(0.0, timeout * 0.95 - (time.monotonic() - STARTED))
 
 
 def datatags(program, env=None):
     """The program's own listing of its rows."""
-    return subprocess.run([program, "-datatags"], capture_output=True, text=True, env=env)
+    try:
+        return subprocess.run([program, "-datatags"], capture_output=True, text=True, env=env,
+                              timeout=seconds_left())
+    except subprocess.TimeoutExpired:
+        return subprocess.CompletedProcess(program, -1, "", "stopped: still listing close to CTest's timeout")
+
+
+def row_name(function, tag):
+    return function if tag is None else function + ":" + tag
+
+
+def rows_with_a_result(results):
+    """The rows that Qt Test's XML report gives a result: passed, failed,
+    skipped or expected to fail. A report cut short by a crash counts up to
+    where it ends."""
+    done = set()
+    parser = ElementTree.XMLPullParser(events=("start", "end"))
+    function = None
+    try:
+        with open(results, "rb") as report:
+            parser.feed(report.read())
+        for event, element in parser.read_events():
+            if event == "start" and element.tag == "TestFunction":
+                function = element.get("name")
+            elif event == "end" and function and (
+                    element.tag == "Incident" or (element.tag == "Message" and element.get("type") == "skip")):
+                tag = element.find("DataTag")
+                done.add(row_name(function, None if tag is None else tag.text or ""))
+    except (OSError, ElementTree.ParseError):
+        pass
+    return done
 
 
 def run_rows(program, rows):
-    return subprocess.run([program] + rows).returncode
+    """Runs the rows, with Qt Test's usual report in CTest's log and an XML
+    one beside the program; fails when a row got no result."""
+    results = program + ".results.xml"
+    if os.path.exists(results):
+        os.remove(results)
+    command = [program] + rows + ["-o", "-,txt", "-o", results + ",xml"]
+    try:
+        code = subprocess.run(command, timeout=seconds_left()).returncode
+    except subprocess.TimeoutExpired:
+        print("stopped: still running close to CTest's timeout", flush=True)
+        code = 1
+    done = rows_with_a_result(results)
+    missing = [row for row in rows if row not in done]
+    if missing:
+        print("no result for %d of %d rows:" % (len(missing), len(rows)), flush=True)
+        for row in missing:
+            print("  " + row, flush=True)
+        return code or 1
+    return code
 
 
 def main(argv, list_rows=datatags, run=run_rows):
@@ -28,7 +95,7 @@ def main(argv, list_rows=datatags, run=run_rows):
         parts = line.split(" ", 2)
         if len(parts) < 2 or not parts[0].startswith("Test") or not parts[1].isidentifier():
             continue
-        rows.append(parts[1] if len(parts) == 2 else parts[1] + ":" + parts[2])
+        rows.append(row_name(parts[1], parts[2] if len(parts) == 3 else None))
     if not rows:
         sys.stderr.write(listing.stdout + listing.stderr)
         sys.exit("%s listed no test rows (exit %d)" % (program, listing.returncode))

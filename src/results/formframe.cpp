@@ -3,6 +3,7 @@
 
 #include "busycursor.h"
 #include "ci_maincontrol.h"
+#include "filenamecodec.h"
 #include "filesaving.h"
 #include "globalproperties.h"
 #include "mytablewidget.h"
@@ -370,7 +371,7 @@ void FormFrame::offerToOpen(const QString& path, const QString& text)
     if (!Prompter::instance().askYesNo(this, tr("Tips"), text, QMessageBox::Information))
         return;
     // Without a program for the file nothing would show: say where it is.
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!QDesktopServices::openUrl(localFileUrl(path)))
         Prompter::instance().warn(this, tr("Warning"),
                                   tr("The file could not be opened. It was saved to:\n%1")
                                       .arg(QDir::toNativeSeparators(path)));

@@ -1,5 +1,7 @@
 #include "filenamecodec.h"
 
+#include <QFile>
+
 namespace {
 const int kUtf8Mib = 106;
 const ushort kEscapeBase = 0xDC00; // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
@@ -114,4 +116,14 @@ QByteArray FileNameCodec::convertFromUnicode(const QChar* in, int length, Conver
     }
     bytes += QStringView(in + run, length - run).toUtf8();
     return bytes;
+}
+
+QUrl localFileUrl(const QString& path)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    // What a path may hold unencoded stays so, as QUrl::fromLocalFile leaves it.
+    const QByteArray path8 = QFile::encodeName(path).toPercentEncoding("/!$&'()*+,;=:@[]");
+    url.setPath(QString::fromLatin1(path8), QUrl::TolerantMode);
+    return url;
 }

@@ -7,12 +7,15 @@
 // turns such bytes into U+FFFD and the file can no longer be found.
 
 #include <QTextCodec>
+#include <QUrl>
 
 class FileNameCodec : public QTextCodec
 {
 public:
     // Makes it the codec of QFile::encodeName and decodeName (the locale's
     // codec) when the locale's is UTF-8; other encodings are left as they are.
+    // Before the application object exists, which takes the name of the
+    // program's folder once and keeps it.
     static void installForUtf8Locale();
     // The one codec of the process; the framework owns it and deletes it at exit.
     static FileNameCodec* instance();
@@ -24,3 +27,8 @@ protected:
     QString convertToUnicode(const char* in, int length, ConverterState* state) const override;
     QByteArray convertFromUnicode(const QChar* in, int length, ConverterState* state) const override;
 };
+
+// The file: URL of a local file as the desktop's programs need it: the
+// name's own bytes (QFile::encodeName), percent-encoded. QUrl::fromLocalFile
+// writes the text as UTF-8, which names another file when the name is not.
+QUrl localFileUrl(const QString& path);

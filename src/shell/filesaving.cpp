@@ -167,11 +167,11 @@ QString savedName(const QString& name, const QString& filter, const QString& cho
 
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter)
 {
-    QString folder = defaultSaveFolder();
+    QString start = defaultSaveFolder() + QLatin1Char('/');
+    // Kept across turns: the dialog opened again preselects the format picked.
+    QString chosenFilter;
     for (;;) {
-        QString chosenFilter;
-        const QString name =
-            Prompter::instance().saveFile(parent, caption, folder + QLatin1Char('/'), filter, &chosenFilter);
+        const QString name = Prompter::instance().saveFile(parent, caption, start, filter, &chosenFilter);
         if (selectedFilter)
             *selectedFilter = chosenFilter;
         if (name.isEmpty())
@@ -185,8 +185,9 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
                                           QObject::tr("%1 already exists.\nDo you want to replace it?")
                                               .arg(QDir::toNativeSeparators(path))))
             return path;
-        // No: the dialog again, in the folder just chosen, as after declining its own question.
-        folder = QFileInfo(path).absolutePath();
+        // No: the dialog again as the user left it, as after declining its
+        // own question: the folder and the name as typed.
+        start = name;
     }
 }
 
@@ -209,6 +210,11 @@ bool replaceThroughTemporary(const QString& target, const ReasonedWriter& write,
     // A device or a pipe cannot be replaced by a file.
     if (info.exists() && !info.isFile())
         return fail(QObject::tr("It is not a regular file."));
+    // A file made read-only is kept from being replaced, as it is kept from
+    // being written: the new file moved over it would get past its mode.
+    if (info.exists()
+        && ::faccessat(AT_FDCWD, QFile::encodeName(info.absoluteFilePath()).constData(), W_OK, AT_EACCESS) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
 
     removeStaleTemporaries(info);
     // QTemporaryFile reserves a unique name beside the target; the writer then
@@ -221,12 +227,6 @@ bool replaceThroughTemporary(const QString& target, const ReasonedWriter& write,
     // Held until the write is over: it tells a later cleanup that this file is in use.
     SystemLock inUse(reservation.fileName());
     inUse.tryLock();
-    // The temporary file is private to its owner; the result should carry the
-    // old file's permissions, or those of a plainly created file.
-    const QFileDevice::Permissions permissions = info.exists()
-        ? QFile::permissions(info.absoluteFilePath())
-        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    reservation.setPermissions(permissions);
     const QString tempPath = reservation.fileName();
     reservation.close();
 
@@ -257,6 +257,12 @@ bool replaceThroughTemporary(const QString& target, const ReasonedWriter& write,
         return fail(why);
     }
     ::close(fd);
+    // The temporary file is private to its owner; the result should carry the
+    // old file's permissions, or those of a plainly created file. Set once
+    // written and synced, so that neither meets them.
+    QFile::setPermissions(tempPath, info.exists() ? QFile::permissions(info.absoluteFilePath())
+                                                  : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     // rename(2) replaces the target in one step; QFile::rename would refuse an existing target.
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(info.absoluteFilePath()).constData())
         != 0) {

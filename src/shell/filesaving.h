@@ -31,8 +31,9 @@ QString withFilterSuffix(const QString& name, const QString& filter);
 // as typed; any other name gets the chosen filter's first suffix, so that a
 // CSV dialog never writes CSV text into "results.xlsx". When that name is an
 // existing file the dialog did not ask about, the user is asked whether to
-// replace it, and No opens the dialog again. Empty when the user cancelled.
-// selectedFilter, when given, receives the filter the user picked.
+// replace it, and No opens the dialog again as the user left it: the name as
+// typed, in its folder, under the filter picked. Empty when the user
+// cancelled. selectedFilter, when given, receives the filter the user picked.
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                        QString* selectedFilter = nullptr);
 
@@ -40,8 +41,9 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
 // receives the temporary path (it keeps the target's suffix, for writers that
 // choose their format by it) and returns whether it wrote the whole file.
 // Only then, once the data is on the disk, is the temporary file moved over
-// target; a link is followed, and a target that exists but is no regular file
-// is refused. On any failure the temporary file is removed, target is left as
+// target; a link is followed, and a target that exists but is no regular file,
+// or that this process may not write (a read-only file, say), is refused before
+// anything is written. On any failure the temporary file is removed, target is left as
 // it was, false is returned and *error (when given) says why: for a writer
 // that reports only failure, the file system's lack of space when it has
 // (almost) none left, else that the file was not written completely.

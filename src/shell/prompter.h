@@ -33,7 +33,9 @@ public:
                              const QString& filter) = 0;
     virtual QStringList openFiles(QWidget* parent, const QString& caption, const QString& dir,
                                   const QString& filter) = 0;
-    // selectedFilter, when given, receives the filter the user picked.
+    // dir may end in a file name, which the dialog then shows. selectedFilter,
+    // when given, receives the filter the user picked; one it holds already
+    // is the filter the dialog opens with.
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& dir,
                              const QString& filter, QString* selectedFilter = nullptr) = 0;
     // An invalid colour means the user cancelled.

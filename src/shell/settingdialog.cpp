@@ -2,6 +2,7 @@
 #include "ui_settingdialog.h"
 
 #include "ci_maincontrol.h"
+#include "filenamecodec.h"
 #include "globalproperties.h"
 #include "prompter.h"
 #include "startup.h"
@@ -97,7 +98,7 @@ void SettingDialog::on_pushButton_UserManual_clicked()
     const QString path =
         QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/document/user_manual.pdf")).absolutePath();
     // The desktop may report success for a file that is not there; look first.
-    if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(localFileUrl(path)))
         Prompter::instance().warn(this, tr("Warning"), tr("Open user manual failed. Please make sure a PDF viewer is installed."));
 }
 

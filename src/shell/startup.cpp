@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLocale>
 #include <QThread>
 #include <QTranslator>
 
 #include <atomic>
+#include <clocale>
 #include <ctime>
 #include <fcntl.h>
 #include <limits.h>
@@ -35,16 +37,22 @@ const char* tagOf(QtMsgType type)
     return "";
 }
 
-// The executable's folder, found without Qt: the handler may run before the
-// application object exists, and must not call anything that logs.
-std::string logFilePath()
+// The executable's folder as the system names it, found without Qt: the log
+// handler may run before the application object exists, and must not call
+// anything that logs. Empty when the system does not say.
+std::string programFolder()
 {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    std::string exe = length > 0 ? std::string(buffer, size_t(length)) : std::string();
+    const std::string exe = length > 0 ? std::string(buffer, size_t(length)) : std::string();
     const size_t slash = exe.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-    return folder + "/lvSystemLog.txt";
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+std::string logFilePath()
+{
+    const std::string folder = programFolder();
+    return (folder.empty() ? std::string(".") : folder) + "/lvSystemLog.txt";
 }
 
 void writeAll(int fd, const char* data, size_t size)
@@ -110,6 +118,34 @@ void reportFatal(const QString& msg)
     Prompter::instance().warn(nullptr, QCoreApplication::translate("QObject", "Error"), msg);
 }
 
+// Whether the folder the framework took for the program's own is the one it
+// runs from. A name that the locale's encoding cannot spell comes back as
+// other bytes, and every file kept beside the program would go to a second
+// folder of that other name.
+bool programFolderIsNamedRight()
+{
+    const std::string real = programFolder();
+    return real.empty() || QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() == real;
+}
+
+// Before the options can be read (they lie in that folder), so in the
+// system's language.
+void tellProgramFolderUnnamed()
+{
+    QTranslator ours;
+    QTranslator framework;
+    if (QLocale::system().language() == QLocale::Chinese)
+        CI_MainControl::installChinese(ours, framework);
+    const QString text = QCoreApplication::translate("QObject",
+                                                     "Lumivex cannot run from the folder\n%1\nbecause the system's "
+                                                     "language settings cannot spell its name. Move Lumivex to a "
+                                                     "folder with another name.")
+                             .arg(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    const std::string line = "Lumivex: " + text.toUtf8().toStdString() + "\n";
+    writeAll(STDERR_FILENO, line.data(), line.size());
+    Prompter::instance().warn(nullptr, QCoreApplication::translate("QObject", "Warning"), text);
+}
+
 // A second start makes no context, which would open the database, so it
 // reads the language on its own to tell the user in it.
 void tellAlreadyRunning()
@@ -154,14 +190,26 @@ bool checkOnlyInstance()
     return instanceLock->tryLock() != SystemLock::Busy;
 }
 
+void prepareFileNames()
+{
+    // The application object sets the locale first thing too; asked before
+    // it, the locale's encoding must be the one the object will find.
+    std::setlocale(LC_ALL, "");
+    FileNameCodec::installForUtf8Locale();
+}
+
 bool prepareApplication(QApplication& app, int argc, char** argv)
 {
     setFatalMessageBoxShown(true);
-    // Before any file is named: the program's own folder, the lock, the picture.
-    FileNameCodec::installForUtf8Locale();
     app.setOrganizationName(QStringLiteral("corvane"));
     app.setOrganizationDomain(QStringLiteral("corvane.com"));
     app.setApplicationName(QStringLiteral("Lumivex"));
+
+    // Nothing is read or written beside the program before this.
+    if (!programFolderIsNamedRight()) {
+        tellProgramFolderUnnamed();
+        return false;
+    }
 
     if (!checkOnlyInstance()) {
         qDebug("program already start.");

@@ -23,10 +23,16 @@ void setFatalMessageBoxShown(bool shown);
 bool checkOnlyInstance();
 QString singleInstanceLockPath();
 
+// How file names are read and written: by the locale, with each byte of a
+// name kept (FileNameCodec). main() runs it before it creates the
+// application object, which takes the name of the program's folder once.
+void prepareFileNames();
+
 // Everything between creating the application object and creating the main
-// window. False when another instance runs (the user is told so), the user
-// gives up on a standards database another program holds, or that database
-// cannot be repaired now: the caller returns -1.
+// window. False when another instance runs (the user is told so), when the
+// name of the program's folder cannot be spelled (told too; nothing is
+// written), when the user gives up on a standards database another program
+// holds, or when that database cannot be repaired now: the caller returns -1.
 bool prepareApplication(QApplication& app, int argc, char** argv);
 
 // argv decoded the way the system's file names are (QFile::decodeName).

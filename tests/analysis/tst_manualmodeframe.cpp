@@ -160,10 +160,10 @@ private slots:
         QSignalSpy rectSignal(&panel, &ManualModeFrame::sig_Rect);
 
         DrawTool::drawShape = ShapeQuantifyRect;
-        QTRY_VERIFY_WITH_TIMEOUT(rect->isChecked(), patienceMs());
+        PATIENT_VERIFY(rect->isChecked());
         // The scene returns to selection after a click without motion.
         DrawTool::drawShape = ShapeSelection;
-        QTRY_VERIFY_WITH_TIMEOUT(!rect->isChecked(), patienceMs());
+        PATIENT_VERIFY(!rect->isChecked());
         QCOMPARE(rectSignal.count(), 0);
 
         // A button held down is left to the user's click.
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(polls.waitForAWholeTick());
         QVERIFY(!rect->isChecked());
         rect->setDown(false);
-        QTRY_VERIFY_WITH_TIMEOUT(rect->isChecked(), patienceMs());
+        PATIENT_VERIFY(rect->isChecked());
     }
 
     void leavingTheTabSwitchesTheToolOff()
@@ -183,7 +183,7 @@ private slots:
         auto* rect = namedChild<QPushButton>(&panel, "pushButton_Rect");
         rect->click();
         panel.hide();
-        QTRY_COMPARE_WITH_TIMEOUT(DrawTool::drawShape, int(ShapeSelection), patienceMs());
+        PATIENT_COMPARE(DrawTool::drawShape, int(ShapeSelection));
         QVERIFY(!rect->isChecked());
 
         // Another panel's tool is not touched while this one is hidden.

@@ -109,7 +109,7 @@ private slots:
         auto* linear = namedChild<QRadioButton>(&panel, "radioButton_LogLinerFit");
         auto* piecewise = namedChild<QRadioButton>(&panel, "radioButton_LogPiecewiseLiner");
         QVERIFY(!linear->isChecked() && !piecewise->isChecked());
-        QTRY_COMPARE_WITH_TIMEOUT(fit.count(), 1, patienceMs());
+        PATIENT_COMPARE(fit.count(), 1);
         QCOMPARE(fit.at(0).at(0).value<CurveType>(), CurveType(applied));
         QCOMPARE(piecewise->isChecked(), applied == 1);
         QCOMPARE(linear->isChecked(), applied == 0);

@@ -224,23 +224,44 @@ void CommandBench::addBand(int laneIndex, double centreY, double up, double down
         scene.addItem(line);
 }
 
-void CommandBench::linkAllLimits()
+QList<LineLimits> CommandBench::linkedLimits() const
 {
-    if (!upperBandLinesList)
-        return;
-    for (int i = 0; i < upperBandLinesList->size(); ++i) {
+    QList<LineLimits> limits;
+    for (int i = 0; upperBandLinesList && i < upperBandLinesList->size(); ++i) {
         const auto& upper = upperBandLinesList->at(i);
         const auto& centre = bandLinesList->at(i);
         const auto& lower = downBandLinesList->at(i);
         for (int k = 0; k < centre.size(); ++k) {
-            upper[k]->upperLimit = k > 0 ? lower[k - 1]->bandY : laneTop(i);
-            upper[k]->lowerLimit = centre[k]->bandY;
-            centre[k]->upperLimit = upper[k]->bandY;
-            centre[k]->lowerLimit = lower[k]->bandY;
-            lower[k]->upperLimit = centre[k]->bandY;
-            lower[k]->lowerLimit = k + 1 < centre.size() ? upper[k + 1]->bandY : laneBottom(i);
+            limits.append({upper[k], k > 0 ? lower[k - 1]->bandY : laneTop(i), centre[k]->bandY});
+            limits.append({centre[k], upper[k]->bandY, lower[k]->bandY});
+            limits.append({lower[k], centre[k]->bandY, k + 1 < centre.size() ? upper[k + 1]->bandY : laneBottom(i)});
         }
     }
+    return limits;
+}
+
+void CommandBench::linkAllLimits()
+{
+    for (const LineLimits& linked : linkedLimits()) {
+        linked.line->upperLimit = linked.upperLimit;
+        linked.line->lowerLimit = linked.lowerLimit;
+    }
+}
+
+QStringList CommandBench::unlinkedLimits() const
+{
+    QStringList unlinked;
+    for (const LineLimits& linked : linkedLimits()) {
+        const GraphicsBandLineItem* line = linked.line;
+        if (line->upperLimit != linked.upperLimit || line->lowerLimit != linked.lowerLimit)
+            unlinked << QString("%1 %2..%3, not %4..%5")
+                            .arg(nameOf(line))
+                            .arg(line->upperLimit)
+                            .arg(line->lowerLimit)
+                            .arg(linked.upperLimit)
+                            .arg(linked.lowerLimit);
+    }
+    return unlinked;
 }
 
 GraphicsQuantifyRectItem* CommandBench::addQuantifyRect(const QRect& rect, int bandType, int bandNumber,

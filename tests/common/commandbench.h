@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bandcommands.h"
 #include "commandsupport.h"
 
 class QGraphicsRectItem;
@@ -59,6 +60,9 @@ public:
                                                const QString& name);
     // Gives every line the limits that hold it between its neighbours.
     void linkAllLimits();
+    // The lines whose limits are not those, each with the limits it has and
+    // the ones it should have.
+    QStringList unlinkedLimits() const;
     GraphicsQuantifyRectItem* addQuantifyRect(const QRect& rect, int bandType, int bandNumber, const QString& name);
     GraphicsTextItem* addText(const QString& text, const QPointF& pos, const QString& name);
     GraphicsArrowLineItem* addArrow(const QPointF& from, const QPointF& to, const QString& name);
@@ -116,6 +120,9 @@ public:
     void shiftBandLimits(QGraphicsItem* item, const QPointF& delta);
 
 private:
+    // Every listed line with the limits that hold it between its neighbours.
+    QList<LineLimits> linkedLimits() const;
+
     struct Entry
     {
         QGraphicsItem* item;

@@ -2,7 +2,6 @@
 
 #include "patience.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -63,9 +62,7 @@ void KeyboardDevice::pressEnter()
 
 bool KeyboardDevice::answerUntilEnded(QProcess& program)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (program.state() != QProcess::NotRunning && clock.elapsed() < patienceMs()) {
+    while (program.state() != QProcess::NotRunning && patienceMs() > 0) {
         pressEnter();
         program.waitForFinished(100);
     }

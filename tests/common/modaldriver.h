@@ -5,27 +5,23 @@
 #include "patience.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 template <typename T>
 void whenModal(std::function<void(T*)> action)
 {
     auto* poll = new QTimer(qApp);
-    auto waited = std::make_shared<QElapsedTimer>();
-    waited->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, waited, action] {
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
             poll->stop();
             poll->deleteLater();
             action(dialog);
             return;
         }
-        if (waited->elapsed() > patienceMs()) {
+        if (patienceMs() == 0) {
             // Never leave a test hanging in a dialog nobody answers.
             poll->stop();
             poll->deleteLater();

@@ -48,8 +48,11 @@ QStringList ScriptedPrompter::openFiles(QWidget*, const QString& caption, const 
 QString ScriptedPrompter::saveFile(QWidget*, const QString& caption, const QString& dir, const QString& filter,
                                    QString* selectedFilter)
 {
-    asked.append({QStringLiteral("save"), caption, filter, dir});
-    const QString chosen = saveFilters.isEmpty() ? filter : saveFilters.dequeue();
+    PromptRecord record {QStringLiteral("save"), caption, filter, dir};
+    record.preselected = selectedFilter ? *selectedFilter : QString();
+    asked.append(record);
+    const QString kept = record.preselected.isEmpty() ? filter : record.preselected;
+    const QString chosen = saveFilters.isEmpty() ? kept : saveFilters.dequeue();
     if (selectedFilter)
         *selectedFilter = chosen;
     return files.isEmpty() ? QString() : files.dequeue();

@@ -18,6 +18,7 @@ struct PromptRecord
     // Whether the busy cursor was shown over the question: it never should be.
     bool underBusyCursor =
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::overrideCursor();
+    QString preselected; // the filter a save dialog opened with; empty: its first
 };
 
 class ScriptedPrompter : public Prompter
@@ -30,7 +31,9 @@ public:
     // askYesNoCancel; an empty queue takes the next of answers: Yes or No.
     QQueue<QMessageBox::StandardButton> choices;
     QQueue<QString> files;       // openFile and saveFile; empty queue answers ""
-    QQueue<QString> saveFilters; // the filter saveFile reports as chosen; empty: the whole filter
+    // The filter saveFile reports as chosen; empty queue: the one it opened
+    // with, as a user who keeps it, or the whole filter when none.
+    QQueue<QString> saveFilters;
     QQueue<QStringList> fileLists;
     QQueue<QColor> colors;       // empty queue answers an invalid colour
     QList<PromptRecord> asked;

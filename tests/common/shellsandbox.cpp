@@ -1,11 +1,11 @@
 #include "shellsandbox.h"
 
+#include "bytenames.h"
 #include "patience.h"
 #include "useropts.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -47,9 +47,7 @@ SandboxRun runChild(const QString& program, const QStringList& args, const QStri
     run.started = process.waitForStarted(patienceMs());
     if (!run.started)
         return run;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < patienceMs()) {
+    while (patienceMs() > 0) {
         if (process.waitForFinished(50)) {
             run.finished = true;
             break;
@@ -98,12 +96,17 @@ bool ShellSandbox::passed(const SandboxRun& run)
     return ok;
 }
 
-SandboxRun ShellSandbox::rerunCurrent()
+SandboxRun ShellSandbox::rerunCurrent(const QString& folderName)
 {
     QTemporaryDir folder;
     QDir(folder.path()).mkpath(QStringLiteral("tmp"));
     const QString self = QCoreApplication::applicationFilePath();
-    const QString copy = folder.path() + QLatin1Char('/') + QFileInfo(self).fileName();
+    QString programFolder = folder.path();
+    if (!folderName.isEmpty()) {
+        programFolder += QLatin1Char('/') + folderName;
+        QDir().mkpath(programFolder);
+    }
+    const QString copy = programFolder + QLatin1Char('/') + QFileInfo(self).fileName();
     placeProgram(self, copy);
 
     QString selector = QString::fromLatin1(QTest::currentTestFunction());
@@ -112,7 +115,9 @@ SandboxRun ShellSandbox::rerunCurrent()
 
     QProcessEnvironment env = childEnvironment(folder.path() + QStringLiteral("/tmp"));
     env.insert(QString::fromLatin1(kInsideVar), QStringLiteral("1"));
-    return runChild(copy, { selector }, folder.path(), env, {});
+    const SandboxRun run = runChild(copy, { selector }, programFolder, env, {});
+    removeTree(QFile::encodeName(folder.path()));
+    return run;
 }
 
 ShellSandbox::ShellSandbox()
@@ -120,6 +125,11 @@ ShellSandbox::ShellSandbox()
     QDir(dir.path()).mkpath(QStringLiteral("tmp"));
     const QString source = qEnvironmentVariable("LUMIVEX_BIN_DIR") + QStringLiteral("/Lumivex");
     placeProgram(source, programPath());
+}
+
+ShellSandbox::~ShellSandbox()
+{
+    removeTree(QFile::encodeName(dir.path()));
 }
 
 bool ShellSandbox::isValid() const
@@ -147,9 +157,13 @@ SandboxRun ShellSandbox::runProgram(const QStringList& args, const std::function
     return run(programPath(), args, stopWhen);
 }
 
-SandboxRun ShellSandbox::run(const QString& program, const QStringList& args, const std::function<bool()>& stopWhen)
+SandboxRun ShellSandbox::run(const QString& program, const QStringList& args, const std::function<bool()>& stopWhen,
+                             const QStringList& environment)
 {
-    return runChild(program, args, path(), childEnvironment(tempPath()), stopWhen);
+    QProcessEnvironment env = childEnvironment(tempPath());
+    for (const QString& entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    return runChild(program, args, path(), env, stopWhen);
 }
 
 QString ShellSandbox::readLog() const

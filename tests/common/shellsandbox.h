@@ -28,9 +28,11 @@ public:
     static bool inside();
 
     // Runs the current test function (and data row) again in a copy of this
-    // test program in a fresh folder, which is removed afterwards. It may take
-    // as long as CTest gives the test (patience.h).
-    static SandboxRun rerunCurrent();
+    // test program in a fresh folder, which is removed afterwards; with a
+    // folderName, in a folder of that name inside it (a name that is not
+    // UTF-8 needs FileNameCodec in this process). It may take as long as
+    // CTest gives the test (patience.h).
+    static SandboxRun rerunCurrent(const QString& folderName = QString());
     // Whether the copy finished and exited with 0. When not, its whole output
     // goes to standard error too: a test message is cut short, and a
     // sanitizer's report at exit is long.
@@ -39,6 +41,8 @@ public:
     // A fresh folder holding a copy of the Lumivex program; its own temp
     // folder (TMPDIR) keeps the single-instance lock apart from other tests.
     ShellSandbox();
+    // Removes the folder, also what the framework cannot see in it.
+    ~ShellSandbox();
     bool isValid() const;
     QString path() const;
     QString tempPath() const;
@@ -49,8 +53,10 @@ public:
     // test run.
     SandboxRun runProgram(const QStringList& args, const std::function<bool()>& stopWhen = {});
     // The same for another program (a shell that starts the copy, say), in
-    // the folder and environment of the copy.
-    SandboxRun run(const QString& program, const QStringList& args, const std::function<bool()>& stopWhen = {});
+    // the folder and environment of the copy, with environment's "NAME=value"
+    // entries added.
+    SandboxRun run(const QString& program, const QStringList& args, const std::function<bool()>& stopWhen = {},
+                   const QStringList& environment = {});
     QString readLog() const;
     // Writes integer options the way the program stores them.
     void writeOptions(const QList<QPair<QString, int>>& options);
@@ -63,10 +69,12 @@ private:
     QTemporaryDir dir;
 };
 
-// Makes the rest of a test function run in its own copy of the test program.
-#define SANDBOXED()                                                          \
+// Makes the rest of a test function run in its own copy of the test program,
+// in a folder of the given name.
+#define SANDBOXED_IN(folderName)                                             \
     if (!ShellSandbox::inside()) {                                           \
-        const SandboxRun sandboxRun = ShellSandbox::rerunCurrent();          \
+        const SandboxRun sandboxRun = ShellSandbox::rerunCurrent(folderName); \
         QVERIFY2(ShellSandbox::passed(sandboxRun), qPrintable(sandboxRun.output)); \
         return;                                                              \
     }
+#define SANDBOXED() SANDBOXED_IN(QString())

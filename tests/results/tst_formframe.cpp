@@ -1,11 +1,14 @@
+#include "bytenames.h"
 #include "chinesetexts.h"
 #include "filesaving.h"
 #include "ci_maincontrol.h"
+#include "filenamecodec.h"
 #include "formframe.h"
 #include "mytablewidget.h"
 #include "mytablewidgetwidthcopy.h"
 #include "patience.h"
 #include "resultexport.h"
+#include "rootobeysfilemodes.h"
 #include "scriptedprompter.h"
 #include "smallfilesystem.h"
 #include "startup.h"
@@ -30,6 +33,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -671,7 +675,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("failure");
-        QTest::addColumn<bool>("readOnly"); // else full
+        QTest::addColumn<int>("reason"); // EROFS: read-only disk, ENOSPC: full disk, EACCES: read-only old file
         QTest::addColumn<int>("freeBlocks"); // left on a full disk when the export starts
         QTest::addColumn<bool>("oldFile");
         QTest::addColumn<int>("manualRows"); // 0: the two lanes
@@ -679,21 +683,24 @@ private slots:
             const QString button = format == QByteArray("csv") ? "on_pushButton_CSV_clicked" : "on_pushButton_Xlsx_clicked";
             const QString suffix = QString(".") + format;
             const QString failure = QString("Export to %1 failed.").arg(format);
-            QTest::addRow("%s, read-only folder", format) << button << suffix << failure << true << 0 << true << 0;
-            QTest::addRow("%s, full disk", format) << button << suffix << failure << false << 0 << true << 0;
-            QTest::addRow("%s, full disk, new file", format) << button << suffix << failure << false << 0 << false << 0;
+            QTest::addRow("%s, read-only folder", format) << button << suffix << failure << EROFS << 0 << true << 0;
+            QTest::addRow("%s, read-only old file", format) << button << suffix << failure << EACCES << 0 << true << 0;
+            QTest::addRow("%s, full disk", format) << button << suffix << failure << ENOSPC << 0 << true << 0;
+            QTest::addRow("%s, full disk, new file", format) << button << suffix << failure << ENOSPC << 0 << false << 0;
             // More than the file's write buffer holds: the write itself fails, not the flush.
             QTest::addRow("%s, full disk, large table", format)
-                << button << suffix << failure << false << 0 << true << 2000;
+                << button << suffix << failure << ENOSPC << 0 << true << 2000;
             // The write begins and fails part way.
             QTest::addRow("%s, nearly full disk, large table", format)
-                << button << suffix << failure << false << 8 << true << 2000;
+                << button << suffix << failure << ENOSPC << 8 << true << 2000;
         }
-        QTest::addRow("pdf, full disk") << "savePdf" << ".pdf" << "Failed to save the file." << false << 0 << true << 0;
+        QTest::addRow("pdf, full disk") << "savePdf" << ".pdf" << "Failed to save the file." << ENOSPC << 0 << true << 0;
         QTest::addRow("pdf, nearly full disk")
-            << "savePdf" << ".pdf" << "Failed to save the file." << false << 8 << true << 0;
+            << "savePdf" << ".pdf" << "Failed to save the file." << ENOSPC << 8 << true << 0;
         QTest::addRow("pdf, read-only folder")
-            << "savePdf" << ".pdf" << "Failed to save the file." << true << 0 << true << 0;
+            << "savePdf" << ".pdf" << "Failed to save the file." << EROFS << 0 << true << 0;
+        QTest::addRow("pdf, read-only old file")
+            << "savePdf" << ".pdf" << "Failed to save the file." << EACCES << 0 << true << 0;
     }
 
     // A failed export says so with the system's reason and leaves the file
@@ -703,20 +710,35 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, suffix);
         QFETCH(QString, failure);
-        QFETCH(bool, readOnly);
+        QFETCH(int, reason);
         QFETCH(int, freeBlocks);
         QFETCH(bool, oldFile);
         QFETCH(int, manualRows);
-        SmallFileSystem disk;
-        if (!disk.isMounted())
-            QSKIP(qPrintable(disk.whyNot()));
-        const QString target = disk.path() + "/results" + suffix;
+        // A read-only file needs no file system of its own: it lies in a writable folder.
+        std::unique_ptr<SmallFileSystem> disk;
+        QTemporaryDir plain;
+        if (reason != EACCES) {
+            disk = std::make_unique<SmallFileSystem>();
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->whyNot()));
+        }
+        const QString folder = disk ? disk->path() : plain.path();
+        const QString target = folder + "/results" + suffix;
         const QByteArray old("the results of yesterday\n");
         if (oldFile) {
             QFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
         }
-        QVERIFY(readOnly ? disk.makeReadOnly() : disk.fill(freeBlocks));
+        std::optional<RootObeysFileModes> obeying;
+        if (reason == EACCES) {
+            obeying.emplace();
+            QVERIFY(obeying->inForce());
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        }
+        if (reason == EROFS)
+            QVERIFY(disk->makeReadOnly());
+        if (reason == ENOSPC)
+            QVERIFY(disk->fill(freeBlocks));
         FormFrame form;
         fillTwoLanes(form);
         if (manualRows > 0) {
@@ -742,17 +764,16 @@ private slots:
         const QStringList lines = said.text.split('\n');
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], failure);
-        QVERIFY(!lines[1].isEmpty());
         // The system's own reason, as the system words it.
-        QCOMPARE(lines[1], QString::fromLocal8Bit(std::strerror(readOnly ? EROFS : ENOSPC)));
+        QCOMPARE(lines[1], QString::fromLocal8Bit(std::strerror(reason)));
         if (oldFile)
             QCOMPARE(fileBytes(target), old);
         QStringList left;
-        if (!readOnly)
+        if (reason == ENOSPC)
             left << "filler";
         if (oldFile)
             left << "results" + suffix;
-        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
     }
 
     // Yes to "open it?" hands the file to the desktop; when no program takes
@@ -762,13 +783,19 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<bool>("desktopOpens");
+        QTest::addColumn<QByteArray>("folder"); // the export's, inside the test's; empty: that one
         for (const char* format : { "csv", "xlsx", "pdf" }) {
             const QString button = format == QByteArray("csv")    ? "on_pushButton_CSV_clicked"
                                  : format == QByteArray("xlsx") ? "on_pushButton_Xlsx_clicked"
                                                                 : "savePdf";
-            QTest::addRow("%s, no program", format) << button << QString(".") + format << false;
-            QTest::addRow("%s, opened", format) << button << QString(".") + format << true;
+            QTest::addRow("%s, no program", format) << button << QString(".") + format << false << QByteArray();
+            QTest::addRow("%s, opened", format) << button << QString(".") + format << true << QByteArray();
+            // The viewer is handed the bytes of the file's name.
+            QTest::addRow("%s, opened, folder not UTF-8", format)
+                << button << QString(".") + format << true << QByteArray("caf\xe9");
         }
+        QTest::addRow("csv, opened, Chinese folder") << "on_pushButton_CSV_clicked" << ".csv" << true
+                                                     << QByteArray("\xe8\x83\xb6 [1]#");
     }
 
     void failedOpenIsShown()
@@ -776,6 +803,16 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, suffix);
         QFETCH(bool, desktopOpens);
+        QFETCH(QByteArray, folder);
+        // A name that is not UTF-8 is written and read by its bytes, as the program does.
+        FileNameCodec::installForUtf8Locale();
+        const QByteArray exportFolder = QFile::encodeName(m_dir.path()) + (folder.isEmpty() ? "" : "/" + folder);
+        if (!folder.isEmpty())
+            QVERIFY(QDir().mkpath(QFile::decodeName(exportFolder)));
+        const auto removeFolder = qScopeGuard([&] {
+            if (!folder.isEmpty())
+                removeTree(exportFolder);
+        });
         // The offscreen platform has no program for any file: the real call fails there.
         if (!desktopOpens && QGuiApplication::platformName() != "offscreen")
             QSKIP("only the offscreen platform is known to open nothing");
@@ -784,7 +821,7 @@ private slots:
             QDesktopServices::setUrlHandler("file", &desktop, "open");
         FormFrame form;
         fillTwoLanes(form);
-        const QString path = m_dir.filePath("opened" + suffix);
+        const QString path = QFile::decodeName(exportFolder) + "/opened" + suffix;
         m_prompter->files.enqueue(path);
         m_prompter->answers.enqueue(true);
         if (button == "savePdf")
@@ -796,7 +833,10 @@ private slots:
         QVERIFY(QFileInfo(path).size() > 0);
         QCOMPARE(m_prompter->asked.last().kind, desktopOpens ? QString("ask") : QString("warn"));
         if (desktopOpens) {
-            QCOMPARE(desktop.opened, QList<QUrl> { QUrl::fromLocalFile(path) });
+            QCOMPARE(desktop.opened.size(), 1);
+            QCOMPARE(desktop.opened[0].scheme(), QString("file"));
+            QCOMPARE(QByteArray::fromPercentEncoding(desktop.opened[0].path(QUrl::FullyEncoded).toLatin1()),
+                     QFile::encodeName(path));
         } else {
             QCOMPARE(m_prompter->asked.last().title, QString("Warning"));
             QVERIFY2(m_prompter->asked.last().text.contains(QDir::toNativeSeparators(path)),

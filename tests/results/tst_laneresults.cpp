@@ -167,38 +167,66 @@ private slots:
         QVERIFY(!rows[1][6].color.isValid());
     }
 
+    // A 10 x 10 rectangle at (2, 3): interior 8 x 8, its ring 28 pixels of 5
+    // (but for the part painted 50), the 36 inside them 20.
+    void measureRectangle_data()
+    {
+        QTest::addColumn<QRect>("painted");
+        QTest::addColumn<int>("scale"); // above 1: a 16-bit picture, every value times scale
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<bool>("measured");
+        QTest::addColumn<double>("area");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("borderMean");
+        const QRectF square(2, 3, 10, 10);
+        const qint64 plain = 28 * 5 + 36 * 20;
+        QTest::newRow("uniform ring") << QRect() << 1 << square << true << 64.0 << plain << qint64(5);
+        QTest::newRow("16 bits") << QRect() << 1000 << square << true << 64.0 << plain * 1000 << qint64(5000);
+        // Every pixel of a side unlike the rest counts: 8 of 50 and 20 of 5.
+        const qint64 oneSide = plain + 8 * 45;
+        const qint64 oneSideMean = (20 * 5 + 8 * 50) / 28;
+        QTest::newRow("top row differs") << QRect(3, 4, 8, 1) << 1 << square << true << 64.0 << oneSide << oneSideMean;
+        QTest::newRow("bottom row differs") << QRect(3, 11, 8, 1) << 1 << square << true << 64.0 << oneSide
+                                            << oneSideMean;
+        QTest::newRow("left column differs") << QRect(3, 4, 1, 8) << 1 << square << true << 64.0 << oneSide
+                                             << oneSideMean;
+        QTest::newRow("right column differs") << QRect(10, 4, 1, 8) << 1 << square << true << 64.0 << oneSide
+                                              << oneSideMean;
+        // A fractional width leaves the far column out of the border.
+        QTest::newRow("fractional width") << QRect() << 1 << QRectF(2, 3, 10.5, 10) << true << 72.0 << qint64(860)
+                                          << qint64((40 + 40 + 6 * 5) / 24);
+        // No interior: not measured, no division by zero.
+        QTest::newRow("too narrow") << QRect() << 1 << QRectF(2, 3, 2, 10) << false << 0.0 << qint64(0) << qint64(0);
+        QTest::newRow("too low") << QRect() << 1 << QRectF(2, 3, 10, 1.5) << false << 0.0 << qint64(0) << qint64(0);
+        // Past the image: only the pixels inside are read.
+        QTest::newRow("past the image") << QRect() << 1 << QRectF(15, 15, 10, 10) << true << 16.0 << qint64(0)
+                                        << qint64(0);
+    }
+
     void measureRectangle()
     {
-        // A 10 x 10 rectangle at (2, 3): interior 8 x 8, its ring 28 pixels of 5,
-        // the 36 inside them 20.
+        QFETCH(QRect, painted);
+        QFETCH(int, scale);
+        QFETCH(QRectF, rect);
+        QFETCH(bool, measured);
+        QFETCH(double, area);
+        QFETCH(qint64, total);
+        QFETCH(qint64, borderMean);
         cv::Mat image(20, 20, CV_8UC1, cv::Scalar(0));
         image(cv::Rect(3, 4, 8, 8)).setTo(5);
         image(cv::Rect(4, 5, 6, 6)).setTo(20);
-        QuantifyMeasure m = measureQuantifyRect(image, 2, 3, 10, 10);
-        QVERIFY(m.measured);
-        QCOMPARE(m.area, 64.0);
-        QCOMPARE(m.total, qint64(28 * 5 + 36 * 20));
-        QCOMPARE(m.borderMean, qint64(5));
-        QCOMPARE(m.ownBackground, qint64(320));
-
-        cv::Mat wide;
-        image.convertTo(wide, CV_16UC1, 1000);
-        m = measureQuantifyRect(wide, 2, 3, 10, 10);
-        QCOMPARE(m.total, qint64(28 * 5000 + 36 * 20000));
-
-        // A fractional width leaves the far column out of the border.
-        m = measureQuantifyRect(image, 2, 3, 10.5, 10);
-        QCOMPARE(m.area, 72.0);
-        QCOMPARE(m.total, qint64(860));
-        QCOMPARE(m.borderMean, qint64((40 + 40 + 6 * 5) / 24));
-
-        // No interior: not measured, no division by zero.
-        QVERIFY(!measureQuantifyRect(image, 2, 3, 2, 10).measured);
-        QVERIFY(!measureQuantifyRect(image, 2, 3, 10, 1.5).measured);
-        // Past the image: only the pixels inside are read.
-        m = measureQuantifyRect(image, 15, 15, 10, 10);
-        QVERIFY(m.measured);
-        QCOMPARE(m.area, 16.0);
+        if (!painted.isNull())
+            image(cv::Rect(painted.x(), painted.y(), painted.width(), painted.height())).setTo(50);
+        if (scale > 1)
+            image.convertTo(image, CV_16UC1, scale);
+        const QuantifyMeasure m = measureQuantifyRect(image, int(rect.x()), int(rect.y()), rect.width(), rect.height());
+        QCOMPARE(m.measured, measured);
+        if (!measured)
+            return;
+        QCOMPARE(m.area, area);
+        QCOMPARE(m.total, total);
+        QCOMPARE(m.borderMean, borderMean);
+        QCOMPARE(m.ownBackground, qint64(borderMean * area));
     }
 
     void manualRowsAutomaticBackground()

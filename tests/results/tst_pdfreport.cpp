@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -90,10 +91,11 @@ struct WordBox
     QRectF box;
 };
 
-// The words of page 1 with their boxes, as pdftotext -bbox finds them.
-QList<WordBox> pageWords(const QString& pdf)
+// The words of a page (from 1) with their boxes, as pdftotext -bbox finds them.
+QList<WordBox> pageWords(const QString& pdf, int page = 1)
 {
-    const QString html = run("pdftotext", { "-bbox", "-f", "1", "-l", "1", pdf, "-" });
+    const QString number = QString::number(page);
+    const QString html = run("pdftotext", { "-bbox", "-f", number, "-l", number, pdf, "-" });
     static const QRegularExpression word(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>");
     QList<WordBox> words;
@@ -472,7 +474,8 @@ private slots:
     void longTableGoesOnOverPages()
     {
         ReportBench bench({ 40, 40 });
-        const QStringList pages = pageTexts(bench.write({ 0, 0, 1, 0 }));
+        const QString pdf = bench.write({ 0, 0, 1, 0 });
+        const QStringList pages = pageTexts(pdf);
         QVERIFY(pages.size() >= 3);
         // Column titles once, on the first page; the rows continue in order.
         QCOMPARE(pages.join('\f').count("%Raw vol."), 1);
@@ -481,6 +484,40 @@ private slots:
             QVERIFY(pages.at(p).contains(QString("Page%1").arg(p + 1)));
         QVERIFY(pages.last().contains("5079"));
         QVERIFY(pages.join('\f').indexOf("5040") < pages.join('\f').indexOf("5041"));
+
+        // Every row's baseline stands at or above the content's bottom, 200
+        // units above the printable area's. The report's printer gives where
+        // that area lies on the paper, in points as pdftotext measures.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        const QRectF area = printer.pageRect(QPrinter::Point);
+        const double unit = 72.0 / printer.resolution();
+        const double bottom = area.bottom() - 200 * unit;
+        // Each row by its volume (5000 and up), page by page.
+        QList<QList<WordBox>> volumes;
+        for (int p = 1; p <= pages.size(); ++p) {
+            volumes.append(QList<WordBox>());
+            for (const WordBox& w : pageWords(pdf, p)) {
+                if (QRegularExpression("^50\\d\\d$").match(w.text).hasMatch())
+                    volumes.last().append(w);
+            }
+        }
+        QVERIFY(!volumes.at(1).isEmpty());
+        // A word's box reaches below its baseline by the font's descent: the
+        // second page's first row stands a row (300) below the content start (1100).
+        const double descent = volumes.at(1).first().box.bottom() - (area.top() + (1100 + 300) * unit);
+        QVERIFY2(descent > 0 && descent < 6, qPrintable(QString::number(descent)));
+        int counted = 0;
+        for (int p = 0; p < volumes.size(); ++p) {
+            for (const WordBox& w : volumes.at(p)) {
+                ++counted;
+                const double below = w.box.bottom() - descent - bottom;
+                QVERIFY2(below < 0.01, qPrintable(QString("the row of %1 on page %2 stands %3 units below the bottom")
+                                                      .arg(w.text).arg(p + 1).arg(below / unit)));
+            }
+        }
+        QCOMPARE(counted, 80);
     }
 
     void tallPictureLeavesRoomForTheStandard()

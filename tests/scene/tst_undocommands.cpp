@@ -781,6 +781,8 @@ void TestUndoCommands::roundTrip()
     CommandBench bench;
     trip.arrange(bench);
     const QStringList before = sceneSnapshot(bench);
+    // Band lines held between their neighbours stay so after every step.
+    const bool linked = bench.bandLinesList && bench.unlinkedLimits().isEmpty();
     QUndoCommand* command = trip.act(bench);
     bench.takeSignals(); // what the tool or handler did before the push
     bench.push(command);
@@ -789,6 +791,8 @@ void TestUndoCommands::roundTrip()
     QCOMPARE(bench.stack.count(), 1);
     QCOMPARE(command->text(), redoText);
     QCOMPARE(bench.takeSignals(), pushSignals);
+    if (linked)
+        QVERIFY2(bench.unlinkedLimits().isEmpty(), qPrintable(bench.unlinkedLimits().join("; ")));
 
     for (int cycle = 0; cycle < 2; ++cycle) {
         bench.stack.undo();
@@ -797,6 +801,8 @@ void TestUndoCommands::roundTrip()
         QCOMPARE(bench.takeSignals(), undoSignals);
         bench.stack.redo();
         QCOMPARE(sceneSnapshot(bench), pushed);
+        if (linked)
+            QVERIFY2(bench.unlinkedLimits().isEmpty(), qPrintable(bench.unlinkedLimits().join("; ")));
         QCOMPARE(command->text(), trip.laterRedoText.isEmpty() ? redoText : trip.laterRedoText);
         QCOMPARE(bench.takeSignals(), redoSignals);
         QCOMPARE(bench.stack.count(), 1);

@@ -26,6 +26,8 @@ private slots:
     void typedNameUnderEachFilter();
     void existingFileUnderTheAddedSuffixIsAskedAbout_data();
     void existingFileUnderTheAddedSuffixIsAskedAbout();
+    void declinedReplaceReopensTheDialogAsLeft_data();
+    void declinedReplaceReopensTheDialogAsLeft();
     void writeReplacesTheTargetOnlyWhenComplete_data();
     void writeReplacesTheTargetOnlyWhenComplete();
     void readOnlyFolderKeepsTheOldFile();
@@ -192,10 +194,77 @@ void TestFileSaving::existingFileUnderTheAddedSuffixIsAskedAbout()
         }
     }
     QCOMPARE(asked, questions);
-    // Declining opens the dialog again in that folder, which the empty queue then cancels.
+    // Declining opens the dialog again on the name as typed, which the empty queue then cancels.
     QCOMPARE(prompter->asked.count() - asked, written.isEmpty() ? 2 : 1);
     if (written.isEmpty())
-        QCOMPARE(prompter->asked.last().dir, dir.path() + '/');
+        QCOMPARE(prompter->asked.last().dir, dir.filePath(typed));
+    Prompter::install(nullptr);
+}
+
+void TestFileSaving::declinedReplaceReopensTheDialogAsLeft_data()
+{
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<QString>("chosen");   // picked in the first dialog
+    QTest::addColumn<QString>("typed");    // in the first dialog; its file with the chosen suffix exists
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("retyped");  // in the second dialog, the filter left as it opened; empty: cancel
+    QTest::addColumn<QString>("written");  // empty: cancelled
+    const QString pictures = "600dpi(*.tif);;300dpi(*.tif);;*.bmp;;*.jpg;;*.png";
+    QTest::newRow("image, png, another name") << pictures << "*.png" << "gel" << QList<bool> { false } << "gel2"
+                                              << "gel2.png";
+    // The resolution follows the filter: 300 dpi stays 300 dpi.
+    QTest::newRow("image, 300 dpi, another name") << pictures << "300dpi(*.tif)" << "gel" << QList<bool> { false }
+                                                  << "gel2" << "gel2.tif";
+    QTest::newRow("image, bmp, cancel") << pictures << "*.bmp" << "gel" << QList<bool> { false } << "" << "";
+    QTest::newRow("image, jpg, same name, yes") << pictures << "*.jpg" << "gel" << QList<bool> { false, true } << "gel"
+                                                << "gel.jpg";
+    QTest::newRow("chart, jpg, another name") << "*.png;; *.jpg" << "*.jpg" << "curve" << QList<bool> { false }
+                                              << "curve2" << "curve2.jpg";
+    QTest::newRow("chart, jpg, name with png") << "*.png;; *.jpg" << "*.jpg" << "curve" << QList<bool> { false }
+                                               << "curve2.png" << "curve2.png";
+    QTest::newRow("csv, another name") << "*.csv" << "*.csv" << "results" << QList<bool> { false } << "results2"
+                                       << "results2.csv";
+    QTest::newRow("xlsx, same name, yes") << "*.xlsx" << "*.xlsx" << "table" << QList<bool> { false, true }
+                                          << "table" << "table.xlsx";
+    QTest::newRow("pdf, name with suffix") << "*.pdf" << "*.pdf" << "report" << QList<bool> { false }
+                                           << "report2.pdf" << "report2.pdf";
+}
+
+// No to replacing the file the added suffix names opens the dialog again as
+// the user left it: the folder, the name as typed and the filter picked, so
+// the next name is written in the format chosen, not the first filter's.
+void TestFileSaving::declinedReplaceReopensTheDialogAsLeft()
+{
+    QFETCH(QString, filters);
+    QFETCH(QString, chosen);
+    QFETCH(QString, typed);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, retyped);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const QString existing = withFilterSuffix(dir.filePath(typed), chosen);
+    QVERIFY(QFile(existing).open(QIODevice::WriteOnly));
+    ScriptedPrompter* prompter = ScriptedPrompter::install();
+    prompter->files.enqueue(dir.filePath(typed));
+    prompter->saveFilters.enqueue(chosen);
+    if (!retyped.isEmpty())
+        prompter->files.enqueue(dir.filePath(retyped));
+    for (bool answer : answers)
+        prompter->answers.enqueue(answer);
+    QString picked;
+    QCOMPARE(chooseSaveFile(nullptr, "Save", filters, &picked), written.isEmpty() ? QString() : dir.filePath(written));
+    QCOMPARE(picked, chosen);
+
+    QList<PromptRecord> dialogs;
+    for (const PromptRecord& record : prompter->asked) {
+        if (record.kind == "save")
+            dialogs << record;
+    }
+    QCOMPARE(dialogs.size(), 2);
+    QCOMPARE(dialogs[0].preselected, QString());
+    QCOMPARE(dialogs[1].preselected, chosen);
+    QCOMPARE(dialogs[1].dir, dir.filePath(typed));
+    QCOMPARE(prompter->asked.size(), 2 + answers.size());
     Prompter::install(nullptr);
 }
 
@@ -346,7 +415,7 @@ void TestFileSaving::killedWriteLeavesNothingForTheNextOne()
     writer.start(QCoreApplication::applicationFilePath(), { "killedWriteLeavesNothingForTheNextOne" });
     QVERIFY(writer.waitForStarted(patienceMs()));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += writer.readAllStandardOutput()).contains("writing"), patienceMs());
+    PATIENT_VERIFY((said += writer.readAllStandardOutput()).contains("writing"));
     QStringList leftover = entries();
     for (const QString& name : others)
         leftover.removeOne(name);

@@ -1,7 +1,10 @@
 #include "prompter.h"
+#include "modaldriver.h"
 #include "patience.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -51,6 +54,40 @@ private slots:
         QVERIFY(yesWasDrawnPressed);
         QVERIFY2(!stillOpen, "the key left the question open");
         QCOMPARE(result, answer);
+    }
+
+    void saveDialogOpensAsAsked_data()
+    {
+        QTest::addColumn<QString>("filters");
+        QTest::addColumn<QString>("preselected");
+        QTest::newRow("picture, 300 dpi") << "600dpi(*.tif);;300dpi(*.tif);;*.bmp;;*.jpg;;*.png" << "300dpi(*.tif)";
+        QTest::newRow("picture, png") << "600dpi(*.tif);;300dpi(*.tif);;*.bmp;;*.jpg;;*.png" << "*.png";
+        // The dialog reports the second filter without its leading blank.
+        QTest::newRow("chart, jpg") << "*.png;; *.jpg" << "*.jpg";
+    }
+
+    // The real save dialog, opened again with the filter it reported and the
+    // name typed before, shows both; accepted as it stands, it reports them back.
+    void saveDialogOpensAsAsked()
+    {
+        QFETCH(QString, filters);
+        QFETCH(QString, preselected);
+        QTemporaryDir dir;
+        QString shownFilter;
+        QString shownName;
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            shownFilter = dialog->selectedNameFilter();
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                shownName = name->text();
+            // QFileDialog's own accept() is protected; it checks the name as Save does.
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QString filter = preselected;
+        const QString name = QtPrompter().saveFile(nullptr, "Save", dir.filePath("gel"), filters, &filter);
+        QCOMPARE(shownFilter, preselected);
+        QCOMPARE(shownName, QString("gel"));
+        QCOMPARE(name, dir.filePath("gel"));
+        QCOMPARE(filter, preselected);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "modaldriver.h"
 #include "panelwidgets.h"
 #include "patience.h"
+#include "programmain.h"
 #include "scriptedprompter.h"
 #include "settingdialog.h"
 #include "shellsandbox.h"
@@ -124,16 +125,16 @@ private slots:
         dialog.show();
         QVERIFY(chineseInstalled());
         QVERIFY(button(&dialog, "pushButton_Chinese")->isChecked());
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.windowTitle(), QString::fromUtf8("设置"), patienceMs());
-        QTRY_COMPARE_WITH_TIMEOUT(setting->text(), QString::fromUtf8("设置"), patienceMs());
+        PATIENT_COMPARE(dialog.windowTitle(), QString::fromUtf8("设置"));
+        PATIENT_COMPARE(setting->text(), QString::fromUtf8("设置"));
         auto* settingTabs = namedChild<QTabWidget>(&dialog, "tabWidget_Setting");
         auto* about = namedChild<QLabel>(&dialog, "label_Version");
 
         button(&dialog, "pushButton_English")->click();
         QCOMPARE(storedOption(LanguageID), 1);
         QVERIFY(!chineseInstalled());
-        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QString("Lumivex ") + VERSION_TEXT, patienceMs());
-        QTRY_COMPARE_WITH_TIMEOUT(setting->text(), QString("Setting"), patienceMs());
+        PATIENT_COMPARE(window.windowTitle(), QString("Lumivex ") + VERSION_TEXT);
+        PATIENT_COMPARE(setting->text(), QString("Setting"));
         QCOMPARE(tabs->tabText(3), QString("Mol.W Analy"));
         QCOMPARE(fit->text(), QString("Log-linear fit"));
         QCOMPARE(dialog.windowTitle(), QString("Setting"));
@@ -144,11 +145,9 @@ private slots:
 
         button(&dialog, "pushButton_Chinese")->click();
         QCOMPARE(storedOption(LanguageID), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(),
-                                  QCoreApplication::translate("CI_MainWidget", "Lumivex ") + VERSION_TEXT,
-                                  patienceMs());
+        PATIENT_COMPARE(window.windowTitle(), QCoreApplication::translate("CI_MainWidget", "Lumivex ") + VERSION_TEXT);
         QVERIFY(window.windowTitle() != QString("Lumivex ") + VERSION_TEXT);
-        QTRY_COMPARE_WITH_TIMEOUT(setting->text(), QString::fromUtf8("设置"), patienceMs());
+        PATIENT_COMPARE(setting->text(), QString::fromUtf8("设置"));
         QCOMPARE(tabs->tabText(3), QString::fromUtf8("分子量分析"));
         QCOMPARE(fit->text(), QString::fromUtf8("对数线性拟合"));
         QCOMPARE(dialog.windowTitle(), QString::fromUtf8("设置"));
@@ -161,7 +160,7 @@ private slots:
         QCOMPARE(CI_MainControl::instance()->getThemeID(), 1);
         QCOMPARE(qApp->styleSheet(), themeStyleSheet(1));
         QVERIFY(qApp->styleSheet().contains("#32B16C"));
-        QTRY_VERIFY_WITH_TIMEOUT(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 1), patienceMs());
+        PATIENT_VERIFY(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 1));
         QVERIFY(tabIconIs(tabs, 3, Lumivex_FuncsFrame::IconNormal, 1));
         QVERIFY(!button(&dialog, "pushButton_ThemeBlue")->isChecked());
 
@@ -174,26 +173,31 @@ private slots:
         button(&dialog, "pushButton_ThemeBlue")->click();
         QCOMPARE(storedOption(ThemeID), 0);
         QCOMPARE(qApp->styleSheet(), themeStyleSheet(0));
-        QTRY_VERIFY_WITH_TIMEOUT(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 0), patienceMs());
+        PATIENT_VERIFY(tabIconIs(tabs, 0, Lumivex_FuncsFrame::IconPressed, 0));
     }
 
     // A missing manual asks for any PDF viewer, in the language in force.
     void userManual_data()
     {
+        QTest::addColumn<QByteArray>("folder"); // the program's; empty: a plain one
         QTest::addColumn<bool>("present");
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("present") << true << 1 << QString() << QString();
-        QTest::newRow("missing") << false << 1 << "Warning"
+        QTest::newRow("present") << QByteArray() << true << 1 << QString() << QString();
+        // The viewer is handed the bytes of the file's name.
+        QTest::newRow("present, folder not UTF-8") << QByteArray("caf\xe9") << true << 1 << QString() << QString();
+        QTest::newRow("present, Chinese folder") << QByteArray("\xe8\x83\xb6") << true << 1 << QString() << QString();
+        QTest::newRow("missing") << QByteArray() << false << 1 << "Warning"
                                  << "Open user manual failed. Please make sure a PDF viewer is installed.";
-        QTest::newRow("missing, Chinese") << false << 0 << QString::fromUtf8("警告")
+        QTest::newRow("missing, Chinese") << QByteArray() << false << 0 << QString::fromUtf8("警告")
                                           << QString::fromUtf8("打开用户手册失败，请确认已安装 PDF 阅读器。");
     }
 
     void userManual()
     {
-        SANDBOXED();
+        QFETCH(QByteArray, folder);
+        SANDBOXED_IN(QFile::decodeName(folder));
         QFETCH(bool, present);
         QFETCH(int, language);
         QFETCH(QString, title);
@@ -215,7 +219,11 @@ private slots:
         QDesktopServices::unsetUrlHandler("file");
 
         if (present) {
-            QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+            QCOMPARE(desktop.opened.size(), 1);
+            QCOMPARE(desktop.opened[0].scheme(), QString("file"));
+            QCOMPARE(QByteArray::fromPercentEncoding(desktop.opened[0].path(QUrl::FullyEncoded).toLatin1()),
+                     QFile::encodeName(path));
+            QVERIFY(QFileInfo(path).absolutePath().endsWith(QFile::decodeName(folder) + "/document"));
             QVERIFY(prompter->asked.isEmpty());
         } else {
             QVERIFY(desktop.opened.isEmpty());
@@ -256,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingDialog)
+LUMIVEX_PROGRAM_TEST_MAIN(TestSettingDialog)
 #include "tst_settingdialog.moc"

@@ -1,3 +1,4 @@
+#include "bytenames.h"
 #include "ci_maincontrol.h"
 #include "filenamecodec.h"
 #include "keyboarddevice.h"
@@ -12,13 +13,16 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <limits.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 const QString kTimeStamp = QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d");
@@ -67,9 +71,7 @@ int countRows(const QString& databaseFile)
 QByteArray standardErrorUntil(QProcess& program, const QByteArray& expected)
 {
     QByteArray said;
-    QElapsedTimer clock;
-    clock.start();
-    while (!said.contains(expected) && program.state() == QProcess::Running && clock.elapsed() < patienceMs()) {
+    while (!said.contains(expected) && program.state() == QProcess::Running && patienceMs() > 0) {
         program.waitForReadyRead(100);
         said += program.readAllStandardError();
     }
@@ -153,6 +155,9 @@ private slots:
     void fileNamesKeepTheirBytes_data();
     void fileNamesKeepTheirBytes();
     void pictureNamedInLatin1LoadsFromTheCommandLine();
+    void programFolderKeepsItsFilesWhateverItsName_data();
+    void programFolderKeepsItsFilesWhateverItsName();
+    void programFolderNamedWronglyIsRefused();
     void languageAndThemeFollowTheOptions_data();
     void languageAndThemeFollowTheOptions();
     void startupThatCannotGoOnSaysWhy_data();
@@ -266,8 +271,7 @@ void TestStartup::secondInstanceOfARunningProgram()
     first.setWorkingDirectory(box.path());
     first.start(box.programPath(), QStringList());
     QVERIFY(first.waitForStarted(patienceMs()));
-    QTRY_VERIFY_WITH_TIMEOUT(box.readLog().contains("MainController Init.")
-                                 || first.state() == QProcess::NotRunning, patienceMs());
+    PATIENT_VERIFY(box.readLog().contains("MainController Init.") || first.state() == QProcess::NotRunning);
     QVERIFY2(first.state() == QProcess::Running, first.readAll().constData());
 
     const AnsweredRun second = runAnsweringTheBox(box.programPath(), QStringList(), box.path(), box.tempPath(),
@@ -337,7 +341,7 @@ void TestStartup::killedHolderReleasesTheLock()
     holder.start(QCoreApplication::applicationFilePath(), { "killedHolderReleasesTheLock" });
     QVERIFY(holder.waitForStarted(patienceMs()));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("held"), patienceMs());
+    PATIENT_VERIFY((said += holder.readAllStandardOutput()).contains("held"));
 
     SystemLock mine(path);
     QCOMPARE(mine.tryLock(), SystemLock::Busy);
@@ -455,6 +459,71 @@ void TestStartup::pictureNamedInLatin1LoadsFromTheCommandLine()
     QVERIFY2(run.started, qPrintable(run.output));
     QVERIFY2(run.log.contains("srcAvgIntensity:"), qPrintable(run.log));
     QVERIFY2(!run.log.contains("Import image failed."), qPrintable(run.log));
+}
+
+void TestStartup::programFolderKeepsItsFilesWhateverItsName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("Latin-1 byte") << QByteArray("caf\xe9") << "C.UTF-8";
+    QTest::newRow("Latin-1 byte, C locale") << QByteArray("caf\xe9") << "C";
+    QTest::newRow("Chinese, C locale") << QByteArray("\xe8\x83\xb6") << "C";
+}
+
+// The real program, run from a folder whose name is not valid UTF-8, keeps
+// its database, options and log in that folder and makes no other one.
+void TestStartup::programFolderKeepsItsFilesWhateverItsName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, locale);
+    FileNameCodec::installForUtf8Locale(); // to name that folder here
+    ShellSandbox box;
+    QVERIFY(box.isValid());
+    const QString folder = box.path() + '/' + QFile::decodeName(name);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(box.programPath(), folder + "/Lumivex"));
+    const QString log = folder + "/lvSystemLog.txt";
+    // The molecular-weight panel stores its curve type once the window is up.
+    const SandboxRun run = box.run(folder + "/Lumivex", {}, [&log] { return readResource(log).contains("curveType:"); },
+                                   { "LC_ALL=" + locale, "LANG=" + locale });
+    QVERIFY2(run.started, qPrintable(run.output));
+    QVERIFY2(readResource(log).contains("Table create success."), qPrintable(run.output + readResource(log)));
+    QVERIFY(QFileInfo(folder + "/Databases/StandardInfo.db").size() > 0);
+    QSettings options(folder + "/Ini/lvUserOption.ini", QSettings::IniFormat);
+    options.beginGroup(UserOpts::scrambleKey("UserOption"));
+    QVERIFY(options.contains(UserOpts::scrambleKey("MWCurveType")));
+    // Listed by bytes: the framework leaves out a name that is not UTF-8.
+    QList<QByteArray> expected { "Lumivex", "tmp", name };
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(namesIn(QFile::encodeName(box.path())), expected);
+}
+
+// An application object that took the name of its folder before the program
+// could say how names are spelled (as a main() that forgot to would) cannot
+// find its files: the program says so and writes nothing, there or in a
+// second folder.
+void TestStartup::programFolderNamedWronglyIsRefused()
+{
+    if (!ShellSandbox::inside())
+        FileNameCodec::installForUtf8Locale(); // to name that folder here
+    SANDBOXED_IN(QFile::decodeName("caf\xe9"));
+    ScriptedPrompter* prompter = ScriptedPrompter::install();
+    QVERIFY(!prepareThisApplication());
+    QCOMPARE(prompter->asked.size(), 1);
+    QCOMPARE(prompter->asked[0].kind, QString("warn"));
+    QCOMPARE(prompter->asked[0].title, QString("Warning"));
+    QVERIFY2(prompter->asked[0].text.startsWith("Lumivex cannot run from the folder\n"),
+             qPrintable(prompter->asked[0].text));
+    Prompter::install(nullptr);
+
+    char exe[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    QVERIFY(length > 0);
+    const QByteArray program(exe, int(length));
+    const QByteArray folder = program.left(program.lastIndexOf('/'));
+    QVERIFY(folder.endsWith("/caf\xe9"));
+    QCOMPARE(namesIn(folder), QList<QByteArray> { program.mid(folder.size() + 1) });
+    QCOMPARE(namesIn(folder.left(folder.lastIndexOf('/'))), (QList<QByteArray> { "caf\xe9", "tmp" }));
 }
 
 void TestStartup::languageAndThemeFollowTheOptions_data()

@@ -45,9 +45,9 @@ private slots:
         const QString translated = QCoreApplication::translate("CI_MainWidget", "Lumivex ");
         QVERIFY(translated != "Lumivex ");
         // The framework posts the language change to every window.
-        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), translated + VERSION_TEXT, patienceMs());
+        PATIENT_COMPARE(window.windowTitle(), translated + VERSION_TEXT);
         QCoreApplication::removeTranslator(&chinese);
-        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QString("Lumivex v1.1.2.0702"), patienceMs());
+        PATIENT_COMPARE(window.windowTitle(), QString("Lumivex v1.1.2.0702"));
     }
 
     void closingWithoutImageAsksNothing()
@@ -76,7 +76,7 @@ private slots:
         window.show();
         auto* frame = window.findChild<Lumivex_ImageFrame*>();
         QVERIFY(frame);
-        QTRY_VERIFY_WITH_TIMEOUT(frame->pixmapItem, patienceMs());
+        PATIENT_VERIFY(frame->pixmapItem);
         prompter->asked.clear();
 
         prompter->answers.enqueue(true); // save, then cancel the file dialog

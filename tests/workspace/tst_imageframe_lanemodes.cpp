@@ -519,10 +519,10 @@ private slots:
         QTranslator chinese;
         QVERIFY(chinese.load(":/EN_CN.qm"));
         QCoreApplication::installTranslator(&chinese);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.windowTitle(), QString::fromUtf8("条带属性"), patienceMs());
+        PATIENT_COMPARE(dialog.windowTitle(), QString::fromUtf8("条带属性"));
         QCOMPARE(child<QRadioButton>(&dialog, "radioButton_Background")->text(), QString::fromUtf8("背景"));
         QCoreApplication::removeTranslator(&chinese);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.windowTitle(), QString("Band Property"), patienceMs());
+        PATIENT_COMPARE(dialog.windowTitle(), QString("Band Property"));
     }
 
     // The box of a rectangle counts its first row and column, not the ones before.

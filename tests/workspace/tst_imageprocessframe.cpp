@@ -229,7 +229,7 @@ private slots:
         text->click();
         QCOMPARE(DrawTool::drawShape, int(ShapeText));
         QVERIFY(arrow->isChecked());
-        QTRY_VERIFY_WITH_TIMEOUT(!arrow->isChecked(), patienceMs());
+        PATIENT_VERIFY(!arrow->isChecked());
         QVERIFY(text->isChecked());
 
         text->click();
@@ -245,9 +245,9 @@ private slots:
         QSignalSpy clicked(arrow, &QPushButton::clicked);
 
         DrawTool::drawShape = ShapeArrowLine;
-        QTRY_VERIFY_WITH_TIMEOUT(arrow->isChecked(), patienceMs());
+        PATIENT_VERIFY(arrow->isChecked());
         DrawTool::drawShape = ShapeSelection;
-        QTRY_VERIFY_WITH_TIMEOUT(!arrow->isChecked(), patienceMs());
+        PATIENT_VERIFY(!arrow->isChecked());
         QCOMPARE(clicked.count(), 0);
 
         // While the user holds the button down the poll keeps its hands off.
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(polls.waitForAWholeTick());
         QVERIFY(!arrow->isChecked());
         arrow->setDown(false);
-        QTRY_VERIFY_WITH_TIMEOUT(arrow->isChecked(), patienceMs());
+        PATIENT_VERIFY(arrow->isChecked());
     }
 
     void languageChangeKeepsColourIndexes()

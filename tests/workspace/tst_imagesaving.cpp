@@ -1,4 +1,5 @@
 #include "imagesaving.h"
+#include "rootobeysfilemodes.h"
 #include "smallfilesystem.h"
 #include "tifftags.h"
 
@@ -14,6 +15,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 // Writing the rendered picture: the format by the name's suffix, the TIFF
 // resolution tags, and failed writes that leave an existing file alone.
@@ -148,31 +151,46 @@ private slots:
         QCOMPARE(image.pixelColor(15, 10), QColor("#E5E5E5"));
     }
 
-    void fullDiskKeepsTheOldPicture_data()
+    void failedWriteNamesTheReasonAndKeepsTheOldPicture_data()
     {
         QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("reason"); // ENOSPC: a full disk, EACCES: a read-only old picture
         QTest::addColumn<int>("freeBlocks"); // when the write starts
         for (const char* suffix : { "png", "jpg", "bmp", "tif" }) {
-            QTest::addRow("%s, full", suffix) << QString(suffix) << 0;
-            QTest::addRow("%s, nearly full", suffix) << QString(suffix) << 8;
+            QTest::addRow("%s, full", suffix) << QString(suffix) << ENOSPC << 0;
+            QTest::addRow("%s, nearly full", suffix) << QString(suffix) << ENOSPC << 8;
+            QTest::addRow("%s, read-only old picture", suffix) << QString(suffix) << EACCES << 0;
         }
     }
 
-    // Every writer notices that the disk is full and says so; the old picture stays.
-    void fullDiskKeepsTheOldPicture()
+    // Every writer names the system's reason; the old picture stays.
+    void failedWriteNamesTheReasonAndKeepsTheOldPicture()
     {
         QFETCH(QString, suffix);
+        QFETCH(int, reason);
         QFETCH(int, freeBlocks);
-        SmallFileSystem disk(256 * 1024);
-        if (!disk.isMounted())
-            QSKIP(qPrintable(disk.whyNot()));
-        const QString path = disk.path() + "/picture." + suffix;
+        std::unique_ptr<SmallFileSystem> disk;
+        QTemporaryDir plain;
+        if (reason == ENOSPC) {
+            disk = std::make_unique<SmallFileSystem>(256 * 1024);
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->whyNot()));
+        }
+        const QString folder = disk ? disk->path() : plain.path();
+        const QString path = folder + "/picture." + suffix;
         const QByteArray old("the picture of yesterday");
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
         }
-        QVERIFY(disk.fill(freeBlocks));
+        std::optional<RootObeysFileModes> obeying;
+        if (reason == EACCES) {
+            obeying.emplace();
+            QVERIFY(obeying->inForce());
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else {
+            QVERIFY(disk->fill(freeBlocks));
+        }
         // Noise that no format packs into the few free blocks.
         QImage noise(400, 300, QImage::Format_RGB32);
         QRandomGenerator random(7);
@@ -180,12 +198,14 @@ private slots:
             random.fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
         QString error;
         QVERIFY(!writePictureFile(noise, path, 300, &error));
-        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(reason)));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
-        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                 QStringList({ "filler", "picture." + suffix }));
+        QStringList left { "picture." + suffix };
+        if (disk)
+            left.prepend("filler");
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
     }
 };
 

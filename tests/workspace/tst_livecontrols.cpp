@@ -93,7 +93,7 @@ private slots:
         image->isFirstTickDone = true;
         QVERIFY(image->loadImage(pictures.filePath("gel_16bit.tif"), 0));
         emit image->sig_UpdateTabFuncs(true);
-        QTRY_VERIFY_WITH_TIMEOUT(image->undoStack->count() > 0, patienceMs());
+        PATIENT_VERIFY(image->undoStack->count() > 0);
         workspace.findChild<QAbstractButton*>("pushButton_Form")->click();
         // A user who rotates types an angle first.
         workspace.findChild<QSpinBox*>("spinBox_Angle")->setValue(10);

@@ -229,7 +229,7 @@ private slots:
                                                    + "[^\n]*" + QRegularExpression::escape(pictures[i].reasonPart)));
         };
         const auto waitUntilDone = [&](int i) {
-            while (!done(i) && runs[i]->state() == QProcess::Running)
+            while (!done(i) && runs[i]->state() == QProcess::Running && patienceMs() > 0)
                 runs[i]->waitForFinished(50);
         };
         // No more programs starting up at once than there are cores: a start

@@ -92,9 +92,9 @@ private slots:
         LumivexFrame workspace;
         auto* image = workspace.findChild<Lumivex_ImageFrame*>();
         QVERIFY(image);
-        QTRY_VERIFY_WITH_TIMEOUT(image->bandLinesList && image->bandLinesList->size() == 8, patienceMs());
+        PATIENT_VERIFY(image->bandLinesList && image->bandLinesList->size() == 8);
         // The fit stored by the last run reaches the frame half a second after start.
-        QTRY_COMPARE_WITH_TIMEOUT(image->curveType, int(LogPiecewiseLiner), patienceMs());
+        PATIENT_COMPARE(image->curveType, int(LogPiecewiseLiner));
 
         // The tab shows the current standard; lane 1, the ladder, is ticked as the standard lane.
         auto* tabs = namedChild<QTabWidget>(&workspace, "tabWidget_Funcs");

@@ -168,10 +168,10 @@ private slots:
         QTranslator chinese;
         QVERIFY(chinese.load(":/EN_CN.qm"));
         QCoreApplication::installTranslator(&chinese);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.windowTitle(), QString::fromUtf8("参数"), patienceMs());
+        PATIENT_COMPARE(dialog.windowTitle(), QString::fromUtf8("参数"));
         QCOMPARE(dialog.findChild<QGroupBox*>("groupBox_Contrast")->title(), QString::fromUtf8("对比度"));
         QCoreApplication::removeTranslator(&chinese);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.windowTitle(), QString("Param"), patienceMs());
+        PATIENT_COMPARE(dialog.windowTitle(), QString("Param"));
     }
 
     void okAndCancel()

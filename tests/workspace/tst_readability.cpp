@@ -373,11 +373,11 @@ private slots:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window, patienceMs()));
         auto* image = m_window->findChild<Lumivex_ImageFrame*>();
-        QTRY_VERIFY_WITH_TIMEOUT(!image->scene->items().isEmpty() && image->isFirstTickDone, patienceMs());
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->findChild<QPushButton*>("pushButton_Undo")->isEnabled(), patienceMs());
+        PATIENT_VERIFY(!image->scene->items().isEmpty() && image->isFirstTickDone);
+        PATIENT_VERIFY(m_window->findChild<QPushButton*>("pushButton_Undo")->isEnabled());
         // The frame's tick settles Redo (nothing to redo); a switch while a
         // button is measured would mix two looks.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->findChild<QPushButton*>("pushButton_Redo")->isEnabled(), patienceMs());
+        PATIENT_VERIFY(!m_window->findChild<QPushButton*>("pushButton_Redo")->isEnabled());
         m_window->findChild<QPushButton*>("pushButton_Form")->click();
         m_window->findChild<QPushButton*>("pushButton_Curve")->click();
         m_window->findChild<QPushButton*>("pushButton_Peak")->click();
