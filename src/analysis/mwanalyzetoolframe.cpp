@@ -4,6 +4,7 @@
 #include "ci_maincontrol.h"
 #include "currentstandard.h"
 #include "infohint.h"
+#include "prompter.h"
 #include "standardinfo.h"
 #include "standardinfodb.h"
 #include "standardmanagedialog.h"
@@ -92,19 +93,26 @@ void MWAnalyzeToolFrame::on_pushButton_Choose_clicked()
         const std::unique_ptr<StandardInfo> chosen(db->selectStandard(chosenUuid));
         if (chosen) {
             chosen->isCurStandard = true;
-            db->updateStandard(*chosen);
-            ui->lineEdit_Standard->setText(chosen->standardName);
             // Marked before the old one is unmarked, so one standard is always current.
-            if (chosenUuid != currentStandardUuid) {
+            bool made = db->updateStandard(*chosen);
+            if (made && chosenUuid != currentStandardUuid) {
                 const std::unique_ptr<StandardInfo> previous(db->selectStandard(currentStandardUuid));
                 if (previous) {
                     previous->isCurStandard = false;
-                    db->updateStandard(*previous);
+                    made = db->updateStandard(*previous);
+                    if (!made) {
+                        chosen->isCurStandard = false;
+                        db->updateStandard(*chosen);
+                    }
                 }
-                currentStandardUuid = chosenUuid;
             }
-            emit sig_ChooseChange();
-            return;
+            if (made) {
+                ui->lineEdit_Standard->setText(chosen->standardName);
+                currentStandardUuid = chosenUuid;
+                emit sig_ChooseChange();
+                return;
+            }
+            Prompter::instance().warn(this, tr("Warning"), tr("The standard could not be made current."));
         }
     }
     // Nothing chosen. The current standard may still have been edited or

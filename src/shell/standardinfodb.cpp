@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,10 +16,15 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const char* const kCreateTable =
@@ -44,16 +50,19 @@ const QStringList& neededColumns()
 }
 
 // What a look at an existing file found.
-enum class FileState { Fine, NoTable, NoPreset, Busy, Damaged, OtherColumns, Unreadable };
+enum class FileState { Fine, NoTable, NoPreset, Busy, Damaged, OtherColumns, Unreadable, Unchecked };
 
 struct Inspection
 {
     FileState state = FileState::Fine;
-    QSqlError failure; // for Unreadable
+    QSqlError failure;    // for Unreadable
+    QString systemReason; // for Unchecked
     // For a file that cannot be used: its sound rows in the order of the
-    // file, and how many rows read are not sound.
+    // file, how many rows read are not sound, and whether some part of the
+    // table could not be read at all.
     QList<StandardInfo> rows;
     int unsound = 0;
+    bool unread = false;
 };
 
 // SQLite's primary result codes (the driver reports them as the native code).
@@ -77,6 +86,19 @@ bool isDamaged(const QSqlError& error)
 bool isReadOnly(int code)
 {
     return code == 3 /* SQLITE_PERM */ || code == 8 /* SQLITE_READONLY */ || code == 14 /* SQLITE_CANTOPEN */;
+}
+
+// What a read-only connection says on reading a file whose unfinished
+// change (a journal to roll back, a log to recover) must be dealt with first.
+const int kReadOnly = 8;
+
+// What the system would say about a failed write: SQLite reports a full
+// disk in its own words.
+QString reasonOf(const QSqlError& error)
+{
+    if (sqliteCode(error) == 13 /* SQLITE_FULL */)
+        return qt_error_string(ENOSPC);
+    return error.databaseText();
 }
 
 // A failed read: another program's lock, a file that is no sound database,
@@ -132,8 +154,9 @@ std::optional<StandardInfo> soundStandard(const QSqlQuery& query, int first)
     return info;
 }
 
-// Every row of the table that can still be read. A damaged page ends a scan
-// in order of rowid, so the rows past it are read from the other end.
+// Every row of the table that can still be read, as sqlite3's .dump finds
+// them: a damaged page ends a scan in order of rowid, so the rows past it
+// are read from the other end.
 void readWhatIsLeft(QSqlDatabase& db, const QStringList& present, Inspection& found)
 {
     QStringList columns;
@@ -145,17 +168,18 @@ void readWhatIsLeft(QSqlDatabase& db, const QStringList& present, Inspection& fo
     qint64 after = std::numeric_limits<qint64>::min();
     for (const char* order : { "ASC", "DESC" }) {
         QSqlQuery query(db);
+        query.setForwardOnly(true);
         query.prepare(select + QLatin1String(order));
         query.bindValue(QStringLiteral(":after"), after);
-        if (!query.exec())
-            continue;
-        while (query.next()) {
+        const bool ran = query.exec();
+        while (ran && query.next()) {
             const qint64 rowid = query.value(0).toLongLong();
             rows.emplace(rowid, soundStandard(query, 1));
             after = std::max(after, rowid);
         }
-        if (!query.lastError().isValid())
+        if (ran && !query.lastError().isValid())
             break;
+        found.unread = true;
         qWarning("StandardInfo.db: a row could not be read: %s", qPrintable(query.lastError().text()));
     }
     for (const auto& row : rows) {
@@ -201,39 +225,32 @@ FileState columnState(QSqlQuery& query, QStringList& present, Inspection& found)
     return FileState::Fine;
 }
 
+// integrity_check, unlike quick_check, also finds an index that has lost
+// step with its table (a standard that cannot be found by its uuid).
+FileState integrityState(QSqlQuery& query, Inspection& found)
+{
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
+        return stateOfFailure(query, found);
+    QStringList findings;
+    while (query.next())
+        findings << query.value(0).toString();
+    if (query.lastError().isValid())
+        return stateOfFailure(query, found);
+    if (findings == QStringList { QStringLiteral("ok") })
+        return FileState::Fine;
+    qWarning("StandardInfo.db check: %s", qPrintable(findings.join(QLatin1Char(' '))));
+    return FileState::Damaged;
+}
+
 void inspectOpen(QSqlDatabase& db, Inspection& found)
 {
     QSqlQuery query(db);
-    // The write lock we may need: another program's open transaction shows
-    // here, not only one that is committing. A read-only file cannot give
-    // it, and is then checked by reading alone.
-    const bool inTransaction = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!inTransaction && (isBusy(query.lastError()) || isDamaged(query.lastError()))) {
-        found.state = stateOfFailure(query, found);
-        return;
-    }
-
-    FileState state = FileState::Fine;
-    if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
-        state = stateOfFailure(query, found);
-    } else {
-        QStringList findings;
-        while (query.next())
-            findings << query.value(0).toString();
-        if (query.lastError().isValid())
-            state = stateOfFailure(query, found);
-        else if (findings != QStringList { QStringLiteral("ok") }) {
-            qWarning("StandardInfo.db check: %s", qPrintable(findings.join(QLatin1Char(' '))));
-            state = FileState::Damaged;
-        }
-    }
-
+    // Everything below reads one state of the file.
+    bool inTransaction = query.exec(QStringLiteral("BEGIN"));
+    FileState state = integrityState(query, found);
     QStringList present;
     if (state == FileState::Fine)
         state = columnState(query, present, found);
-    else if (state == FileState::Damaged)
-        columnState(query, present, found); // which of its columns can still be read
-
     if (state == FileState::Fine) {
         if (!query.exec(QStringLiteral("SELECT count(*) FROM Standard WHERE isPreset")) || !query.next())
             state = stateOfFailure(query, found);
@@ -241,14 +258,30 @@ void inspectOpen(QSqlDatabase& db, Inspection& found)
             state = FileState::NoPreset;
     }
     query.finish();
-    if ((state == FileState::Damaged || state == FileState::OtherColumns) && !present.isEmpty())
-        readWhatIsLeft(db, present, found);
+    if (state == FileState::Damaged) {
+        // As sqlite3's .dump reads it: a file shorter than its header says
+        // is otherwise refused as a whole, rows before the cut and all.
+        if (inTransaction)
+            query.exec(QStringLiteral("ROLLBACK"));
+        query.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+        inTransaction = query.exec(QStringLiteral("BEGIN"));
+        columnState(query, present, found); // which of its columns can still be read
+        query.finish();
+    }
+    if (state == FileState::Damaged || state == FileState::OtherColumns) {
+        if (present.isEmpty())
+            found.unread = true;
+        else
+            readWhatIsLeft(db, present, found);
+    }
     if (inTransaction)
         query.exec(QStringLiteral("ROLLBACK"));
     found.state = state;
 }
 
-Inspection inspectFile(const QString& fileName)
+// Looks at fileName through a connection of its own. A file that cannot be
+// opened at all fails again, fatally, when the program's own connection opens it.
+Inspection inspectFile(const QString& fileName, bool readOnly)
 {
     const QString connection = QStringLiteral("StandardInfoCheck");
     Inspection found;
@@ -256,9 +289,10 @@ Inspection inspectFile(const QString& fileName)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         // Another program's short write is waited for; one that holds the
         // file longer is reported at once rather than after seconds of silence.
-        nameDatabaseFile(db, fileName, QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
-        // A file that cannot be opened at all fails again, fatally, when the
-        // program's own connection opens it.
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000");
+        if (readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        nameDatabaseFile(db, fileName, options);
         if (db.open())
             inspectOpen(db, found);
         db.close();
@@ -267,24 +301,204 @@ Inspection inspectFile(const QString& fileName)
     return found;
 }
 
-// Moves fileName, with the journal files SQLite keeps beside it, to a new
-// name in the same folder, so that a new database cannot pick up the old
-// journal. Empty when the file could not be moved.
-QString keepAside(const QString& fileName)
+const char* const kCompanions[] = { "-journal", "-wal", "-shm" };
+
+// The files SQLite keeps beside fileName (by suffix) that are there now.
+QStringList companionsOf(const QString& fileName)
+{
+    QStringList present;
+    for (const char* suffix : kCompanions) {
+        if (QFileInfo::exists(fileName + QLatin1String(suffix)))
+            present << QLatin1String(suffix);
+    }
+    return present;
+}
+
+void removeWithCompanions(const QString& fileName)
+{
+    QFile::remove(fileName);
+    for (const char* suffix : kCompanions)
+        QFile::remove(fileName + QLatin1String(suffix));
+}
+
+// A database in write-ahead-log mode gets a log and an index beside it as
+// soon as it is read, even through a read-only connection.
+bool isWriteAheadLogged(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith(QByteArray("SQLite format 3\0", 16)) && header.at(18) == 2
+        && header.at(19) == 2;
+}
+
+bool folderWritable(const QString& folder)
+{
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+bool copyFile(const QString& from, const QString& to, QString& why)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly)) {
+        why = source.errorString();
+        return false;
+    }
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        why = target.errorString();
+        return false;
+    }
+    QByteArray block;
+    while (!(block = source.read(1 << 20)).isEmpty()) {
+        if (target.write(block) != block.size()) {
+            why = target.errorString();
+            return false;
+        }
+    }
+    if (!target.flush()) {
+        why = target.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Copies fileName with its companions to copyName, for a check that lets
+// SQLite finish or undo what the companions hold without touching the user's
+// files. Meanwhile a read lock keeps another program from writing the file
+// (a journal that must be rolled back first shows that none holds it).
+bool copyForCheck(const QString& fileName, const QString& copyName, Inspection& found)
+{
+    const QString connection = QStringLiteral("StandardInfoGuard");
+    bool copied = false;
+    {
+        QSqlDatabase guard = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        nameDatabaseFile(guard, fileName, QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000;QSQLITE_OPEN_READONLY"));
+        QSqlQuery read(guard);
+        if (!isWriteAheadLogged(fileName) && guard.open() && read.exec(QStringLiteral("BEGIN"))
+            && !(read.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && read.next())
+            && isBusy(read.lastError())) {
+            found.state = FileState::Busy;
+        } else {
+            removeWithCompanions(copyName);
+            QString why;
+            copied = copyFile(fileName, copyName, why);
+            for (const QString& suffix : companionsOf(fileName))
+                copied = copied && copyFile(fileName + suffix, copyName + suffix, why);
+            if (!copied) {
+                qWarning("StandardInfo.db could not be copied for its check: %s", qPrintable(why));
+                found.state = FileState::Unchecked;
+                found.systemReason = why;
+            }
+        }
+        read.finish();
+        guard.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return copied;
+}
+
+// A name beside fileName for keeping it aside, none of whose files exist.
+QString keptName(const QString& fileName)
 {
     const QString stem = fileName.left(fileName.size() - int(qstrlen(".db")))
         + QStringLiteral("-unusable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const auto taken = [](const QString& name) {
+        return QFileInfo::exists(name) || !companionsOf(name).isEmpty();
+    };
     QString aside = stem + QStringLiteral(".db");
-    for (int n = 2; QFile::exists(aside); ++n)
+    for (int n = 2; taken(aside); ++n)
         aside = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".db");
-    if (!QFile::rename(fileName, aside))
-        return QString();
-    for (const char* journal : { "-journal", "-wal", "-shm" }) {
-        const QString companion = fileName + QLatin1String(journal);
-        if (QFile::exists(companion) && !QFile::rename(companion, aside + QLatin1String(journal)))
-            QFile::remove(companion);
-    }
     return aside;
+}
+
+QByteArray nativeName(const QString& name)
+{
+    return QFile::encodeName(name);
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(nativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A file system without hard links (FAT, say) gets a copy of the same bytes.
+bool linkOrCopy(const QString& from, const QString& to, QString& why)
+{
+    if (::link(nativeName(from).constData(), nativeName(to).constData()) == 0)
+        return true;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+        why = qt_error_string(errno);
+        return false;
+    }
+    if (copyFile(from, to, why))
+        return true;
+    QFile::remove(to);
+    return false;
+}
+
+// Keeps fileName with its companions, as they are, under a new name and
+// puts built in its place. Until built replaces it the user's file stays
+// where it is, whole: it is linked to the new name, not moved. Its
+// companions go before built comes, so that SQLite never applies them to
+// built. Empty, with why, when the user's files are as they were.
+QString keepAsideAndReplace(const QString& fileName, const QString& built, QString& why)
+{
+    const QString aside = keptName(fileName);
+    QStringList files { QString() };
+    files += companionsOf(fileName);
+    QStringList linked;
+    for (const QString& suffix : files) {
+        if (!linkOrCopy(fileName + suffix, aside + suffix, why)) {
+            for (const QString& done : linked)
+                ::unlink(nativeName(aside + done).constData());
+            return QString();
+        }
+        linked << suffix;
+    }
+    for (const QString& suffix : files.mid(1))
+        ::unlink(nativeName(fileName + suffix).constData());
+    if (::rename(nativeName(built).constData(), nativeName(fileName).constData()) != 0) {
+        why = qt_error_string(errno);
+        for (const QString& suffix : files.mid(1))
+            ::rename(nativeName(aside + suffix).constData(), nativeName(fileName + suffix).constData());
+        ::unlink(nativeName(aside).constData());
+        return QString();
+    }
+    syncFolder(QFileInfo(fileName).absolutePath());
+    return aside;
+}
+
+// A start stopped between linking the user's file aside and putting the
+// new one in its place leaves the user's file linked to a kept name, its
+// companions only there: they are put back, and the repair starts over.
+void undoStoppedSwap(const QString& fileName)
+{
+    struct stat user {};
+    if (::stat(nativeName(fileName).constData(), &user) != 0 || user.st_nlink < 2)
+        return;
+    const QFileInfo info(fileName);
+    const QStringList kept = QDir(info.absolutePath())
+                                 .entryList({ info.completeBaseName() + QStringLiteral("-unusable-*.db") }, QDir::Files);
+    for (const QString& name : kept) {
+        const QString aside = info.absolutePath() + QLatin1Char('/') + name;
+        struct stat other {};
+        if (::stat(nativeName(aside).constData(), &other) != 0 || other.st_ino != user.st_ino
+            || other.st_dev != user.st_dev)
+            continue;
+        for (const QString& suffix : companionsOf(aside)) {
+            if (!QFileInfo::exists(fileName + suffix)
+                && ::link(nativeName(aside + suffix).constData(), nativeName(fileName + suffix).constData()) != 0)
+                return;
+        }
+        qWarning("StandardInfo.db: a repair stopped part way is undone (%s).", qPrintable(name));
+        removeWithCompanions(aside);
+    }
 }
 
 StandardInfo readRow(const QSqlQuery& query)
@@ -336,6 +550,7 @@ void StandardInfoDB::openDatabase()
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Databases/");
     QDir().mkpath(folder);
     fileName = folder + QStringLiteral("StandardInfo.db");
+    const QString checkCopy = folder + QStringLiteral("StandardInfo-check.db");
 
     // Two processes opening a new folder together (tests run in parallel)
     // would both see no file and the later one would fail to create the
@@ -346,28 +561,60 @@ void StandardInfoDB::openDatabase()
     outcome = Ready;
     keptAside.clear();
     carried = leftOut = failureCode = 0;
+    unread = false;
     failureText.clear();
-    bool existed = QFile::exists(fileName);
-    const Inspection found = existed ? inspectFile(fileName) : Inspection();
+    systemReason.clear();
+    // What a start stopped part way left: never the user's file.
+    undoStoppedSwap(fileName);
+    removeWithCompanions(checkCopy);
+    removeWithCompanions(folder + QStringLiteral("StandardInfo-repair.db"));
+
+    const bool existed = QFile::exists(fileName);
+    // Nothing may write to a file that is left as it is.
+    bool readOnly = false;
+    Inspection found;
+    if (existed && QFileInfo(fileName).isFile()) {
+        // Reading a file that has a journal or a log beside it finishes or
+        // undoes what they hold. Where that can happen it happens to a copy,
+        // so that a file set aside is kept exactly as the user had it.
+        if (companionsOf(fileName).isEmpty() && !isWriteAheadLogged(fileName)) {
+            found = inspectFile(fileName, true);
+        } else if (!folderWritable(folder)) {
+            found = inspectFile(fileName, true);
+            readOnly = true;
+        } else if (copyForCheck(fileName, checkCopy, found)) {
+            found = inspectFile(checkCopy, false);
+            removeWithCompanions(checkCopy);
+        }
+    }
     const FileState state = found.state;
-    if (state == FileState::Busy) {
+    switch (state) {
+    case FileState::Busy:
         qWarning("StandardInfo.db is in use by another program.");
         outcome = InUse;
-    } else if (state == FileState::Damaged || state == FileState::OtherColumns) {
-        // The file is kept as it is, for whatever other tools can still make
-        // of it; the program goes on with a new file holding what it could read.
-        keptAside = keepAside(fileName);
-        if (keptAside.isEmpty())
-            qFatal("StandardInfo.db cannot be used and cannot be moved aside.");
-        qWarning("StandardInfo.db cannot be used (%s); kept as %s.",
-                 state == FileState::Damaged ? "damaged" : "other columns", qPrintable(keptAside));
-        outcome = ReplacedUnusable;
+        break;
+    case FileState::Damaged:
+    case FileState::OtherColumns:
         problem = state == FileState::Damaged ? Damaged : OtherColumns;
-        existed = false;
-    } else if (state == FileState::Unreadable) {
+        unread = found.unread;
+        leftOut = found.unsound;
+        outcome = replaceWith(found.rows) ? ReplacedUnusable : NotRepaired;
+        readOnly = outcome == NotRepaired;
+        break;
+    case FileState::Unchecked:
+        problem = Unchecked;
+        systemReason = found.systemReason;
+        outcome = NotRepaired;
+        readOnly = true;
+        break;
+    case FileState::Unreadable:
         outcome = Unreadable;
-        failureCode = sqliteCode(found.failure);
+        failureCode = found.failure.nativeErrorCode().toInt();
         failureText = found.failure.databaseText();
+        readOnly = true;
+        break;
+    default:
+        break;
     }
 
     // A retry reopens the connection it made before.
@@ -375,13 +622,15 @@ void StandardInfoDB::openDatabase()
         database.close();
     if (!database.isValid())
         database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("StandardInfo"));
-    nameDatabaseFile(database, fileName);
+    nameDatabaseFile(database, fileName, readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
     if (!database.open())
         qFatal("StandardInfo.db open failed.");
     qDebug("StandardInfo.db open success.");
-    if (outcome == ReplacedUnusable) {
-        carryOver(found.rows);
-        leftOut += found.unsound;
+    if (outcome != Ready)
+        return;
+    if (existed && heldByAnotherProgram()) {
+        qWarning("StandardInfo.db is in use by another program.");
+        outcome = InUse;
     } else if (!existed || state == FileState::NoTable) {
         // An empty or foreign file has no standards table: it is made and seeded
         // as on a first start, or the preset standard would be lost for good.
@@ -391,40 +640,121 @@ void StandardInfoDB::openDatabase()
     }
 }
 
-void StandardInfoDB::carryOver(QList<StandardInfo> rows)
+// Another program's write that is not yet committed shows only to a
+// connection that asks for the write lock itself; a file that cannot be
+// written at all is not held.
+bool StandardInfoDB::heldByAnotherProgram()
 {
-    if (!createTable())
-        qFatal("Table create failed.");
+    QSqlQuery query(database);
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 1000"));
+    const bool locked = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const bool held = !locked && isBusy(query.lastError());
+    if (locked)
+        query.exec(QStringLiteral("ROLLBACK"));
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    return held;
+}
+
+bool StandardInfoDB::replaceWith(QList<StandardInfo> rows)
+{
+    const QString building = QFileInfo(fileName).absolutePath() + QStringLiteral("/StandardInfo-repair.db");
+    removeWithCompanions(building);
+    const bool built = writeNewFile(building, std::move(rows));
+    if (built)
+        keptAside = keepAsideAndReplace(fileName, building, systemReason);
+    if (!built || keptAside.isEmpty()) {
+        removeWithCompanions(building);
+        carried = 0;
+        qWarning("StandardInfo.db cannot be used and could not be repaired now: %s", qPrintable(systemReason));
+        return false;
+    }
+    qWarning("StandardInfo.db cannot be used (%s); kept as %s. %d standards carried over, %d left out%s.",
+             problem == Damaged ? "damaged" : "other columns", qPrintable(keptAside), carried, leftOut,
+             unread ? ", some could not be read" : "");
+    return true;
+}
+
+// The new database, whole or not at all: one transaction, and the file is
+// complete and closed before anything else happens.
+bool StandardInfoDB::writeNewFile(const QString& building, QList<StandardInfo> rows)
+{
+    // Made here first so that a file the folder cannot take is told in the system's own words.
+    const int fd = ::open(nativeName(building).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        systemReason = qt_error_string(errno);
+        return false;
+    }
+    ::close(fd);
+
     // One preset, the first read (it may hold the user's own edits), else a
-    // new one; one current standard, the first read, else the preset.
-    QSet<QUuid> uuids;
-    int preset = -1;
-    int current = -1;
+    // new one; one current standard, the first read if it can be carried,
+    // else the preset. Names and uuids stay unique.
+    int presetAt = -1;
+    int currentAt = -1;
     for (int i = 0; i < rows.size(); ++i) {
-        StandardInfo& row = rows[i];
+        if (rows[i].isPreset && presetAt < 0)
+            presetAt = i;
+        if (rows[i].isCurStandard && currentAt < 0)
+            currentAt = i;
+    }
+    const bool presetCurrent = presetAt >= 0 && presetAt == currentAt;
+    QList<StandardInfo> written { presetAt < 0 ? presetStandard(false) : rows[presetAt] };
+    QSet<QString> names { written.first().standardName };
+    QSet<QUuid> uuids { written.first().uuid };
+    bool currentCarried = presetCurrent;
+    for (int i = 0; i < rows.size(); ++i) {
+        StandardInfo row = rows[i];
+        if (i == presetAt)
+            continue;
+        if (names.contains(row.standardName)) {
+            ++leftOut;
+            continue;
+        }
         if (uuids.contains(row.uuid))
             row.uuid = QUuid::createUuid();
+        names.insert(row.standardName);
         uuids.insert(row.uuid);
-        if (row.isPreset && preset < 0)
-            preset = i;
-        if (row.isCurStandard && current < 0)
-            current = i;
-        row.isPreset = i == preset;
-        row.isCurStandard = i == current;
+        row.isPreset = false;
+        row.isCurStandard = i == currentAt;
+        currentCarried = currentCarried || row.isCurStandard;
+        written << row;
     }
-    const bool presetCurrent = current < 0 || current == preset;
-    StandardInfo presetRow = preset < 0 ? presetStandard(presetCurrent) : rows.takeAt(preset);
-    presetRow.isCurStandard = presetCurrent;
-    QSqlQuery insert(database);
-    if (!insertRow(insert, presetRow))
-        qWarning("Preset standard could not be written: %s", qPrintable(insert.lastError().text()));
-    for (const StandardInfo& row : rows) {
-        if (insertStandard(row))
-            ++carried;
-        else
-            ++leftOut;
+    written.first().isPreset = true;
+    written.first().isCurStandard = !currentCarried || presetCurrent;
+
+    const QString connection = QStringLiteral("StandardInfoRepair");
+    bool complete = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        nameDatabaseFile(db, building);
+        QSqlQuery query(db);
+        QSqlError failure;
+        if (!db.open()) {
+            failure = db.lastError();
+        } else if (!query.exec(QStringLiteral("BEGIN")) || !query.exec(QString::fromLatin1(kCreateTable))) {
+            failure = query.lastError();
+        } else {
+            for (const StandardInfo& row : written) {
+                if (!insertRow(query, row)) {
+                    failure = query.lastError();
+                    break;
+                }
+            }
+            if (!failure.isValid() && !query.exec(QStringLiteral("COMMIT")))
+                failure = query.lastError();
+        }
+        if (failure.isValid()) {
+            systemReason = reasonOf(failure);
+            query.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            carried = written.size() - 1;
+            complete = true;
+        }
+        query.finish();
+        db.close();
     }
-    qWarning("StandardInfo.db: %d standards carried over, %d left out.", carried, leftOut);
+    QSqlDatabase::removeDatabase(connection);
+    return complete;
 }
 
 void StandardInfoDB::restorePreset()
@@ -438,7 +768,7 @@ void StandardInfoDB::restorePreset()
     if (!insertRow(insert, presetStandard(noneCurrent))) {
         qWarning("Preset standard could not be put back: %s", qPrintable(insert.lastError().text()));
         outcome = PresetNotRestored;
-        failureCode = sqliteCode(insert.lastError());
+        failureCode = insert.lastError().nativeErrorCode().toInt();
         failureText = insert.lastError().databaseText();
         return;
     }
@@ -449,22 +779,33 @@ void StandardInfoDB::restorePreset()
 QString StandardInfoDB::openNotice() const
 {
     const QString file = QDir::toNativeSeparators(fileName);
+    const QString problemText = problem == Damaged ? tr("the file is damaged.")
+                                                   : tr("its table of standards has other columns than this program uses.");
     switch (outcome) {
     case Ready: return QString();
     case PresetRestored:
         return tr("The preset standard was missing from the standards database and has been put back.");
     case ReplacedUnusable: {
-        const QString reason = problem == Damaged
-            ? tr("the file is damaged.")
-            : tr("its table of standards has other columns than this program uses.");
         QString notice = tr("The standards database could not be used: %1\nIt has been kept as:\n%2\n"
                             "A new standards database with the preset standard is used from now on.")
-                             .arg(reason, QDir::toNativeSeparators(keptAside));
+                             .arg(problemText, QDir::toNativeSeparators(keptAside));
         notice += QLatin1Char('\n') + tr("Standards carried over into it: %1.").arg(carried);
         if (leftOut > 0)
             notice += QLatin1Char('\n')
                 + tr("Standards that could not be carried over (they stay in the kept file): %1.").arg(leftOut);
+        if (unread)
+            notice += QLatin1Char('\n') + tr("Some standards could not be read; they stay in the kept file.");
         return notice;
+    }
+    case NotRepaired: {
+        const QString nothingChanged =
+            tr("Nothing has been changed. The program ends now and tries again at its next start.");
+        if (problem == Unchecked)
+            return tr("The standards database could not be checked now: %1\n%2\n").arg(systemReason, file)
+                + nothingChanged;
+        return tr("The standards database could not be used: %1\n%2\nIt could not be repaired now: %3\n")
+                   .arg(problemText, file, systemReason)
+            + nothingChanged;
     }
     case InUse:
         return tr("The standards database is in use by another program:\n%1\n"
@@ -472,11 +813,14 @@ QString StandardInfoDB::openNotice() const
             .arg(file);
     case PresetNotRestored:
         return tr("The preset standard is missing from the standards database and could not be put back: %1\n%2")
-            .arg(isReadOnly(failureCode) ? tr("the file cannot be written.") : failureText, file);
+            .arg(isReadOnly(failureCode & 0xff) ? tr("the file cannot be written.") : failureText, file);
     case Unreadable:
         return tr("The standards database cannot be read: %1\n%2\n"
                   "It has been left as it is; no standard can be chosen until it can be read.")
-            .arg(failureText, file);
+            .arg((failureCode & 0xff) == kReadOnly
+                     ? tr("a change to it was not finished and cannot be undone while its folder cannot be written.")
+                     : failureText,
+                 file);
     }
     return QString();
 }
@@ -509,7 +853,7 @@ bool StandardInfoDB::updateStandard(const StandardInfo& info)
         "standardUnitType = :standardUnitType, valueList = :valueList, isPreset = :isPreset, "
         "isCurStandard = :isCurStandard where uuid = :uuid"));
     bindAll(query, info);
-    return query.exec();
+    return query.exec() && query.numRowsAffected() > 0;
 }
 
 bool StandardInfoDB::deleteStandard(const QUuid& uuid)
@@ -517,7 +861,7 @@ bool StandardInfoDB::deleteStandard(const QUuid& uuid)
     QSqlQuery query(database);
     query.prepare(QStringLiteral("DELETE FROM Standard where uuid = :uuid"));
     query.bindValue(QStringLiteral(":uuid"), uuid);
-    return query.exec();
+    return query.exec() && query.numRowsAffected() > 0;
 }
 
 StandardInfo* StandardInfoDB::selectStandard(const QUuid& uuid)

@@ -7,9 +7,9 @@
 #include <QSqlDatabase>
 
 // The molecular-weight standards in Databases/StandardInfo.db beside the
-// executable: opens it, creates and seeds it on first use, repairs or
-// replaces a file it cannot use (carrying over what can still be read of
-// it), and queries it.
+// executable: opens it, creates and seeds it on first use, replaces a file it
+// cannot use by a new one holding what can still be read of it (the old file
+// is kept as it was), and queries it.
 class StandardInfoDB : public QObject
 {
     Q_OBJECT
@@ -22,7 +22,8 @@ public:
         ReplacedUnusable,  // the file was damaged or foreign: kept aside, a new one made
         InUse,             // another program holds the file; openDatabase again to retry
         PresetNotRestored, // the preset standard is missing and the file refused it back
-        Unreadable         // the file is left as it is but cannot be read
+        Unreadable,        // the file is left as it is but cannot be read
+        NotRepaired        // the file needs a repair that cannot be made now; nothing was changed
     };
 
     explicit StandardInfoDB(QObject* parent = nullptr);
@@ -40,7 +41,7 @@ public:
     QString openNotice() const;
 
     bool insertStandard(const StandardInfo& info);
-    // True also when no row has the uuid.
+    // False also when no row has the uuid.
     bool updateStandard(const StandardInfo& info);
     bool deleteStandard(const QUuid& uuid);
     // The caller owns the result; null when the statement failed or found no row.
@@ -51,19 +52,27 @@ public:
     QSqlDatabase database;
 
 private:
-    enum Problem { Damaged, OtherColumns };
+    enum Problem { Damaged, OtherColumns, Unchecked };
 
     void restorePreset();
-    void carryOver(QList<StandardInfo> rows);
+    bool heldByAnotherProgram();
+    // Builds the new file beside the old one and swaps them; false, with
+    // systemReason, when the old file had to stay where it was.
+    bool replaceWith(QList<StandardInfo> rows);
+    bool writeNewFile(const QString& building, QList<StandardInfo> rows);
 
     OpenOutcome outcome = Ready;
     Problem problem = Damaged;
     QString keptAside;
     QString fileName;
     // Of a replaced file: the standards now in the new one besides the
-    // preset, and those read from it that could not be.
+    // preset, those read from it that could not be, and whether part of it
+    // could not be read at all.
     int carried = 0;
     int leftOut = 0;
+    bool unread = false;
+    // Why a repair or a check could not be made, as the system says it.
+    QString systemReason;
     // What SQLite said, for PresetNotRestored and Unreadable.
     int failureCode = 0;
     QString failureText;

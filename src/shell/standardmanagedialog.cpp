@@ -163,7 +163,11 @@ void StandardManageDialog::on_pushButton_Delete_clicked()
     if (!Prompter::instance().askYesNo(this, tr("Warning"), tr("This will delete the standard.\nDo you want to continue?"),
                                        QMessageBox::Warning))
         return;
-    mainCtrl->standardInfoDB->deleteStandard(uuid);
+    if (!mainCtrl->standardInfoDB->deleteStandard(uuid)) {
+        Prompter::instance().warn(this, tr("Warning"), tr("The standard could not be deleted."));
+        selectStandard(uuid);
+        return;
+    }
     refreshTable();
     selectRow(ui->tableWidget_Standard->rowCount() - 1);
 }

@@ -247,6 +247,11 @@ bool settleStandardsDatabase(StandardInfoDB* database)
     case StandardInfoDB::Unreadable:
         Prompter::instance().warn(nullptr, warning, database->openNotice());
         break;
+    case StandardInfoDB::NotRepaired:
+        // Going on would write the user's standards into a file that is not theirs.
+        Prompter::instance().warn(nullptr, warning, database->openNotice());
+        qWarning("Start given up: StandardInfo.db needs a repair that cannot be made now.");
+        return false;
     }
     return true;
 }

@@ -31,8 +31,8 @@ void prepareFileNames();
 // Everything between creating the application object and creating the main
 // window. False when another instance runs (the user is told so), when the
 // name of the program's folder cannot be spelled (told too; nothing is
-// written) or the user gives up on a standards database another program
-// holds: the caller returns -1.
+// written), when the user gives up on a standards database another program
+// holds, or when that database cannot be repaired now: the caller returns -1.
 bool prepareApplication(QApplication& app, int argc, char** argv);
 
 // argv decoded the way the system's file names are (QFile::decodeName).
@@ -46,5 +46,6 @@ void applyThemeStyleSheet(CI_MainControl* context);
 QString themeStyleSheet(int themeID);
 void applyApplicationFont();
 // Tells the user what opening the standards database found, and asks to try
-// again while another program holds it. False when the user gives up.
+// again while another program holds it. False when the user gives up, or
+// when the file needs a repair that cannot be made now.
 bool settleStandardsDatabase(StandardInfoDB* database);

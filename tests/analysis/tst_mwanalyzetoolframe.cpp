@@ -6,6 +6,7 @@
 #include "mwanalyzetoolframe.h"
 #include "panelwidgets.h"
 #include "patience.h"
+#include "scriptedprompter.h"
 #include "shellsandbox.h"
 #include "standardinfo.h"
 #include "standardinfodb.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTranslator>
 #include <QtTest>
@@ -156,18 +158,23 @@ private slots:
         QTest::addColumn<QStringList>("marked");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("announced");
+        QTest::addColumn<QString>("warned");
 
-        QTest::newRow("another standard") << presetName << "Mine" << "" << true << QStringList{"Mine"} << "Mine" << 1;
+        QTest::newRow("another standard") << presetName << "Mine" << "" << true << QStringList{"Mine"} << "Mine" << 1 << "";
         QTest::newRow("the current one again")
-            << presetName << presetName << "" << true << QStringList{presetName} << presetName << 1;
+            << presetName << presetName << "" << true << QStringList{presetName} << presetName << 1 << "";
         QTest::newRow("cancelled") << presetName << "Mine" << "" << false << QStringList{presetName} << presetName
-                                   << 0;
+                                   << 0 << "";
         QTest::newRow("cancelled after the current standard was edited")
-            << presetName << "Mine" << "edit current" << false << QStringList{"House ladder"} << "House ladder" << 1;
+            << presetName << "Mine" << "edit current" << false << QStringList{"House ladder"} << "House ladder" << 1 << "";
         QTest::newRow("chosen standard gone before OK")
-            << presetName << "Mine" << "delete pick" << true << QStringList{presetName} << presetName << 0;
+            << presetName << "Mine" << "delete pick" << true << QStringList{presetName} << presetName << 0 << "";
         QTest::newRow("previous current gone before OK")
-            << "Mine" << presetName << "delete current" << true << QStringList{presetName} << presetName << 1;
+            << "Mine" << presetName << "delete current" << true << QStringList{presetName} << presetName << 1 << "";
+        // The database refuses to mark it: the user hears so, and the stored current standard stays.
+        QTest::newRow("refused by the database")
+            << presetName << "Mine" << "refuse marks" << true << QStringList{presetName} << presetName << 0
+            << "The standard could not be made current.";
     }
 
     void choose()
@@ -180,6 +187,8 @@ private slots:
         QFETCH(QStringList, marked);
         QFETCH(QString, shown);
         QFETCH(int, announced);
+        QFETCH(QString, warned);
+        ScriptedPrompter* prompter = ScriptedPrompter::install();
         db()->insertStandard(StandardInfo("Mine", DNA, bp, "300.00,100.00", false, current == "Mine"));
         setCurrent(presetName, current == presetName);
 
@@ -202,6 +211,10 @@ private slots:
                 db()->deleteStandard(standardNamed(pick).uuid);
             } else if (meanwhile == "delete current") {
                 db()->deleteStandard(standardNamed(current).uuid);
+            } else if (meanwhile == "refuse marks") {
+                QSqlQuery(db()->database)
+                    .exec("CREATE TRIGGER refuse BEFORE UPDATE ON Standard WHEN NEW.isCurStandard "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
             }
             if (ok)
                 namedChild<QPushButton>(dialog, "pushButton_OK")->click();
@@ -215,6 +228,13 @@ private slots:
         QCOMPARE(namedChild<QLineEdit>(&panel, "lineEdit_Standard")->text(), shown);
         QCOMPARE(panel.currentStandardUuid, standardNamed(shown).uuid);
         QCOMPARE(chosen.count(), announced);
+        QCOMPARE(prompter->asked.size(), int(!warned.isEmpty()));
+        if (!warned.isEmpty()) {
+            QCOMPARE(prompter->asked.at(0).kind, QString("warn"));
+            QCOMPARE(prompter->asked.at(0).title, QString("Warning"));
+            QCOMPARE(prompter->asked.at(0).text, warned);
+        }
+        Prompter::install(nullptr);
     }
 
     // The panel names each fit as the curve window does, in either language.

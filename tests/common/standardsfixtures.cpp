@@ -6,18 +6,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
 const char* const kCreateStandard =
     "CREATE TABLE Standard(uuid TEXT UNIQUE, standardName TEXT UNIQUE,standardType INTEGER, "
     "standardUnitType INTEGER, valueList TEXT, isPreset BOOL, isCurStandard BOOL)";
+
+const int kCutRows = 300;
 
 bool run(QSqlDatabase& db, const QString& statement)
 {
@@ -53,6 +58,33 @@ void addRow(QSqlDatabase& db, const QString& name, const QString& values, bool p
     addRow(db, QVariantList { newUuid(), name, preset ? 0 : 1, preset ? 0 : 2, values, preset ? 1 : 0,
                               current ? 1 : 0 }
                + extra);
+}
+
+QString ladderValues()
+{
+    QStringList values;
+    for (int i = 0; i < 20; ++i)
+        values << QString::number(1000 - 10 * i) + ".00";
+    return values.join(",");
+}
+
+// The table with the preset, current, and "Ladder 2" up to "Ladder <rows>".
+void addLadders(QSqlDatabase& db, int rows)
+{
+    run(db, kCreateStandard);
+    run(db, "BEGIN");
+    addRow(db, "Preset standard", "1000.00,900.00,800.00", true, true);
+    QSqlQuery insert(db);
+    insert.prepare("INSERT INTO Standard VALUES(?, ?, 1, 2, ?, 0, 0)");
+    const QString values = ladderValues();
+    for (int i = 2; i <= rows; ++i) {
+        insert.bindValue(0, newUuid());
+        insert.bindValue(1, QString("Ladder %1").arg(i));
+        insert.bindValue(2, values);
+        if (!insert.exec())
+            qWarning("fixture row refused: %s", qPrintable(insert.lastError().text()));
+    }
+    run(db, "COMMIT");
 }
 
 // Rows a damaged file may hold, each after the standard it is named after:
@@ -116,6 +148,22 @@ Pages buildTables(const QString& file, const QString& state)
             run(db, QString(kCreateStandard).chopped(1) + ", note TEXT)");
             addRow(db, "Preset standard", "1000.00,900.00,800.00", true, true, { QVariant(QVariant::String) });
             addRow(db, "DNA ladder", "10.00,5.00,1.00", false, false, { "from a later version" });
+        } else if (state == "extra column, NOT NULL DEFAULT ''") {
+            run(db, QString(kCreateStandard).chopped(1) + ", note TEXT NOT NULL DEFAULT '')");
+            addRow(db, "Preset standard", "1000.00,900.00,800.00", true, true, { "" });
+            addRow(db, "DNA ladder", "10.00,5.00,1.00", false, false, { "from a later version" });
+        } else if (state == "cut") {
+            addLadders(db, kCutRows);
+        } else if (state == "index out of step") {
+            run(db, kCreateStandard);
+            addRow(db, "Preset standard", "1000.00,900.00,800.00", true, false);
+            addRow(db, "DNA ladder", "10.00,5.00,1.00", false, false);
+        } else if (state == "same name twice") {
+            run(db, "CREATE TABLE Standard(uuid TEXT, standardName TEXT, standardType INTEGER, "
+                    "standardUnitType INTEGER, valueList TEXT, isPreset BOOL, isCurStandard BOOL, lab TEXT NOT NULL)");
+            addRow(db, "Preset standard", "1000.00,900.00,800.00", true, false, { "lab 1" });
+            addRow(db, "DNA ladder", "10.00,5.00,1.00", false, false, { "lab 1" });
+            addRow(db, "DNA ladder", "8.00,4.00", false, true, { "lab 2" });
         } else if (state == "column needing a value") {
             // No UNIQUE columns either, so that the odd rows fit.
             run(db, "CREATE TABLE Standard(uuid TEXT, standardName TEXT, standardType INTEGER, "
@@ -127,11 +175,8 @@ Pages buildTables(const QString& file, const QString& state)
                 addRow(db, "Preset standard", "1000.00,900.00,800.00", true, true);
             if (state != "emptied")
                 addRow(db, "DNA ladder", "10.00,5.00,1.00", false, state == "no preset");
-            QStringList values;
-            for (int i = 0; i < 20; ++i)
-                values << QString::number(1000 - 10 * i) + ".00";
             for (int i = 1; state == "damaged leaf" && i <= 40; ++i)
-                addRow(db, QString("Ladder %1").arg(i), values.join(","), false, false);
+                addRow(db, QString("Ladder %1").arg(i), ladderValues(), false, false);
         }
         QSqlQuery root(db);
         if (root.exec("SELECT name, rootpage FROM sqlite_master")) {
@@ -173,6 +218,54 @@ void overwrite(const QString& file, qint64 offset, const QByteArray& bytes)
     f.seek(offset);
     f.write(bytes);
 }
+
+void removeWithCompanions(const QString& file)
+{
+    for (const QString& companion : { QString(), QString("-journal"), QString("-wal"), QString("-shm") })
+        QFile::remove(file + companion);
+}
+
+void writeBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+// Leaves beside the file what a program stopped in the middle of a change
+// leaves: "unfinished journal" (a journal that must be rolled back, the file
+// grown by pages of the change) or "log beside" (a write-ahead log holding a
+// change to the DNA ladder that the file has not taken in yet).
+void addCompanion(const QString& file, const QString& kind)
+{
+    QMap<QString, QByteArray> kept;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "companion");
+        db.setDatabaseName(file);
+        db.open();
+        if (kind == "log beside") {
+            run(db, "PRAGMA journal_mode = WAL");
+            run(db, "UPDATE Standard SET valueList = '9.00,3.00' WHERE rowid = 2");
+        } else {
+            // A cache of one page spills the change into the file before it commits.
+            run(db, "PRAGMA cache_size = 1");
+            run(db, "BEGIN");
+            run(db, "CREATE TABLE Scratch(x TEXT)");
+            for (int i = 0; i < 200; ++i)
+                run(db, "INSERT INTO Scratch VALUES(hex(randomblob(600)))");
+        }
+        for (const QString& suffix : { QString(), QString("-journal"), QString("-wal"), QString("-shm") }) {
+            if (QFile::exists(file + suffix))
+                kept.insert(suffix, StandardsFixtures::readAll(file + suffix));
+        }
+        if (kind != "log beside")
+            run(db, "ROLLBACK");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("companion");
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        writeBytes(file + it.key(), it.value());
+}
 } // namespace
 
 QString StandardsFixtures::databaseFile()
@@ -182,13 +275,34 @@ QString StandardsFixtures::databaseFile()
     return folder + "/StandardInfo.db";
 }
 
-QByteArray StandardsFixtures::write(const QString& state)
+QByteArray StandardsFixtures::write(const QString& fullState)
 {
     const QString file = databaseFile();
-    for (const QString& companion : { QString(), QString("-journal"), QString("-wal"), QString("-shm") })
-        QFile::remove(file + companion);
+    removeWithCompanions(file);
+    QString state = fullState;
+    QString companion;
+    for (const QString& kind : { QString("unfinished journal"), QString("log beside") }) {
+        if (state.endsWith(", " + kind)) {
+            state.chop(kind.size() + 2);
+            companion = kind;
+        }
+    }
     const Pages pages = buildTables(file, state);
     const QByteArray garbage(4096, char(0xA5));
+    if (state == "index out of step") {
+        // The index as it was before the current standard was added.
+        const QByteArray before = page(file, pages.uuidIndex);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+            db.setDatabaseName(file);
+            db.open();
+            addRow(db, "Ladder 3", "30.00,20.00", false, true);
+        }
+        QSqlDatabase::removeDatabase("fixture");
+        overwrite(file, qint64(pages.uuidIndex - 1) * 4096, before);
+    }
+    if (state == "cut")
+        QFile::resize(file, QFileInfo(file).size() / 4096 * 6 / 10 * 4096);
     if (state == "corrupt page" || state == "corrupt page, journal")
         overwrite(file, qint64(pages.table - 1) * 4096, garbage);
     if (state == "damaged index")
@@ -209,6 +323,28 @@ QByteArray StandardsFixtures::write(const QString& state)
         journal.open(QIODevice::WriteOnly);
         journal.write(QByteArray(512, '\0') + QByteArray("old transaction").repeated(40));
     }
+    if (!companion.isEmpty())
+        addCompanion(file, companion);
+    return readAll(file);
+}
+
+QByteArray StandardsFixtures::writeLarge(int rows)
+{
+    const QString file = databaseFile();
+    removeWithCompanions(file);
+    int uuidIndex = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+        db.setDatabaseName(file);
+        db.open();
+        run(db, "PRAGMA page_size = 4096");
+        addLadders(db, rows);
+        QSqlQuery root(db);
+        if (root.exec("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_Standard_1'") && root.next())
+            uuidIndex = root.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("fixture");
+    overwrite(file, qint64(uuidIndex - 1) * 4096, QByteArray(4096, char(0xA5)));
     return readAll(file);
 }
 
@@ -217,6 +353,45 @@ QByteArray StandardsFixtures::readAll(const QString& file)
     QFile f(file);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+
+QStringList StandardsFixtures::readableStandards()
+{
+    const QString file = databaseFile();
+    const qint64 pagesLeft = QFileInfo(file).size() / 4096;
+    const QByteArray root = page(file, 2);
+    const auto byte = [&](int at) { return at < root.size() ? int(uchar(root.at(at))) : 0; };
+    const auto pageNumber = [&](int at) { return (byte(at) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3); };
+    if (byte(0) != 0x05)
+        return { "the table has no interior root" };
+    // Each cell of the root: a leaf and the last rowid in it; then the right-most leaf.
+    QList<QPair<int, qint64>> leaves;
+    const int cells = (byte(3) << 8) | byte(4);
+    for (int i = 0; i < cells; ++i) {
+        const int cell = (byte(12 + 2 * i) << 8) | byte(13 + 2 * i);
+        qint64 key = 0;
+        for (int at = cell + 4; at < cell + 13; ++at) {
+            key = (key << 7) | (byte(at) & 0x7f);
+            if (!(byte(at) & 0x80))
+                break;
+        }
+        leaves << qMakePair(pageNumber(cell), key);
+    }
+    leaves << qMakePair(pageNumber(8), qint64(kCutRows));
+    // A scan in rowid order stops at the first leaf past the cut, one from the end at the last.
+    QSet<int> read;
+    for (int i = 0; i < leaves.size() && leaves[i].first <= pagesLeft; ++i)
+        read << i;
+    for (int i = leaves.size() - 1; i >= 0 && leaves[i].first <= pagesLeft; --i)
+        read << i;
+    QStringList names;
+    qint64 first = 1;
+    for (int i = 0; i < leaves.size(); ++i) {
+        for (qint64 rowid = std::max<qint64>(first, 2); read.contains(i) && rowid <= leaves[i].second; ++rowid)
+            names << QString("Ladder %1").arg(rowid);
+        first = leaves[i].second + 1;
+    }
+    return names;
 }
 
 ForeignHold::ForeignHold(const QString& file, bool exclusive)
@@ -248,13 +423,14 @@ void ForeignHold::release()
     db.close();
 }
 
-ReadOnlyDatabases::ReadOnlyDatabases()
+ReadOnlyDatabases::ReadOnlyDatabases(bool filesWritable)
 {
     const QString folder = QFileInfo(StandardsFixtures::databaseFile()).absolutePath();
     const QStringList files = QDir(folder).entryList(QDir::Files);
     if (::geteuid() != 0) {
         for (const QString& name : files)
-            QFile::setPermissions(folder + "/" + name, QFileDevice::ReadOwner);
+            QFile::setPermissions(folder + "/" + name, QFileDevice::ReadOwner
+                                      | (filesWritable ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         readOnly = !QFileInfo(folder).isWritable();
         why = "the folder stays writable";
@@ -264,8 +440,11 @@ ReadOnlyDatabases::ReadOnlyDatabases()
     why = mount->whyNot();
     if (!mount->isMounted())
         return;
+    if (filesWritable)
+        writableFiles = std::make_unique<SmallFileSystem>(1 << 20);
     for (const QString& name : files) {
-        if (!QFile::copy(folder + "/" + name, mount->path() + "/" + name)) {
+        if (!QFile::copy(folder + "/" + name, mount->path() + "/" + name)
+            || (writableFiles && !QFile::copy(folder + "/" + name, writableFiles->path() + "/" + name))) {
             why = "cannot copy " + name;
             return;
         }
@@ -274,15 +453,54 @@ ReadOnlyDatabases::ReadOnlyDatabases()
         why = "cannot put the folder on the read-only file system";
         return;
     }
+    for (const QString& name : writableFiles ? files : QStringList()) {
+        const QByteArray target = QFile::encodeName(mount->path() + "/" + name);
+        if (::mount(QFile::encodeName(writableFiles->path() + "/" + name).constData(), target.constData(), nullptr,
+                    MS_BIND, nullptr)
+            != 0) {
+            why = "cannot bind " + name + " onto the read-only file system";
+            return;
+        }
+        bound << mount->path() + "/" + name;
+    }
     readOnly = true;
 }
 
 ReadOnlyDatabases::~ReadOnlyDatabases()
 {
+    for (const QString& target : bound)
+        ::umount2(QFile::encodeName(target).constData(), MNT_DETACH);
     if (mount)
         return; // unmounted by its own destructor
     const QString folder = QFileInfo(StandardsFixtures::databaseFile()).absolutePath();
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const QString& name : QDir(folder).entryList(QDir::Files))
         QFile::setPermissions(folder + "/" + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+FullDatabases::FullDatabases()
+    : mount(std::make_unique<SmallFileSystem>(256 * 1024))
+{
+    why = mount->whyNot();
+    if (!mount->isMounted())
+        return;
+    const QString folder = QFileInfo(StandardsFixtures::databaseFile()).absolutePath();
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        if (!QFile::copy(folder + "/" + name, mount->path() + "/" + name)) {
+            why = "cannot copy " + name;
+            return;
+        }
+    }
+    if (!QDir(folder).removeRecursively() || !QFile::link(mount->path(), folder) || !mount->fill()) {
+        why = "cannot put the folder on a full file system";
+        return;
+    }
+    full = true;
+}
+
+FullDatabases::~FullDatabases() = default;
+
+bool FullDatabases::makeRoom()
+{
+    return QFile::remove(mount->path() + "/filler");
 }

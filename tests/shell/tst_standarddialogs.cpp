@@ -379,7 +379,7 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("deleteValues");
-        QTest::addColumn<QString>("refusingTrigger"); // "", "INSERT" or "UPDATE"
+        QTest::addColumn<QString>("refusingTrigger"); // "", "INSERT", "UPDATE", or "gone": deleted meanwhile
         QTest::addColumn<QString>("message");
 
         const QString empty = "The standard name cannot be empty.";
@@ -396,6 +396,8 @@ private slots:
         QTest::newRow("edit with every value deleted") << int(DialogEdit) << "Mine" << "" << true << "" << noValues;
         QTest::newRow("failed insert") << int(DialogNew) << "" << "Refused" << false << "INSERT" << notSaved;
         QTest::newRow("failed update") << int(DialogEdit) << "Mine" << "Refused" << false << "UPDATE" << notSaved;
+        QTest::newRow("edit of a standard deleted meanwhile")
+            << int(DialogEdit) << "Mine" << "Renamed" << false << "gone" << notSaved;
     }
 
     void okRefusals()
@@ -411,15 +413,19 @@ private slots:
         ScriptedPrompter* prompter = ScriptedPrompter::install();
         storeMine();
         db()->insertStandard(StandardInfo("Mine_Copy", Protein, KDa, "10.00", false, false));
-        if (!refusingTrigger.isEmpty())
+        if (refusingTrigger == "INSERT" || refusingTrigger == "UPDATE")
             execRaw(QString("CREATE TRIGGER refuse BEFORE %1 ON Standard WHEN NEW.standardName = 'Refused' "
                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                         .arg(refusingTrigger));
-        const QList<StoredRow> before = storedRows();
+        QList<StoredRow> before = storedRows();
 
         StandardDialog dialog;
         setUp(dialog, type, source);
         dialog.show();
+        if (refusingTrigger == "gone") {
+            QVERIFY(db()->deleteStandard(QUuid(storedRow(source).uuid)));
+            before = storedRows();
+        }
         auto* nameEdit = namedChild<QLineEdit>(&dialog, "lineEdit_Name");
         if (!name.isEmpty() || type == DialogNew)
             nameEdit->setText(name);
@@ -570,16 +576,21 @@ private slots:
     void manageDeleteAsks_data()
     {
         QTest::addColumn<bool>("answer");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
+        QTest::addColumn<bool>("refused"); // by the database
+        QTest::newRow("yes") << true << false;
+        QTest::newRow("no") << false << false;
+        QTest::newRow("yes, refused") << true << true;
     }
 
     void manageDeleteAsks()
     {
         SANDBOXED();
         QFETCH(bool, answer);
+        QFETCH(bool, refused);
         ScriptedPrompter* prompter = ScriptedPrompter::install();
         const StandardInfo mine = storeMine();
+        if (refused)
+            execRaw("CREATE TRIGGER refuse BEFORE DELETE ON Standard BEGIN SELECT RAISE(ABORT, 'refused'); END");
         StandardManageDialog dialog;
         dialog.selectStandard(mine.uuid);
         dialog.show();
@@ -588,15 +599,23 @@ private slots:
 
         prompter->answers << answer;
         button(&dialog, "pushButton_Delete")->click();
-        QCOMPARE(prompter->asked.size(), 1);
+        QCOMPARE(prompter->asked.size(), refused ? 2 : 1);
         QCOMPARE(prompter->asked.at(0).kind, QString("ask"));
         QCOMPARE(prompter->asked.at(0).title, QString("Warning"));
         QCOMPARE(prompter->asked.at(0).text, QString("This will delete the standard.\nDo you want to continue?"));
-        QCOMPARE(storedRows().size(), answer ? 1 : 2);
-        QCOMPARE(table->rowCount(), answer ? 1 : 2);
-        // After a deletion the last row, the preset, is selected with its buttons off.
-        QCOMPARE(button(&dialog, "pushButton_Delete")->isEnabled(), !answer);
-        QCOMPARE(button(&dialog, "pushButton_Edit")->isEnabled(), !answer);
+        if (refused) {
+            QCOMPARE(prompter->asked.at(1).kind, QString("warn"));
+            QCOMPARE(prompter->asked.at(1).title, QString("Warning"));
+            QCOMPARE(prompter->asked.at(1).text, QString("The standard could not be deleted."));
+        }
+        const bool deleted = answer && !refused;
+        QCOMPARE(storedRows().size(), deleted ? 1 : 2);
+        QCOMPARE(table->rowCount(), deleted ? 1 : 2);
+        // After a deletion the last row, the preset, is selected with its buttons off;
+        // a standard that stays stays selected.
+        QCOMPARE(table->currentRow(), 1 - int(deleted));
+        QCOMPARE(button(&dialog, "pushButton_Delete")->isEnabled(), !deleted);
+        QCOMPARE(button(&dialog, "pushButton_Edit")->isEnabled(), !deleted);
         Prompter::install(nullptr);
     }
 

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kCreateStandard = QStringLiteral(
@@ -95,6 +96,11 @@ private slots:
     void simultaneousFirstStartsSeedOnce();
     void unusableFileIsKeptAsideAndReplaced_data();
     void unusableFileIsKeptAsideAndReplaced();
+    void repairWithoutSpaceChangesNothing();
+    void stoppedRepairChangesNothing();
+    void swapStoppedPartWayIsUndone();
+    void keptNamesNeverMeet();
+    void extraColumnIsLeftAlone_data();
     void extraColumnIsLeftAlone();
     void missingPresetIsPutBack_data();
     void missingPresetIsPutBack();
@@ -220,9 +226,12 @@ void TestStandardInfoDB::queriesFollowTheirContracts()
 
     QVERIFY(!std::unique_ptr<StandardInfo>(db.selectStandard(QUuid::createUuid())));
 
+    // No such row: nothing changes, and the caller hears of it.
     StandardInfo stranger("Stranger", DNA, Mb, "3.00", false, false);
-    QVERIFY(db.updateStandard(stranger)); // no such row: succeeds, changes nothing
+    QVERIFY(!db.updateStandard(stranger));
+    QVERIFY(!db.deleteStandard(stranger.uuid));
     QVERIFY(!std::unique_ptr<StandardInfo>(db.selectStandard(stranger.uuid)));
+    QCOMPARE(countRows(db.database), 2);
 
     ladder.standardName = "Renamed ladder";
     ladder.isCurStandard = true;
@@ -288,6 +297,7 @@ void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QStringList>("carried"); // the standards besides the preset, in order
     QTest::addColumn<int>("leftOut");         // rows read but not carried
+    QTest::addColumn<bool>("unread");         // some part of the table could not be read
     QTest::addColumn<QString>("current");
     const QString damaged = "the file is damaged.";
     const QString columns = "other columns than this program uses.";
@@ -296,21 +306,37 @@ void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced_data()
     for (int i = 1; i <= 19; ++i)
         aroundTheDamage << QString("Ladder %1").arg(i);
     aroundTheDamage << "Ladder 40";
-    QTest::newRow("corrupt page") << "corrupt page" << damaged << QStringList() << 0 << preset;
-    QTest::newRow("corrupt page, journal beside") << "corrupt page, journal" << damaged << QStringList() << 0 << preset;
-    QTest::newRow("not a database") << "not a database" << damaged << QStringList() << 0 << preset;
-    // Every row still reads; only quick_check sees the damage.
-    QTest::newRow("damaged index") << "damaged index" << damaged << QStringList { "DNA ladder" } << 0 << preset;
-    QTest::newRow("damaged leaf") << "damaged leaf" << damaged << aroundTheDamage << 0 << preset;
-    QTest::newRow("other columns") << "other columns" << columns << QStringList() << 1 << preset;
-    QTest::newRow("column missing") << "column missing" << columns << QStringList { "DNA ladder" } << 0 << preset;
+    QTest::newRow("corrupt page") << "corrupt page" << damaged << QStringList() << 0 << true << preset;
+    QTest::newRow("corrupt page, journal beside")
+        << "corrupt page, journal" << damaged << QStringList() << 0 << true << preset;
+    QTest::newRow("not a database") << "not a database" << damaged << QStringList() << 0 << true << preset;
+    // Every row still reads; only the check sees the damage.
+    QTest::newRow("damaged index") << "damaged index" << damaged << QStringList { "DNA ladder" } << 0 << false << preset;
+    QTest::newRow("damaged leaf") << "damaged leaf" << damaged << aroundTheDamage << 0 << true << preset;
+    // The rows before the cut read as sqlite3 reads them (the list is the fixture's).
+    QTest::newRow("cut") << "cut" << damaged << QStringList { "readable" } << 0 << true << preset;
+    // quick_check finds nothing wrong; the current standard is not found by its uuid.
+    QTest::newRow("index out of step")
+        << "index out of step" << damaged << QStringList { "DNA ladder", "Ladder 3" } << 0 << false << "Ladder 3";
+    // The user's file with its companions as a stopped program left them is what is kept.
+    QTest::newRow("damaged index, WAL beside")
+        << "damaged index, log beside" << damaged << QStringList { "DNA ladder" } << 0 << false << preset;
+    QTest::newRow("damaged index, unfinished journal beside")
+        << "damaged index, unfinished journal" << damaged << QStringList { "DNA ladder" } << 0 << false << preset;
+    QTest::newRow("other columns") << "other columns" << columns << QStringList() << 1 << false << preset;
+    QTest::newRow("column missing") << "column missing" << columns << QStringList { "DNA ladder" } << 0 << false << preset;
     // As many columns as the program's, one of them not its own: no row has a name.
-    QTest::newRow("renamed column") << "renamed column" << columns << QStringList() << 2 << preset;
+    QTest::newRow("renamed column") << "renamed column" << columns << QStringList() << 2 << false << preset;
     // The program could not add a standard to it. Of the rows read, those the
     // standard dialog would refuse stay behind, as does a second "DNA ladder".
     QTest::newRow("column needing a value")
         << "column needing a value" << columns
-        << QStringList { "DNA ladder", "Second ladder", "Old preset", "Same uuid" } << 10 << "DNA ladder";
+        << QStringList { "DNA ladder", "Second ladder", "Old preset", "Same uuid" } << 10 << false << "DNA ladder";
+    // The current standard cannot be carried: its name is taken.
+    QTest::newRow("same name twice, the later current")
+        << "same name twice" << columns << QStringList { "DNA ladder" } << 1 << false << preset;
+    QTest::newRow("other columns, unfinished journal beside")
+        << "renamed column, unfinished journal" << columns << QStringList() << 2 << false << preset;
 }
 
 // A file the program cannot use is kept, as it is, under a new name; a new
@@ -322,9 +348,12 @@ void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced()
     QFETCH(QString, reason);
     QFETCH(QStringList, carried);
     QFETCH(int, leftOut);
+    QFETCH(bool, unread);
     QFETCH(QString, current);
     const QByteArray damaged = StandardsFixtures::write(damage);
     const QString file = StandardsFixtures::databaseFile();
+    if (carried == QStringList { "readable" })
+        carried = StandardsFixtures::readableStandards();
     QMap<QString, QByteArray> companions;
     for (const QString& suffix : { "-journal", "-wal", "-shm" }) {
         if (QFile::exists(file + suffix))
@@ -348,10 +377,14 @@ void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced()
     QString told = QString("\nStandards carried over into it: %1.").arg(carried.size());
     if (leftOut > 0)
         told += QString("\nStandards that could not be carried over (they stay in the kept file): %1.").arg(leftOut);
+    if (unread)
+        told += "\nSome standards could not be read; they stay in the kept file.";
     QVERIFY2(notice.endsWith(told), qPrintable(notice));
     told = QString::fromUtf8("\n已转入新数据库的标准：%1 个。").arg(carried.size());
     if (leftOut > 0)
         told += QString::fromUtf8("\n未能转入的标准（仍保留在原文件中）：%1 个。").arg(leftOut);
+    if (unread)
+        told += QString::fromUtf8("\n部分标准无法读取，它们仍保留在原文件中。");
     QVERIFY2(chineseNotice(db).endsWith(told), qPrintable(chineseNotice(db)));
 
     QCOMPARE(tableStatements(db.database), QStringList { kCreateStandard });
@@ -368,6 +401,18 @@ void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced()
     QVERIFY2(others == carried, qPrintable(others.join(", ")));
     QCOMPARE(presets, QStringList { "Preset standard" });
     QCOMPARE(currents, QStringList { current });
+    // Each standard is found by its uuid, and its edit and deletion are stored.
+    for (const StandardInfo& info : *all)
+        QVERIFY(std::unique_ptr<StandardInfo>(db.selectStandard(info.uuid)));
+    StandardInfo edited = all->last();
+    edited.valueList = "7.00,3.00";
+    QVERIFY(db.updateStandard(edited));
+    QCOMPARE(std::unique_ptr<StandardInfo>(db.selectStandard(edited.uuid))->valueList, edited.valueList);
+    if (damage.endsWith(", log beside")) // read through the log the file had not taken in
+        QCOMPARE(all->at(1).valueList, QString("9.00,3.00"));
+    QVERIFY(db.insertStandard(StandardInfo("Ladder to delete", DNA, kb, "4.00", false, false)));
+    std::unique_ptr<QList<StandardInfo>> added(db.selectAllStandards());
+    QVERIFY(db.deleteStandard(added->last().uuid));
     QVERIFY(db.insertStandard(StandardInfo("Plasmid ladder", DNA, kb, "10.00,5.00", false, false)));
 
     // The new file is sound: the next start keeps it as it is.
@@ -378,12 +423,153 @@ void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced()
     QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).size(), 2 + companions.size());
 }
 
+void TestStandardInfoDB::repairWithoutSpaceChangesNothing()
+{
+    SANDBOXED();
+    const QByteArray damaged = StandardsFixtures::write("damaged leaf");
+    const QString file = StandardsFixtures::databaseFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    FullDatabases disk;
+    if (!disk.isFull())
+        QSKIP(qPrintable(disk.whyNot()));
+
+    {
+        StandardInfoDB db;
+        QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
+        QVERIFY(db.keptAsidePath().isEmpty());
+        QCOMPARE(db.openNotice(), "The standards database could not be used: the file is damaged.\n" + file
+                                      + "\nIt could not be repaired now: No space left on device\n"
+                                        "Nothing has been changed. The program ends now and tries again at its next start.");
+        QVERIFY2(chineseNotice(db).startsWith(QString::fromUtf8("标准数据库无法使用：文件已损坏。\n")),
+                 qPrintable(chineseNotice(db)));
+    }
+    QCOMPARE(StandardsFixtures::readAll(file), damaged);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({ "filler", "StandardInfo.db" }));
+
+    QVERIFY(disk.makeRoom());
+    StandardInfoDB again;
+    QCOMPARE(again.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    QCOMPARE(StandardsFixtures::readAll(again.keptAsidePath()), damaged);
+    QVERIFY2(again.openNotice().contains("\nStandards carried over into it: 21.\n"), qPrintable(again.openNotice()));
+    QCOMPARE(countRows(again.database), 22);
+}
+
+// A start stopped while it writes the repaired database (a second program
+// killed then) leaves the user's file as it was; the next start repairs it.
+void TestStandardInfoDB::stoppedRepairChangesNothing()
+{
+    if (qEnvironmentVariableIsSet("LUMIVEX_OPEN_STANDARDS_ONLY")) {
+        StandardInfoDB db;
+        return;
+    }
+    SANDBOXED();
+    // Enough that the write lasts a while: the sanitizer build writes slowly anyway.
+    const int rows = qEnvironmentVariableIntValue("LUMIVEX_STOPPED_REPAIR_ROWS") > 0
+        ? qEnvironmentVariableIntValue("LUMIVEX_STOPPED_REPAIR_ROWS")
+        : 20000;
+    const QByteArray damaged = StandardsFixtures::writeLarge(rows);
+    const QString file = StandardsFixtures::databaseFile();
+    const QDir folder(QFileInfo(file).absolutePath());
+
+    QProcess repair;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LUMIVEX_OPEN_STANDARDS_ONLY", "1");
+    repair.setProcessEnvironment(env);
+    repair.start(QCoreApplication::applicationFilePath(), { "stoppedRepairChangesNothing" });
+    QVERIFY(repair.waitForStarted(patienceMs()));
+    // A journal shows that a database is being written.
+    QElapsedTimer clock;
+    clock.start();
+    QStringList journals;
+    while (journals.isEmpty() && repair.state() == QProcess::Running && clock.elapsed() < patienceMs()) {
+        journals = folder.entryList({ "*-journal" }, QDir::Files);
+        QThread::usleep(200);
+    }
+    repair.kill();
+    repair.waitForFinished(patienceMs());
+    QVERIFY2(!journals.isEmpty(), "the repair ended before it could be stopped");
+
+    QCOMPARE(StandardsFixtures::readAll(file), damaged);
+    QVERIFY(folder.entryList({ "StandardInfo-unusable-*" }, QDir::Files).isEmpty());
+    StandardInfoDB db;
+    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath()), damaged);
+    QVERIFY2(db.openNotice().endsWith(QString("\nStandards carried over into it: %1.").arg(rows - 1)),
+             qPrintable(db.openNotice()));
+    QCOMPARE(countRows(db.database), rows);
+    QCOMPARE(folder.entryList(QDir::Files), QStringList({ QFileInfo(db.keptAsidePath()).fileName(), "StandardInfo.db" }));
+}
+
+// A start stopped in the middle of swapping the files: the user's file is
+// linked to its kept name, its journal only there. The next start puts the
+// journal back, forgets that name and repairs the file whole.
+void TestStandardInfoDB::swapStoppedPartWayIsUndone()
+{
+    SANDBOXED();
+    const QByteArray damaged = StandardsFixtures::write("damaged index, unfinished journal");
+    const QString file = StandardsFixtures::databaseFile();
+    const QByteArray journal = StandardsFixtures::readAll(file + "-journal");
+    const QString stopped = QFileInfo(file).absolutePath() + "/StandardInfo-unusable-20200101-000000.db";
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(stopped).constData()), 0);
+    QVERIFY(QFile::rename(file + "-journal", stopped + "-journal"));
+
+    StandardInfoDB db;
+    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    QVERIFY(!QFile::exists(stopped) && !QFile::exists(stopped + "-journal"));
+    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath()), damaged);
+    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath() + "-journal"), journal);
+    QVERIFY2(db.openNotice().endsWith("\nStandards carried over into it: 1."), qPrintable(db.openNotice()));
+}
+
+// A kept file is never overwritten nor joined with another's companions:
+// a repair in the same second as earlier ones takes a name of its own.
+void TestStandardInfoDB::keptNamesNeverMeet()
+{
+    SANDBOXED();
+    const QByteArray first = StandardsFixtures::write("corrupt page");
+    const QString aside = StandardInfoDB().keptAsidePath();
+    QCOMPARE(StandardsFixtures::readAll(aside), first);
+    // Whatever second the next repair runs in, its first choice of name is taken.
+    const QDateTime stamp = QDateTime::fromString(aside.section("-unusable-", 1).left(15), "yyyyMMdd-hhmmss");
+    QVERIFY(stamp.isValid());
+    QMap<QString, QByteArray> earlier { { aside, first } };
+    for (int second = 0; second < 60; ++second) {
+        const QString name = aside.section("-unusable-", 0, 0) + "-unusable-"
+            + stamp.addSecs(second).toString("yyyyMMdd-hhmmss") + ".db";
+        const QString taken = second % 2 ? name + "-wal" : name;
+        if (!earlier.contains(taken)) {
+            earlier.insert(taken, "kept " + taken.toUtf8());
+            QFile f(taken);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier[taken]) > 0);
+        }
+    }
+
+    const QByteArray second = StandardsFixtures::write("not a database");
+    StandardInfoDB db;
+    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    QVERIFY2(!earlier.contains(db.keptAsidePath()), qPrintable(db.keptAsidePath()));
+    QVERIFY(!QFile::exists(db.keptAsidePath() + "-wal"));
+    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath()), second);
+    for (auto kept = earlier.cbegin(); kept != earlier.cend(); ++kept)
+        QCOMPARE(StandardsFixtures::readAll(kept.key()), kept.value());
+}
+
+void TestStandardInfoDB::extraColumnIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("unset"); // how a row without a note shows
+    QTest::newRow("nullable") << "extra column" << "-";
+    QTest::newRow("NOT NULL DEFAULT ''") << "extra column, NOT NULL DEFAULT ''" << "";
+}
+
 // A table with a column the program does not know, as a later version may
 // add, is used as it is, and that column is left alone.
 void TestStandardInfoDB::extraColumnIsLeftAlone()
 {
     SANDBOXED();
-    StandardsFixtures::write("extra column");
+    QFETCH(QString, state);
+    QFETCH(QString, unset);
+    StandardsFixtures::write(state);
     StandardInfoDB db;
     QCOMPARE(db.openOutcome(), StandardInfoDB::Ready);
     QVERIFY(db.openNotice().isEmpty());
@@ -402,8 +588,8 @@ void TestStandardInfoDB::extraColumnIsLeftAlone()
     while (rows.next())
         seen << rows.value(0).toString() + " " + rows.value(1).toString() + " "
                 + (rows.value(2).isNull() ? "-" : rows.value(2).toString());
-    QCOMPARE(seen, QStringList({ "Preset standard 1000.00,900.00,800.00 -",
-                                 "DNA ladder 12.00,6.00 from a later version", "Plasmid ladder 900.00,300.00 -" }));
+    QCOMPARE(seen, QStringList({ "Preset standard 1000.00,900.00,800.00 " + unset,
+                                 "DNA ladder 12.00,6.00 from a later version", "Plasmid ladder 900.00,300.00 " + unset }));
 
     StandardInfoDB again;
     QCOMPARE(again.openOutcome(), StandardInfoDB::Ready);
@@ -456,16 +642,24 @@ void TestStandardInfoDB::readOnlyFileIsLeftAsItIs_data()
     QTest::addColumn<QString>("english"); // the start of the notice, which then names the file
     QTest::addColumn<QString>("chinese");
     QTest::addColumn<int>("standards");   // that can be read
-    QTest::newRow("sound") << "intact" << int(StandardInfoDB::Ready) << QString() << QString() << 2;
+    QTest::addColumn<bool>("filesWritable"); // only the folder is read-only
+    QTest::newRow("sound") << "intact" << int(StandardInfoDB::Ready) << QString() << QString() << 2 << false;
     QTest::newRow("preset missing")
         << "no preset" << int(StandardInfoDB::PresetNotRestored)
         << "The preset standard is missing from the standards database and could not be put back: "
            "the file cannot be written.\n"
-        << QString::fromUtf8("标准数据库中缺少预设标准，且无法将其重新添加：文件无法写入。\n") << 1;
+        << QString::fromUtf8("标准数据库中缺少预设标准，且无法将其重新添加：文件无法写入。\n") << 1 << false;
     // Reading it needs a file beside it, which cannot be made.
     QTest::newRow("write-ahead log") << "intact, WAL" << int(StandardInfoDB::Unreadable)
                                      << "The standards database cannot be read: "
-                                     << QString::fromUtf8("无法读取标准数据库：") << 0;
+                                     << QString::fromUtf8("无法读取标准数据库：") << 0 << false;
+    // Undoing the change would rewrite the file, and its journal could not be removed.
+    QTest::newRow("unfinished change, files writable")
+        << "intact, unfinished journal" << int(StandardInfoDB::Unreadable)
+        << "The standards database cannot be read: a change to it was not finished and cannot be undone while "
+           "its folder cannot be written.\n"
+        << QString::fromUtf8("无法读取标准数据库：对该文件的一次更改未完成，而其所在文件夹无法写入，因此无法撤销该更改。\n")
+        << 0 << true;
 }
 
 // A file that cannot be written is neither changed nor replaced; what cannot
@@ -478,10 +672,12 @@ void TestStandardInfoDB::readOnlyFileIsLeftAsItIs()
     QFETCH(QString, english);
     QFETCH(QString, chinese);
     QFETCH(int, standards);
+    QFETCH(bool, filesWritable);
     const QByteArray before = StandardsFixtures::write(state);
     const QString file = StandardsFixtures::databaseFile();
     const QStringList files = QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files);
-    ReadOnlyDatabases readOnly;
+    const QByteArray journal = StandardsFixtures::readAll(file + "-journal");
+    ReadOnlyDatabases readOnly(filesWritable);
     if (!readOnly.isReadOnly())
         QSKIP(qPrintable(readOnly.whyNot()));
 
@@ -496,6 +692,7 @@ void TestStandardInfoDB::readOnlyFileIsLeftAsItIs()
     std::unique_ptr<QList<StandardInfo>> all(db.selectAllStandards());
     QCOMPARE(all ? all->size() : 0, standards);
     QCOMPARE(StandardsFixtures::readAll(file), before);
+    QCOMPARE(StandardsFixtures::readAll(file + "-journal"), journal);
     QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), files);
 }
 

@@ -632,6 +632,9 @@ void TestStartup::standardsDatabaseProblemIsToldAtStart_data()
                                           << "The preset standard is missing from the standards database and "
                                              "could not be put back: the file cannot be written.\n"
                                           << true;
+    // Nothing is changed and the program ends: it would otherwise work on a file that is not the user's.
+    QTest::newRow("damaged, disk full") << "damaged leaf, full disk" << false << false << 1 << "warn" << "Warning"
+                                        << "The standards database could not be used: the file is damaged.\n" << false;
     QTest::newRow("in use, then freed") << "intact" << true << true << 1 << "ask" << "Warning"
                                         << "The standards database is in use by another program:\n" << true;
     QTest::newRow("in use, user quits") << "intact" << true << false << 1 << "ask" << "Warning"
@@ -654,14 +657,23 @@ void TestStartup::standardsDatabaseProblemIsToldAtStart()
     qInstallMessageHandler(logMessageHandler);
     ShellSandbox::writeOptionsIn(QCoreApplication::applicationDirPath(), { { "LanguageID", languageID } });
     const QString readOnlySuffix = ", read-only";
+    const QString fullSuffix = ", full disk";
     const bool readOnly = state.endsWith(readOnlySuffix);
-    const QByteArray before = StandardsFixtures::write(readOnly ? state.chopped(readOnlySuffix.size()) : state);
+    const bool full = state.endsWith(fullSuffix);
+    const QByteArray before = StandardsFixtures::write(
+        readOnly ? state.chopped(readOnlySuffix.size()) : full ? state.chopped(fullSuffix.size()) : state);
     const QString file = StandardsFixtures::databaseFile();
     std::unique_ptr<ReadOnlyDatabases> unwritable;
     if (readOnly) {
         unwritable = std::make_unique<ReadOnlyDatabases>();
         if (!unwritable->isReadOnly())
             QSKIP(qPrintable(unwritable->whyNot()));
+    }
+    std::unique_ptr<FullDatabases> noSpace;
+    if (full) {
+        noSpace = std::make_unique<FullDatabases>();
+        if (!noSpace->isFull())
+            QSKIP(qPrintable(noSpace->whyNot()));
     }
 
     // Answers the question and, when the answer is to try again, lets go of the file first.
@@ -691,7 +703,7 @@ void TestStartup::standardsDatabaseProblemIsToldAtStart()
     QCOMPARE(prompter->asked[0].title, title);
     QVERIFY2(prompter->asked[0].text.startsWith(text), qPrintable(prompter->asked[0].text));
     const QStringList kept = QDir(QFileInfo(file).absolutePath()).entryList({ "StandardInfo-unusable-*.db" });
-    if (kind == "warn" && !readOnly) {
+    if (kind == "warn" && !readOnly && started) {
         QCOMPARE(kept.size(), 1);
         QVERIFY(prompter->asked[0].text.contains(kept[0]));
         QCOMPARE(StandardsFixtures::readAll(QFileInfo(file).absolutePath() + "/" + kept[0]), before);
