@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -442,14 +443,13 @@ bool linkOrCopy(const QString& from, const QString& to, QString& why)
     return false;
 }
 
-// Keeps fileName with its companions, as they are, under a new name and
+// Keeps fileName with its companions, as they are, under the name aside and
 // puts built in its place. Until built replaces it the user's file stays
 // where it is, whole: it is linked to the new name, not moved. Its
 // companions go before built comes, so that SQLite never applies them to
-// built. Empty, with why, when the user's files are as they were.
-QString keepAsideAndReplace(const QString& fileName, const QString& built, QString& why)
+// built. False, with why, when the user's files are as they were.
+bool keepAsideAndReplace(const QString& fileName, const QString& aside, const QString& built, QString& why)
 {
-    const QString aside = keptName(fileName);
     QStringList files { QString() };
     files += companionsOf(fileName);
     QStringList linked;
@@ -457,7 +457,7 @@ QString keepAsideAndReplace(const QString& fileName, const QString& built, QStri
         if (!linkOrCopy(fileName + suffix, aside + suffix, why)) {
             for (const QString& done : linked)
                 ::unlink(nativeName(aside + done).constData());
-            return QString();
+            return false;
         }
         linked << suffix;
     }
@@ -468,10 +468,10 @@ QString keepAsideAndReplace(const QString& fileName, const QString& built, QStri
         for (const QString& suffix : files.mid(1))
             ::rename(nativeName(aside + suffix).constData(), nativeName(fileName + suffix).constData());
         ::unlink(nativeName(aside).constData());
-        return QString();
+        return false;
     }
     syncFolder(QFileInfo(fileName).absolutePath());
-    return aside;
+    return true;
 }
 
 // A start stopped between linking the user's file aside and putting the
@@ -499,6 +499,15 @@ void undoStoppedSwap(const QString& fileName)
         qWarning("StandardInfo.db: a repair stopped part way is undone (%s).", qPrintable(name));
         removeWithCompanions(aside);
     }
+}
+
+// The notice of a repair is kept beside the database from just before the
+// swap until the user has seen it: a start ended in between (killed, or the
+// machine off) leaves a new file with fewer standards, and the next start
+// must still say where the rest are.
+QString pendingNoticeFile(const QString& fileName)
+{
+    return QFileInfo(fileName).absolutePath() + QStringLiteral("/StandardInfo-repair-notice.ini");
 }
 
 StandardInfo readRow(const QSqlQuery& query)
@@ -568,6 +577,7 @@ void StandardInfoDB::openDatabase()
     undoStoppedSwap(fileName);
     removeWithCompanions(checkCopy);
     removeWithCompanions(folder + QStringLiteral("StandardInfo-repair.db"));
+    const bool noticePending = readPendingNotice();
 
     const bool existed = QFile::exists(fileName);
     // Nothing may write to a file that is left as it is.
@@ -628,6 +638,10 @@ void StandardInfoDB::openDatabase()
     qDebug("StandardInfo.db open success.");
     if (outcome != Ready)
         return;
+    if (noticePending && existed && state == FileState::Fine) {
+        outcome = ReplacedUnusable;
+        return;
+    }
     if (existed && heldByAnotherProgram()) {
         qWarning("StandardInfo.db is in use by another program.");
         outcome = InUse;
@@ -659,11 +673,15 @@ bool StandardInfoDB::replaceWith(QList<StandardInfo> rows)
 {
     const QString building = QFileInfo(fileName).absolutePath() + QStringLiteral("/StandardInfo-repair.db");
     removeWithCompanions(building);
-    const bool built = writeNewFile(building, std::move(rows));
-    if (built)
-        keptAside = keepAsideAndReplace(fileName, building, systemReason);
-    if (!built || keptAside.isEmpty()) {
+    bool replaced = writeNewFile(building, std::move(rows));
+    if (replaced) {
+        keptAside = keptName(fileName);
+        replaced = writePendingNotice() && keepAsideAndReplace(fileName, keptAside, building, systemReason);
+    }
+    if (!replaced) {
+        QFile::remove(pendingNoticeFile(fileName));
         removeWithCompanions(building);
+        keptAside.clear();
         carried = 0;
         qWarning("StandardInfo.db cannot be used and could not be repaired now: %s", qPrintable(systemReason));
         return false;
@@ -755,6 +773,63 @@ bool StandardInfoDB::writeNewFile(const QString& building, QList<StandardInfo> r
     }
     QSqlDatabase::removeDatabase(connection);
     return complete;
+}
+
+bool StandardInfoDB::writePendingNotice()
+{
+    // Written and synced by hand, so that a full disk is told in the system's words.
+    const QByteArray text = QStringLiteral("keptAs=%1\notherColumns=%2\ncarried=%3\nleftOut=%4\nunread=%5\n")
+                                .arg(QFileInfo(keptAside).fileName())
+                                .arg(problem == OtherColumns ? 1 : 0)
+                                .arg(carried)
+                                .arg(leftOut)
+                                .arg(unread ? 1 : 0)
+                                .toUtf8();
+    const QByteArray name = nativeName(pendingNoticeFile(fileName));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool written = false;
+    if (fd >= 0) {
+        const ssize_t count = ::write(fd, text.constData(), size_t(text.size()));
+        if (count >= 0 && count < text.size())
+            errno = ENOSPC; // a short write to a file is a full disk
+        written = count == text.size() && ::fsync(fd) == 0;
+    }
+    if (!written)
+        systemReason = qt_error_string(errno);
+    if (fd >= 0 && ::close(fd) != 0 && written) {
+        systemReason = qt_error_string(errno);
+        written = false;
+    }
+    return written;
+}
+
+// A notice left by a start that ended before the user saw it, as long as the
+// file it names is still there to be told of.
+bool StandardInfoDB::readPendingNotice()
+{
+    const QString noticeFile = pendingNoticeFile(fileName);
+    if (!QFileInfo::exists(noticeFile))
+        return false;
+    const QSettings notice(noticeFile, QSettings::IniFormat);
+    const QString kept = notice.value(QStringLiteral("keptAs")).toString();
+    const QString keptPath = QFileInfo(fileName).absolutePath() + QLatin1Char('/') + kept;
+    if (kept.isEmpty() || kept.contains(QLatin1Char('/')) || !QFileInfo::exists(keptPath)) {
+        QFile::remove(noticeFile);
+        return false;
+    }
+    keptAside = keptPath;
+    problem = notice.value(QStringLiteral("otherColumns")).toBool() ? OtherColumns : Damaged;
+    carried = notice.value(QStringLiteral("carried")).toInt();
+    leftOut = notice.value(QStringLiteral("leftOut")).toInt();
+    unread = notice.value(QStringLiteral("unread")).toBool();
+    qWarning("StandardInfo.db: the notice of an earlier repair was not seen; it is shown again.");
+    return true;
+}
+
+void StandardInfoDB::noticeSeen()
+{
+    if (outcome == ReplacedUnusable)
+        QFile::remove(pendingNoticeFile(fileName));
 }
 
 void StandardInfoDB::restorePreset()

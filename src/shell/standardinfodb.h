@@ -39,6 +39,9 @@ public:
     QString keptAsidePath() const { return keptAside; }
     // What the user is told about the outcome, in the current language; empty for Ready.
     QString openNotice() const;
+    // The user has seen the notice of a repair: the next start no longer
+    // repeats it. Until then every start does.
+    void noticeSeen();
 
     bool insertStandard(const StandardInfo& info);
     // False also when no row has the uuid.
@@ -60,6 +63,8 @@ private:
     // systemReason, when the old file had to stay where it was.
     bool replaceWith(QList<StandardInfo> rows);
     bool writeNewFile(const QString& building, QList<StandardInfo> rows);
+    bool writePendingNotice();
+    bool readPendingNotice();
 
     OpenOutcome outcome = Ready;
     Problem problem = Damaged;

@@ -243,6 +243,9 @@ bool settleStandardsDatabase(StandardInfoDB* database)
         Prompter::instance().inform(nullptr, QCoreApplication::translate("QObject", "Tips"), database->openNotice());
         break;
     case StandardInfoDB::ReplacedUnusable:
+        Prompter::instance().warn(nullptr, warning, database->openNotice());
+        database->noticeSeen();
+        break;
     case StandardInfoDB::PresetNotRestored:
     case StandardInfoDB::Unreadable:
         Prompter::instance().warn(nullptr, warning, database->openNotice());

@@ -415,6 +415,18 @@ void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced()
     QVERIFY(db.deleteStandard(added->last().uuid));
     QVERIFY(db.insertStandard(StandardInfo("Plasmid ladder", DNA, kb, "10.00,5.00", false, false)));
 
+    // A start that ended before the user saw the notice (killed while the
+    // box was up, say) left fewer standards than the user had: every start
+    // tells it again until the user has seen it.
+    {
+        StandardInfoDB unseen;
+        QCOMPARE(unseen.openOutcome(), StandardInfoDB::ReplacedUnusable);
+        QCOMPARE(unseen.keptAsidePath(), aside);
+        QCOMPARE(unseen.openNotice(), notice);
+        QCOMPARE(countRows(unseen.database), carried.size() + 2);
+        unseen.noticeSeen();
+    }
+
     // The new file is sound: the next start keeps it as it is.
     StandardInfoDB again;
     QCOMPARE(again.openOutcome(), StandardInfoDB::Ready);
@@ -497,7 +509,11 @@ void TestStandardInfoDB::stoppedRepairChangesNothing()
     QVERIFY2(db.openNotice().endsWith(QString("\nStandards carried over into it: %1.").arg(rows - 1)),
              qPrintable(db.openNotice()));
     QCOMPARE(countRows(db.database), rows);
-    QCOMPARE(folder.entryList(QDir::Files), QStringList({ QFileInfo(db.keptAsidePath()).fileName(), "StandardInfo.db" }));
+    // Besides the two databases, only the notice that waits to be seen.
+    QStringList files = folder.entryList(QDir::Files);
+    files.sort();
+    QCOMPARE(files, QStringList({ "StandardInfo-repair-notice.ini", QFileInfo(db.keptAsidePath()).fileName(),
+                                  "StandardInfo.db" }));
 }
 
 // A start stopped in the middle of swapping the files: the user's file is

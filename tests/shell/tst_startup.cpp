@@ -706,6 +706,8 @@ void TestStartup::standardsDatabaseProblemIsToldAtStart()
     if (kind == "warn" && !readOnly && started) {
         QCOMPARE(kept.size(), 1);
         QVERIFY(prompter->asked[0].text.contains(kept[0]));
+        // Told once: the next start need not tell it again.
+        QVERIFY(!QFile::exists(QFileInfo(file).absolutePath() + "/StandardInfo-repair-notice.ini"));
         QCOMPARE(StandardsFixtures::readAll(QFileInfo(file).absolutePath() + "/" + kept[0]), before);
     } else {
         QVERIFY(kept.isEmpty());
