@@ -1,3 +1,4 @@
+#include "bytenames.h"
 #include "filenamecodec.h"
 #include "globalproperties.h"
 #include "patience.h"
@@ -11,7 +12,6 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,20 +64,6 @@ QString chineseNotice(const StandardInfoDB& db)
     return notice;
 }
 
-// The names in a folder as the system has them.
-QList<QByteArray> entriesOf(const QByteArray& folder)
-{
-    QList<QByteArray> names;
-    if (DIR* dir = ::opendir(folder.constData())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names << name;
-        }
-        ::closedir(dir);
-    }
-    return names;
-}
 } // namespace
 
 // The standards database: created and seeded once, repaired or replaced when
@@ -770,11 +756,12 @@ void TestStandardInfoDB::databaseFileIsNamedByItsBytes()
     QSqlDatabase::removeDatabase("bytes");
     QTextCodec::setCodecForLocale(before);
     QVERIFY(opened);
-    QCOMPARE(entriesOf(parent), QList<QByteArray> { "gel\xe9" });
-    QCOMPARE(entriesOf(folder), QList<QByteArray> { name });
+    QCOMPARE(namesIn(parent), QList<QByteArray> { "gel\xe9" });
+    QCOMPARE(namesIn(folder), QList<QByteArray> { name });
     struct stat written {};
     QCOMPARE(::stat((folder + "/" + name).constData(), &written), 0);
     QVERIFY(written.st_size > 0);
+    removeTree(folder);
 }
 
 QTEST_MAIN(TestStandardInfoDB)
