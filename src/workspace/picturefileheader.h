@@ -12,7 +12,8 @@ class QFile;
 
 struct PictureFileHeader
 {
-    enum Format { Unknown, Tiff, Png, Jpeg, Bmp };
+    // Other: a kind of picture the program does not read, named in unsupportedKind.
+    enum Format { Unknown, Tiff, Png, Jpeg, Bmp, Other };
 
     Format format = Unknown;
     QSize size;           // invalid when the file declares none
@@ -36,8 +37,8 @@ struct PictureFileHeader
     // Huffman scans is walked MCU by MCU, as the decoder reads it, must end
     // with its last block, and a progressive picture must bring every
     // coefficient to full precision)
-    // and uncompressed or RLE BMP. Anything else is an Unknown format, taken
-    // as complete.
+    // and uncompressed or RLE BMP. The other kinds OpenCV's reader takes are
+    // named; anything else is an Unknown format, taken as complete.
     static PictureFileHeader fromData(const uchar* data, qint64 length);
     // The same for an open file, mapped rather than read into memory.
     static PictureFileHeader fromFile(QFile& file);

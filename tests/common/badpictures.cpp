@@ -505,6 +505,8 @@ QList<BadPicture> makeBadPictures(const QString& folder)
           "grey picture of 32-bit floating-point values" },
         { "16-bit colour", "colour16.png", encodedPicture(cv::Mat(20, 20, CV_16UC3, cv::Scalar(1, 2, 3)), ".png"),
           unsupported, "colour picture of 16-bit values" },
+        // A kind OpenCV reads, and in the mode of loading reads black.
+        { "Sun raster", "gel.ras", encodedPicture(gel8, ".ras"), unsupported, "Sun raster picture" },
         { "1 x 1", "dot.png", encodedPicture(cv::Mat(1, 1, CV_8UC1, cv::Scalar(200)), ".png"), QString(), QString() },
         { "flat", "flat.png", encodedPicture(cv::Mat(150, 200, CV_8UC1, cv::Scalar(77)), ".png"), QString(),
           QString() },

@@ -274,6 +274,34 @@ private slots:
         QTest::newRow("16-bit grey PNG") << "grey16.png" << pngOfRows(24, 64, 0, 16, greyAlpha) << "";
     }
 
+    // Kinds of picture other than TIFF, BMP, JPEG and PNG that OpenCV's reader
+    // takes are refused by name: their sizes and damage go unchecked, and a
+    // Sun raster comes out black.
+    void otherKindsAreRefusedByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<cv::Mat>("picture");
+        QTest::addColumn<QString>("kind");
+        const cv::Mat grey = fixedGel(CV_8UC1);
+        QTest::newRow("8-bit grey Sun raster") << "gel.ras" << grey << "Sun raster picture";
+        QTest::newRow("16-bit PGM") << "gel.pgm" << fixedGel(CV_16UC1) << "PGM picture";
+        QTest::newRow("WebP") << "gel.webp" << fixedGel(CV_8UC3) << "WebP picture";
+        QTest::newRow("JPEG 2000") << "gel.jp2" << grey << "JPEG 2000 picture";
+    }
+
+    void otherKindsAreRefusedByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(cv::Mat, picture);
+        QFETCH(QString, kind);
+        const QString path = dir.filePath(name);
+        QVERIFY(cv::imwrite(path.toStdString(), picture));
+        const LoadedPicture loaded = LoadedPicture::fromFile(path);
+        QCOMPARE(loaded.status, LoadedPicture::UnsupportedType);
+        QCOMPARE(loaded.reason(), QString("The file is a %1, a kind of picture that cannot be read.").arg(kind));
+        QVERIFY(loaded.display.empty() && loaded.work.empty());
+    }
+
     void judgesCompressedDataAndKinds()
     {
         QFETCH(QString, name);
