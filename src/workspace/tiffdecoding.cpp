@@ -20,14 +20,15 @@ bool isLimitation(const QByteArray& message)
 
 // The warnings by which a decoder reports damaged data it then decoded
 // anyway: the fax decoders' lines of the wrong length or cut short, and
-// libjpeg's corrupt data. Other warnings (unknown tags, say) come from
-// sound files.
+// libjpeg's corrupt data, which the new-style and the old-style JPEG codec
+// pass on under names of their own. Other warnings (unknown tags, say) come
+// from sound files.
 bool isDamageWarning(const QByteArray& module, const QByteArray& message)
 {
     if (module.startsWith("Fax"))
         return message.startsWith("Premature EOL") || message.startsWith("Premature EOF")
             || message.startsWith("Line length mismatch");
-    if (module == "JPEGLib")
+    if (module == "JPEGLib" || module == "LibJpeg")
         return message.startsWith("Corrupt JPEG data") || message.startsWith("Premature end of JPEG file");
     return false;
 }

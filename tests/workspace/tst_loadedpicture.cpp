@@ -357,6 +357,27 @@ private slots:
             QTest::newRow(qPrintable(QString(c.name) + ", spoiled")) << spoiled << int(LoadedPicture::DecodeDamaged)
                                                                     << c.report;
         }
+        // Old-style JPEG, which libtiff reads but cannot write: its codec passes
+        // libjpeg's warnings on under a module name of its own. With restart
+        // markers, as in the files where this was seen, libjpeg meets the bytes
+        // a flip leaves over at the next marker, within the strip.
+        const QByteArray greyJpeg = encodedPicture(fixedGel(CV_8UC1), ".jpg", { cv::IMWRITE_JPEG_RST_INTERVAL, 4 });
+        const QString oldJpeg = dir.filePath("old-style JPEG.tif");
+        QVERIFY(writeBytes(oldJpeg, oldStyleJpegTiff(greyJpeg)));
+        const LoadedPicture embedded = LoadedPicture::fromMat(cv::imdecode(
+            std::vector<uchar>(greyJpeg.begin(), greyJpeg.end()), cv::IMREAD_UNCHANGED));
+        QCOMPARE(cv::norm(cv::imread(oldJpeg.toStdString(), cv::IMREAD_UNCHANGED), embedded.display, cv::NORM_INF),
+                 0.0);
+        QTest::newRow("old-style JPEG") << oldJpeg << int(LoadedPicture::NoProblem) << QString();
+        const QString oldJpegFlipped = dir.filePath("old-style JPEG flipped.tif");
+        QVERIFY(writeBytes(oldJpegFlipped, oldStyleJpegTiff(jpegWithFlipLeavingBytesOver(greyJpeg, 0))));
+        QTest::newRow("old-style JPEG, a flipped bit") << oldJpegFlipped << int(LoadedPicture::DecodeDamaged)
+                                                       << "\"LibJpeg: Corrupt JPEG data";
+        const QString fax = dir.filePath("CCITT G4.tif");
+        const QString faxCut = dir.filePath("CCITT G4 cut.tif");
+        QVERIFY(writeBytes(faxCut, withFirstStripHalved(fileBytes(fax))));
+        QTest::newRow("CCITT G4, its first strip cut short") << faxCut << int(LoadedPicture::DecodeDamaged)
+                                                             << "\"Fax4Decode: Premature EOF";
         // libtiff warns of the unknown tags; the picture is sound.
         const QString unknownTags = dir.filePath("unknown-tags.tif");
         QVERIFY(writeBytes(unknownTags, minimalTiff(30, 20, 600, false, false, 3)));
