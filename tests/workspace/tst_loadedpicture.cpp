@@ -302,6 +302,55 @@ private slots:
         QVERIFY(loaded.display.empty() && loaded.work.empty());
     }
 
+    // Transparency never changes what is measured: the stored colour is
+    // read from every format, also when libtiff would multiply it by alpha,
+    // and colour stored already multiplied by alpha is read as stored.
+    void transparencyKeepsTheStoredColour_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("planar");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("colour, interleaved") << 4 << PLANARCONFIG_CONTIG << EXTRASAMPLE_UNASSALPHA;
+        QTest::newRow("colour, separate planes") << 4 << PLANARCONFIG_SEPARATE << EXTRASAMPLE_UNASSALPHA;
+        QTest::newRow("colour, interleaved, associated alpha") << 4 << PLANARCONFIG_CONTIG << EXTRASAMPLE_ASSOCALPHA;
+        QTest::newRow("grey, interleaved") << 2 << PLANARCONFIG_CONTIG << EXTRASAMPLE_UNASSALPHA;
+        QTest::newRow("grey, separate planes") << 2 << PLANARCONFIG_SEPARATE << EXTRASAMPLE_UNASSALPHA;
+    }
+
+    void transparencyKeepsTheStoredColour()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, planar);
+        QFETCH(int, alpha);
+        // Every alpha from transparent to opaque over colours of every kind.
+        cv::Mat picture(30, 40, CV_MAKETYPE(CV_8U, channels));
+        cv::RNG(32).fill(picture, cv::RNG::UNIFORM, 0, 256);
+        const QString png = dir.filePath(QString("alpha%1.png").arg(channels));
+        if (channels == 4) {
+            QVERIFY(cv::imwrite(png.toStdString(), picture));
+        } else {
+            const QByteArray rows(reinterpret_cast<const char*>(picture.data), int(picture.total() * 2));
+            QVERIFY(writeBytes(png, pngOfRows(40, 30, 4, 8, rows)));
+        }
+        const QString tiff = dir.filePath(QString("alpha%1-%2-%3.tif").arg(channels).arg(planar).arg(alpha));
+        TiffLayout layout;
+        layout.planarConfig = planar;
+        layout.alpha = alpha;
+        QVERIFY(writeTiffPicture(tiff, picture, layout));
+
+        const LoadedPicture fromPng = LoadedPicture::fromFile(png);
+        const LoadedPicture fromTiff = LoadedPicture::fromFile(tiff);
+        QVERIFY2(fromPng.status == LoadedPicture::Ok, qPrintable(fromPng.reason()));
+        QVERIFY2(fromTiff.status == LoadedPicture::Ok, qPrintable(fromTiff.reason()));
+        cv::Mat stored = picture;
+        if (channels == 2) {
+            cv::extractChannel(picture, stored, 0);
+            QCOMPARE(cv::norm(fromPng.display, stored, cv::NORM_INF), 0.0);
+        }
+        QCOMPARE(cv::norm(fromTiff.display, fromPng.display, cv::NORM_INF), 0.0);
+        QCOMPARE(cv::norm(fromTiff.work, fromPng.work, cv::NORM_INF), 0.0);
+    }
+
     void judgesCompressedDataAndKinds()
     {
         QFETCH(QString, name);
