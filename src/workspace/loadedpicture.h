@@ -48,6 +48,7 @@ public:
     QString systemError;           // Unreadable: what the system said
     QString detail;                // UnsupportedKind: the kind; DecodeDamaged, DataDamaged: what is wrong
     int fileChannels = 0;          // samples per pixel as the file stores them; 0 when unknown
+    int fileSampleBits = 0;        // bits per sample as the file stores them; 0 when unknown
     PictureFileHeader::Format format = PictureFileHeader::Unknown; // as the file's structure says
     cv::Mat display;               // 8-bit grey, as the file looks
     cv::Mat work;                  // one channel, 8 or 16 bit, bands bright on dark

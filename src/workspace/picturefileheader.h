@@ -28,9 +28,11 @@ struct PictureFileHeader
     // structure declares (a code no table defines, data left over after the
     // last block): what is wrong, for the user; empty when nothing was found.
     QString dataDamage;
-    // Samples per pixel as the file stores them (a palette index is one), for
-    // naming what a decoder expands; 0 when the check does not tell.
+    // Samples per pixel as the file stores them (a palette index is one), and
+    // the bits of each, for naming what a decoder expands or narrows; 0 when
+    // the check does not tell.
     int channels = 0;
+    int sampleBits = 0;
 
     // TIFF (first image, classic and BigTIFF), PNG (every chunk up to IEND),
     // JPEG (every segment up to the end marker; the entropy-coded data of

@@ -278,6 +278,8 @@ PictureFileHeader readTiff(const uchar* data, quint64 length)
     layout.compression = firstValue(compression, 1);
     layout.separatePlanes = firstValue(planar, 1) == 2;
     header.unsupportedKind = unreadableKind(layout);
+    header.channels = int(qMin<quint64>(layout.samples, 64));
+    header.sampleBits = int(qMin<quint64>(layout.bits, 64));
     return header;
 }
 

@@ -272,6 +272,22 @@ private slots:
         QTest::newRow("16-bit grey and alpha PNG") << "grey-alpha16.png" << pngOfRows(24, 32, 4, 16, greyAlpha)
                                                    << "It is a grey and alpha picture of 16-bit values";
         QTest::newRow("16-bit grey PNG") << "grey16.png" << pngOfRows(24, 64, 0, 16, greyAlpha) << "";
+        // libtiff gives 16-bit grey and alpha as 8 bits, and 16-bit grey alone as 16.
+        cv::Mat deepGreyAlpha(32, 24, CV_16UC2);
+        cv::RNG(31).fill(deepGreyAlpha, cv::RNG::UNIFORM, 0, 65536);
+        for (int planar : { PLANARCONFIG_CONTIG, PLANARCONFIG_SEPARATE }) {
+            const QString path = dir.filePath(QString("grey-alpha16-%1.tif").arg(planar));
+            TiffLayout layout;
+            layout.planarConfig = planar;
+            QVERIFY(writeTiffPicture(path, deepGreyAlpha, layout));
+            QTest::newRow(planar == PLANARCONFIG_CONTIG ? "16-bit grey and alpha TIFF"
+                                                        : "16-bit grey and alpha TIFF in separate planes")
+                << QString("copy-%1.tif").arg(planar) << fileBytes(path)
+                << "It is a grey and alpha picture of 16-bit values";
+        }
+        const QString deepGrey = dir.filePath("grey16.tif");
+        QVERIFY(writeTiffPicture(deepGrey, fixedGel(CV_16UC1), TiffLayout()));
+        QTest::newRow("16-bit grey TIFF") << "grey16-copy.tif" << fileBytes(deepGrey) << "";
     }
 
     // Kinds of picture other than TIFF, BMP, JPEG and PNG that OpenCV's reader
