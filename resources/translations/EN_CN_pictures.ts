@@ -47,5 +47,9 @@
         <source>DICOM picture</source>
         <translation>DICOM 图像</translation>
     </message>
+    <message>
+        <source>TIFF compressed as %1</source>
+        <translation>以%1压缩的 TIFF</translation>
+    </message>
 </context>
 </TS>

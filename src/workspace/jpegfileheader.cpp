@@ -543,17 +543,17 @@ ScanVerdict readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, 
 }
 
 // What the program does not read, named from the frame header: processes
-// the decoder lacks, and arithmetic coding, whose data may legally end before
-// its last block (the decoder then supplies zeros), so that a cut file
-// cannot be told from a sound one.
-QString unsupportedKindOf(uchar marker, int precision)
+// the decoder lacks, and, unless arithmetic is taken, arithmetic coding,
+// whose data may legally end before its last block (the decoder then
+// supplies zeros), so that a cut file cannot be told from a sound one.
+QString unsupportedKindOf(uchar marker, int precision, bool arithmetic = false)
 {
     const char* kind = nullptr;
     if (marker == 0xC3 || marker == 0xCB)
         kind = QT_TRANSLATE_NOOP("PictureFileHeader", "lossless JPEG");
     else if ((marker >= 0xC5 && marker <= 0xC7) || marker >= 0xCD)
         kind = QT_TRANSLATE_NOOP("PictureFileHeader", "hierarchical JPEG");
-    else if (marker >= 0xC9)
+    else if (marker >= 0xC9 && !arithmetic)
         kind = QT_TRANSLATE_NOOP("PictureFileHeader", "JPEG with arithmetic coding");
     else if (precision == 12)
         kind = QT_TRANSLATE_NOOP("PictureFileHeader", "12-bit JPEG");
@@ -577,6 +577,30 @@ QString damageOf(ScanVerdict verdict)
 }
 
 } // namespace
+
+QString jpegProcessDecoderLacks(const Bytes& b, quint64 pos, quint64 end)
+{
+    end = qMin(end, b.length());
+    if (!b.has(pos, 2) || b.at(pos) != 0xFF || b.at(pos + 1) != 0xD8)
+        return QString();
+    pos += 2;
+    while (pos < end) {
+        pos = nextMarkerCode(b, pos);
+        if (pos >= end)
+            break;
+        const uchar marker = b.at(pos++);
+        if (marker == 0xDA || marker == 0xD9)
+            break; // the frame header comes before the data
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (pos + 2 > end)
+            break;
+        if (isStartOfFrame(marker))
+            return pos + 3 <= end ? unsupportedKindOf(marker, b.at(pos + 2), true) : QString();
+        pos += qMax<quint64>(b.get(pos, 2), 2);
+    }
+    return QString();
+}
 
 PictureFileHeader readJpeg(const Bytes& b)
 {

@@ -443,6 +443,17 @@ private slots:
         QVERIFY(writeBytes(faxCut, withFirstStripHalved(fileBytes(fax))));
         QTest::newRow("CCITT G4, its first strip cut short") << faxCut << int(LoadedPicture::DecodeDamaged)
                                                              << "\"Fax4Decode: Premature EOF";
+        // A JPEG-compressed TIFF of a process libjpeg lacks is named as the same JPEG would be.
+        const QString jpegTiff = dir.filePath("JPEG.tif");
+        const QString deepJpegTiff = dir.filePath("12-bit JPEG.tif");
+        QVERIFY(writeBytes(deepJpegTiff, withTiffShort(jpegWithFrame(fileBytes(jpegTiff), 0xC1, 12),
+                                                      TIFFTAG_BITSPERSAMPLE, 12)));
+        QTest::newRow("12-bit JPEG") << deepJpegTiff << int(LoadedPicture::UnsupportedKind)
+                                     << "The file is a TIFF compressed as 12-bit JPEG, a kind of picture that cannot be read.";
+        const QString losslessJpegTiff = dir.filePath("lossless JPEG.tif");
+        QVERIFY(writeBytes(losslessJpegTiff, jpegWithFrame(fileBytes(jpegTiff), 0xC3, 8)));
+        QTest::newRow("lossless JPEG") << losslessJpegTiff << int(LoadedPicture::UnsupportedKind)
+                                       << "TIFF compressed as lossless JPEG";
         // libtiff warns of the unknown tags; the picture is sound.
         const QString unknownTags = dir.filePath("unknown-tags.tif");
         QVERIFY(writeBytes(unknownTags, minimalTiff(30, 20, 600, false, false, 3)));
