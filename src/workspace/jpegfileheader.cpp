@@ -639,6 +639,9 @@ PictureFileHeader readJpeg(const Bytes& b)
                 if (b.has(pos, 7)) {
                     header.size = declaredSize(b.get(pos + 5, 2), b.get(pos + 3, 2));
                     header.unsupportedKind = unsupportedKindOf(marker, b.at(pos + 2));
+                    // Refused for its size whatever follows: nothing more is read.
+                    if (header.size.width() > MAX_PICTURE_SIDE || header.size.height() > MAX_PICTURE_SIDE)
+                        return header;
                 }
                 if (!readFrame(b, pos, end, marker, frame))
                     frame.walkable = false;

@@ -10,12 +10,6 @@
 #include <QString>
 #include <opencv2/core.hpp>
 
-// The largest width and height the program opens. Loading and detecting an
-// 8-bit picture takes about 9 bytes per pixel (display, working image and its
-// copy, detection), a 16-bit one a few more: a 24 GiB machine still holds a
-// picture of this size.
-constexpr int MAX_PICTURE_SIDE = 30000;
-
 struct LoadedPicture
 {
     Q_DECLARE_TR_FUNCTIONS(LoadedPicture)

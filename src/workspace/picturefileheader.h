@@ -10,6 +10,12 @@
 
 class QFile;
 
+// The largest width and height the program opens. Loading and detecting an
+// 8-bit picture takes about 9 bytes per pixel (display, working image and its
+// copy, detection), a 16-bit one a few more: a 24 GiB machine still holds a
+// picture of this size.
+constexpr int MAX_PICTURE_SIDE = 30000;
+
 struct PictureFileHeader
 {
     // Other: a kind of picture the program does not read, named in unsupportedKind.
@@ -38,7 +44,8 @@ struct PictureFileHeader
     // JPEG (every segment up to the end marker; the entropy-coded data of
     // Huffman scans is walked MCU by MCU, as the decoder reads it, must end
     // with its last block, and a progressive picture must bring every
-    // coefficient to full precision)
+    // coefficient to full precision; a JPEG larger than MAX_PICTURE_SIDE
+    // either way is read no further than its frame header)
     // and uncompressed or RLE BMP. The other kinds OpenCV's reader takes are
     // named; anything else is an Unknown format, taken as complete.
     static PictureFileHeader fromData(const uchar* data, qint64 length);
