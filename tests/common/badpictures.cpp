@@ -279,6 +279,11 @@ QByteArray jpegWithStrayBytesBeforeTables(const QByteArray& jpeg, int count)
 
 QByteArray jpegWithFlipLeavingBytesOver(const QByteArray& jpeg, int scan)
 {
+    return jpegWithFlipWarned(jpeg, scan, JWRN_EXTRANEOUS_DATA);
+}
+
+QByteArray jpegWithFlipWarned(const QByteArray& jpeg, int scan, int warning)
+{
     const QVector<int> starts = scanDataStarts(jpeg);
     const int start = starts.value(scan < 0 ? starts.size() - 1 : scan, -1);
     if (start < 0)
@@ -293,7 +298,7 @@ QByteArray jpegWithFlipLeavingBytesOver(const QByteArray& jpeg, int scan)
             flipped[pos] = char(quint8(jpeg[pos]) ^ (1 << bit));
             QVector<int> warnings;
             if (quint8(flipped[pos]) != 0xFF && libjpegWarnings(flipped, warnings)
-                && warnings == QVector<int> { JWRN_EXTRANEOUS_DATA })
+                && warnings == QVector<int> { warning })
                 return flipped;
         }
     }

@@ -57,6 +57,10 @@ QByteArray jpegWithStrayBytesBeforeTables(const QByteArray& jpeg, int count);
 // warns of data left over before the next marker; empty when there is none.
 QByteArray jpegWithFlipLeavingBytesOver(const QByteArray& jpeg, int scan);
 
+// The same for a flip after which libjpeg's one warning is `warning`, one of
+// its JWRN_ codes (JWRN_HUFF_BAD_CODE, say).
+QByteArray jpegWithFlipWarned(const QByteArray& jpeg, int scan, int warning);
+
 // jpeg whose first scan begins with 16 one bits, a code no Huffman table has.
 QByteArray jpegWithUndefinedCode(const QByteArray& jpeg);
 

@@ -11,6 +11,10 @@
 #include <opencv2/imgproc.hpp>
 #include <tiffio.h>
 
+#include <cstddef>
+#include <cstdio>
+#include <jerror.h>
+
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(cv::Mat)
@@ -249,6 +253,10 @@ private slots:
         QTest::newRow("progressive JPEG") << "progressive.jpg" << progressive << "";
         QTest::newRow("progressive JPEG, a flipped bit in its refining last scan leaving bytes over")
             << "flipped-refinement.jpg" << jpegWithFlipLeavingBytesOver(progressive, -1) << leftOver;
+        // Its first scan sets the DC coefficients; a flip there leaves no bytes over.
+        QTest::newRow("progressive JPEG, a flipped bit in its first scan making a code no table defines")
+            << "flipped-first-scan.jpg" << jpegWithFlipWarned(progressive, 0, JWRN_HUFF_BAD_CODE)
+            << "code that its tables do not define";
         QTest::newRow("progressive JPEG with its last scan sent twice")
             << "twice-refined.jpg" << jpegWithLastScanRepeated(progressive) << "out of order";
         QTest::newRow("JPEG with restart markers") << "restarts.jpg" << restarts << "";

@@ -143,6 +143,18 @@ private slots:
         QTest::newRow("TIFF with two widths") << tiffWithRepeatedTag(30, 20, 256, 40000) << QSize(30, 20) << true;
         QTest::newRow("TIFF with two heights") << tiffWithRepeatedTag(30, 20, 257, 7) << QSize(30, 20) << true;
         QTest::newRow("TIFF with two strip offsets") << tiffWithRepeatedTag(30, 20, 273, 0) << QSize(30, 20) << true;
+        QTest::newRow("TIFF with two strip byte counts") << tiffWithRepeatedTag(30, 20, 279, 600) << QSize(30, 20)
+                                                         << true;
+        const QString tiledPath = dir.filePath("tiled.tif");
+        QVERIFY(writePatternTiff(tiledPath, 40, 30, TiffLayout{ 8, 1, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT,
+                                                                 COMPRESSION_NONE, PLANARCONFIG_CONTIG,
+                                                                 EXTRASAMPLE_UNASSALPHA, 16 }));
+        const QByteArray tiled = fileBytes(tiledPath);
+        QTest::newRow("tiled TIFF") << tiled << QSize(40, 30) << false;
+        QTest::newRow("tiled TIFF with two tile offsets")
+            << withTiffEntryCopied(tiled, TIFFTAG_TILEOFFSETS, TIFFTAG_SAMPLESPERPIXEL) << QSize(40, 30) << true;
+        QTest::newRow("tiled TIFF with two tile byte counts")
+            << withTiffEntryCopied(tiled, TIFFTAG_TILEBYTECOUNTS, TIFFTAG_SAMPLESPERPIXEL) << QSize(40, 30) << true;
         QTest::newRow("BigTIFF directory of 100 million entries") << bigTiffDirectoryOf(100000000) << QSize() << true;
         // The decoder reads a directory of 4096 entries and refuses one more.
         QTest::newRow("TIFF directory of 4096 entries") << minimalTiff(30, 20, 600, false, false, 4096 - 9)
