@@ -78,6 +78,14 @@ PictureFileHeader PictureFileHeader::fromFile(QFile& file)
     const qint64 length = file.size();
     if (length <= 0)
         return PictureFileHeader();
+    // The check of a JPEG reads every byte of it: reading it whole is cheaper
+    // than a mapping's page faults, for any file a decoder would take in.
+    char start[3] = {};
+    if (length <= (qint64(1) << 28) && file.seek(0) && file.read(start, 3) == 3
+        && std::memcmp(start, "\xFF\xD8\xFF", 3) == 0 && file.seek(0)) {
+        const QByteArray bytes = file.readAll();
+        return fromData(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    }
     if (const uchar* mapped = file.map(0, length)) {
         const PictureFileHeader header = fromData(mapped, length);
         file.unmap(const_cast<uchar*>(mapped));

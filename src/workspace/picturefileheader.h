@@ -49,6 +49,7 @@ struct PictureFileHeader
     // and uncompressed or RLE BMP. The other kinds OpenCV's reader takes are
     // named; anything else is an Unknown format, taken as complete.
     static PictureFileHeader fromData(const uchar* data, qint64 length);
-    // The same for an open file, mapped rather than read into memory.
+    // The same for an open file, mapped rather than read into memory (but
+    // for a JPEG of up to 256 MiB, whose every byte the check reads).
     static PictureFileHeader fromFile(QFile& file);
 };
