@@ -1,7 +1,8 @@
 // Times loading the benchmark's 4000 x 5000 16-bit gel: reading the file,
 // the display and working images, and the display's QImage and pixmap; and
 // the check of the file's structure that comes first, for the TIFF and for
-// the same gel as a JPEG (whose every byte the check walks).
+// large JPEGs (whose every block the check walks) against the time libjpeg
+// takes to decode them.
 
 #include "benchgel.h"
 #include "imageconversion.h"
@@ -17,6 +18,121 @@
 #include <QTextStream>
 #include <opencv2/imgcodecs.hpp>
 
+#include <cstdio>
+#include <jpeglib.h>
+#include <vector>
+
+namespace {
+
+// A 4000 x 3000 colour picture of gradients and strong noise: a high-quality
+// baseline JPEG of it takes about 14 MB.
+cv::Mat noisyColourPicture()
+{
+    cv::Mat base(3000, 4000, CV_16SC3);
+    for (int y = 0; y < base.rows; ++y) {
+        auto* row = base.ptr<short>(y);
+        for (int x = 0; x < base.cols; ++x) {
+            row[3 * x] = short(x * 255 / base.cols);
+            row[3 * x + 1] = short(y * 255 / base.rows);
+            row[3 * x + 2] = short(((x / 50 + y / 50) % 2) * 120 + 60);
+        }
+    }
+    cv::Mat noise(base.size(), CV_16SC3);
+    cv::RNG(7).fill(noise, cv::RNG::NORMAL, 0, 18);
+    cv::Mat picture;
+    cv::Mat(base + noise).convertTo(picture, CV_8UC3);
+    return picture;
+}
+
+// A progressive grey 8000 x 8000 JPEG of 100 scans, each AC coefficient
+// brought in alone and refined in bands: the check walks every block in each
+// refining scan, as the decoder does. Written with libjpeg, which takes a
+// scan script; false when it cannot be.
+bool writeManyScans(const QString& path)
+{
+    const int side = 8000;
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({ 1, { 0 }, 0, 0, 0, 0 });
+    for (int k = 1; k <= 63; ++k)
+        scans.push_back({ 1, { 0 }, k, k, 0, 1 });
+    for (int k = 1, band = 0; band < 36; ++band) {
+        const int width = band < 27 ? 2 : 1;
+        scans.push_back({ 1, { 0 }, k, k + width - 1, 1, 0 });
+        k += width;
+    }
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = side;
+    cinfo.image_height = side;
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    cinfo.scan_info = scans.data();
+    cinfo.num_scans = int(scans.size());
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            row[size_t(x)] = (x / 100 + y / 100) % 2 ? 40 : 200;
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return std::fclose(file) == 0;
+}
+
+// Decodes the JPEG file with libjpeg as a decoder does, row by row; false when it fails.
+bool libjpegDecode(const QByteArray& bytes)
+{
+    jpeg_decompress_struct cinfo {};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size());
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_start_decompress(&cinfo);
+    std::vector<unsigned char> row(size_t(cinfo.output_width) * size_t(cinfo.output_components));
+    JSAMPROW rows[1] = { row.data() };
+    while (cinfo.output_scanline < cinfo.output_height)
+        jpeg_read_scanlines(&cinfo, rows, 1);
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+double checkMs(const QString& path, bool* complete)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QFile picture(path);
+    picture.open(QIODevice::ReadOnly);
+    const PictureFileHeader header = PictureFileHeader::fromFile(picture);
+    *complete = header.complete && header.dataDamage.isEmpty();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double decodeMs(const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QFile picture(path);
+    picture.open(QIODevice::ReadOnly);
+    const bool decoded = libjpegDecode(picture.readAll());
+    return decoded ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -28,26 +144,46 @@ int main(int argc, char* argv[])
     if (path.isEmpty())
         return 1;
 
-    const QString jpegPath = dir.filePath("bench_gel.jpg");
     cv::Mat gel8;
     synth::renderGel(synth::benchmarkGel()).convertTo(gel8, CV_8U, 1.0 / 256);
-    cv::imwrite(QFile::encodeName(jpegPath).toStdString(), gel8, { cv::IMWRITE_JPEG_QUALITY, 95 });
+    const QString baseline = dir.filePath("colour_4000x3000.jpg");
+    const QString progressive = dir.filePath("gel_4000x5000_progressive.jpg");
+    const QString manyScans = dir.filePath("8000x8000_100_scans.jpg");
+    if (!cv::imwrite(QFile::encodeName(baseline).toStdString(), noisyColourPicture(), { cv::IMWRITE_JPEG_QUALITY, 99 })
+        || !cv::imwrite(QFile::encodeName(progressive).toStdString(), gel8,
+                        { cv::IMWRITE_JPEG_QUALITY, 95, cv::IMWRITE_JPEG_PROGRESSIVE, 1 })
+        || !writeManyScans(manyScans)) {
+        out << "could not write the JPEGs\n";
+        return 1;
+    }
 
-    const int runs = 5;
-    double tiffCheckMs = 0, jpegCheckMs = 0;
-    for (int i = 0; i < runs; ++i) {
-        for (auto [file, ms] : { std::pair{ path, &tiffCheckMs }, std::pair{ jpegPath, &jpegCheckMs } }) {
-            QElapsedTimer clock;
-            clock.start();
-            QFile picture(file);
-            picture.open(QIODevice::ReadOnly);
-            if (!PictureFileHeader::fromFile(picture).complete)
+    const int runs = 3;
+    out << "JPEG structure check against libjpeg's decode (ms; " << runs << " runs):\n";
+    for (const auto& [name, file] : { std::pair{ "baseline colour 4000 x 3000 (4:2:0, quality 99)", baseline },
+                                      std::pair{ "progressive grey 4000 x 5000", progressive },
+                                      std::pair{ "progressive grey 8000 x 8000 of 100 scans", manyScans } }) {
+        out << "  " << name << ", " << QString::number(QFileInfo(file).size() / 1e6, 'f', 1) << " MB:\n";
+        // Once each untimed: the file in the page cache, the memory for it mapped.
+        bool whole = false;
+        decodeMs(file);
+        checkMs(file, &whole);
+        for (int i = 0; i < runs; ++i) {
+            const double check = checkMs(file, &whole);
+            const double decode = decodeMs(file);
+            if (!whole || decode < 0)
                 return 1;
-            *ms += clock.nsecsElapsed() / 1e6;
+            out << "    check " << QString::number(check, 'f', 1) << ", decode " << QString::number(decode, 'f', 1)
+                << ", check / decode " << QString::number(check / decode, 'f', 3) << "\n";
         }
     }
+
+    double tiffCheckMs = 0;
     qint64 readMs = 0, convertMs = 0, pixmapMs = 0, cloneMs = 0;
     for (int i = 0; i < runs; ++i) {
+        bool whole = false;
+        tiffCheckMs += checkMs(path, &whole);
+        if (!whole)
+            return 1;
         QElapsedTimer clock;
         clock.start();
         LoadedPicture picture = LoadedPicture::fromFile(path);
@@ -66,8 +202,6 @@ int main(int argc, char* argv[])
         << "  display to RGB32 image: " << convertMs / runs << "\n"
         << "  image to pixmap: " << pixmapMs / runs << "\n"
         << "  separate copy of the working image: " << cloneMs / runs << "\n"
-        << "  structure check of the TIFF (included in the read): " << tiffCheckMs / runs << "\n"
-        << "  structure check of the same gel as a " << QFileInfo(jpegPath).size() / 1024 / 1024
-        << " MiB JPEG: " << jpegCheckMs / runs << "\n";
+        << "  structure check of the TIFF (included in the read): " << tiffCheckMs / runs << "\n";
     return 0;
 }

@@ -3,7 +3,10 @@
 #include "picturefilebytes.h"
 
 #include <QCoreApplication>
+#include <QVarLengthArray>
 #include <QVector>
+#include <QtAlgorithms>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -60,14 +63,31 @@ quint64 endOfScan(const Bytes& b, quint64 pos)
     return b.length();
 }
 
+// Codes of up to this many bits are looked up in one step; longer ones are
+// decoded length by length.
+constexpr int LOOKAHEAD = 12;
+
 // A Huffman table in the canonical form a JPEG decoder derives from its
 // code counts; an invalid definition is left undefined, as decoders refuse it.
 struct HuffmanTable
 {
     bool defined = false;
+    int counts[17] = {};    // codes per length
     int maxCode[17] = {};   // per code length; -1 when there is no code of that length
     int valueOffset[17] = {};
     uchar values[256] = {};
+    // Per LOOKAHEAD-bit prefix of the data: in the low byte the bits its
+    // symbol takes (the code, then as many value bits as the symbol's low four
+    // bits say), in the high byte the symbol; 0 when no code of up to
+    // LOOKAHEAD bits starts there. Built when a scan first uses the table, as
+    // decoders do, so that defining tables costs no more than reading them.
+    std::vector<quint16> lookup;
+    // For AC coefficients of a sequential scan, per LOOKAHEAD-bit prefix: the
+    // symbol there and those after it that the prefix holds whole, up to an
+    // end of block; in the low byte the bits they take, in the next how far
+    // they move along the block (see advanceOf), in the third how far all but
+    // the last move. 0 as in lookup.
+    std::vector<quint32> runs;
 };
 
 // Reads one table of a DHT segment at pos; false when the segment is too short.
@@ -86,6 +106,7 @@ bool readHuffmanTable(const Bytes& b, quint64& pos, quint64 end, HuffmanTable& t
     int index = 0;
     for (int length = 1; length <= 16; ++length) {
         const int count = b.at(pos + quint64(length));
+        t.counts[length] = count;
         t.valueOffset[length] = index - code;
         index += count;
         code += count;
@@ -96,8 +117,115 @@ bool readHuffmanTable(const Bytes& b, quint64& pos, quint64 end, HuffmanTable& t
     }
     std::memcpy(t.values, b.data() + pos + 17, size_t(total));
     pos += 17 + quint64(total);
-    table = t;
+    table = std::move(t);
     return true;
+}
+
+void buildLookup(HuffmanTable& table)
+{
+    if (!table.lookup.empty())
+        return;
+    table.lookup.assign(size_t(1) << LOOKAHEAD, 0);
+    for (int length = 1; length <= LOOKAHEAD; ++length) {
+        for (int code = table.maxCode[length] - table.counts[length] + 1; code <= table.maxCode[length]; ++code) {
+            const uchar symbol = table.values[(code + table.valueOffset[length]) & 0xFF];
+            const quint16 entry = quint16(length + (symbol & 15)) | quint16(symbol << 8);
+            const int first = code << (LOOKAHEAD - length);
+            std::fill_n(table.lookup.begin() + first, 1 << (LOOKAHEAD - length), entry);
+        }
+    }
+}
+
+// How far an AC symbol of a sequential scan moves along the block: past its
+// run of zeros and its coefficient, past sixteen zeros, or (64) to the end.
+int advanceOf(int symbol)
+{
+    if (symbol & 15)
+        return (symbol >> 4) + 1;
+    return symbol == 0xF0 ? 16 : 64;
+}
+
+// As many AC symbols a step as the prefix holds whole: the walk of a
+// sequential scan, whose speed is that of one lookup after the other, takes
+// a third fewer steps.
+void buildRuns(HuffmanTable& table)
+{
+    if (!table.runs.empty())
+        return;
+    buildLookup(table);
+    const int prefixes = 1 << LOOKAHEAD;
+    table.runs.assign(size_t(prefixes), 0);
+    for (int prefix = 0; prefix < prefixes; ++prefix) {
+        const quint16 first = table.lookup[size_t(prefix)];
+        if (first == 0)
+            continue;
+        int bits = first & 0xFF;
+        int advance = advanceOf(first >> 8);
+        int before = 0; // the advance before the last symbol
+        while (advance < 64 && bits < LOOKAHEAD) {
+            const quint16 next = table.lookup[size_t((prefix << bits) & (prefixes - 1))];
+            if (next == 0 || (next & 0xFF) > LOOKAHEAD - bits)
+                break;
+            before = advance;
+            bits += next & 0xFF;
+            advance += advanceOf(next >> 8);
+        }
+        table.runs[size_t(prefix)] = quint32(bits) | quint32(advance) << 8 | quint32(before) << 16;
+    }
+}
+
+// Set bits, counted without a call: the build may not assume the CPU counts them.
+int bitCount(quint64 bits)
+{
+    bits -= (bits >> 1) & 0x5555555555555555ULL;
+    bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((bits * 0x0101010101010101ULL) >> 56);
+}
+
+// Per byte value and n, the position of the byte's n-th set bit (from 0, from
+// the low end); 8 when there are not that many.
+struct BitPositions
+{
+    uchar at[256][8];
+    constexpr BitPositions()
+        : at()
+    {
+        for (int value = 0; value < 256; ++value) {
+            int n = 0;
+            for (int i = 0; i < 8; ++i)
+                at[value][i] = 8;
+            for (int bit = 0; bit < 8; ++bit) {
+                if (value & (1 << bit))
+                    at[value][n++] = uchar(bit);
+            }
+        }
+    }
+};
+
+// The position of the n-th set bit of bits (from 0, from the low end), or 64
+// when there are not that many: the bytes' counts summed up in parallel point
+// out the byte, a table the bit, without a branch a predictor would miss.
+int setBitPosition(quint64 bits, int n)
+{
+    static constexpr BitPositions positions;
+    const quint64 ones = 0x0101010101010101ULL;
+    quint64 counts = bits - ((bits >> 1) & 0x5555555555555555ULL);
+    counts = (counts & 0x3333333333333333ULL) + ((counts >> 2) & 0x3333333333333333ULL);
+    counts = (counts + (counts >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    const quint64 upTo = counts * ones; // byte i: the set bits of bytes 0 to i
+    const quint64 enough = ((upTo | (ones << 7)) - quint64(n + 1) * ones) & (ones << 7);
+    if (enough == 0)
+        return 64;
+    const int byte = int(qCountTrailingZeroBits(enough) >> 3);
+    const int before = int(((upTo << 8) >> (8 * byte)) & 0xFF);
+    return byte * 8 + positions.at[(bits >> (8 * byte)) & 0xFF][n - before];
+}
+
+quint64 coefficientBit(int k)
+{
+    // Runs past the block land on its last coefficient, as in the decoder.
+    return quint64(1) << qMin(k, 63);
 }
 
 // What walking a scan's entropy-coded data found.
@@ -110,56 +238,207 @@ enum class ScanVerdict {
 };
 
 // The bits of one scan's entropy-coded data, unstuffed, stopping at the first
-// marker as a decoder does.
+// marker as a decoder does. Past the data it reads zeros, as a decoder
+// supplies them; overran() tells when any of those was taken.
 class ScanBits
 {
 public:
     ScanBits(const Bytes& b, quint64 pos)
-        : m_b(b)
+        : m_data(b.data())
+        , m_length(b.length())
         , m_pos(pos)
     {
     }
 
-    // False when the data ends (at a marker or the end of the file) first.
-    bool bit(int& out)
+    // At least 32 bits ready.
+    void fill()
     {
-        if (m_count == 0) {
-            if (!nextByte())
-                return false;
-        }
-        --m_count;
-        out = (m_byte >> m_count) & 1;
-        return true;
+        if (m_bits < 32)
+            refill();
     }
 
-    bool bits(int count, int& out)
+    // Skips count bits, however many.
+    void skip(quint64 count)
     {
-        out = 0;
-        for (int i = 0; i < count; ++i) {
-            int one = 0;
-            if (!bit(one))
-                return false;
-            out = (out << 1) | one;
+        while (count > 0) {
+            fill();
+            const int step = int(qMin<quint64>(count, 32));
+            consume(step);
+            count -= quint64(step);
         }
-        return true;
     }
 
-    bool decode(const HuffmanTable& table, int& symbol)
+    // The tables of one block of an MCU, and their lookups.
+    struct BlockTables
     {
-        int code = 0;
-        for (int length = 1; length <= 16; ++length) {
-            int one = 0;
-            if (!bit(one))
+        const HuffmanTable* dc;
+        const HuffmanTable* ac;
+    };
+
+    // Walks count MCUs of a sequential scan, or of a progressive scan that
+    // brings DC coefficients to their first precision, whose blocks take
+    // blocks[0 .. blocksPerMcu - 1] in turn: a DC symbol, then AC symbols up to
+    // the coefficient `end` (0: none). False, with the verdict set, at a code
+    // no table defines or when the data ends first. Most of the check's time is
+    // spent here: the bits stay in local variables, the members are brought
+    // up to date only around the rare slow steps.
+    bool walkBlocksFromDc(quint64 count, const BlockTables* blocks, int blocksPerMcu, int end)
+    {
+        Cursor c = cursor();
+        fill(c);
+        for (quint64 mcu = 0; mcu < count; ++mcu) {
+            for (int b = 0; b < blocksPerMcu; ++b) {
+                int symbol = 0;
+                const quint16 dc = blocks[b].dc->lookup[size_t(c.buffer >> (64 - LOOKAHEAD))];
+                fill(c);
+                if (dc != 0)
+                    consume(c, dc & 0xFF);
+                else if (!slowUnit(c, *blocks[b].dc, symbol))
+                    return false;
+                const quint32* runs = blocks[b].ac->runs.data();
+                const quint16* lookup = blocks[b].ac->lookup.data();
+                for (int k = 1; k <= end;) {
+                    const size_t prefix = size_t(c.buffer >> (64 - LOOKAHEAD));
+                    const quint32 entry = runs[prefix];
+                    fill(c);
+                    // All the symbols when none but the last can end the block.
+                    if (entry != 0 && k + int(entry >> 16) <= end) {
+                        consume(c, int(entry & 0xFF));
+                        k += int((entry >> 8) & 0xFF);
+                        continue;
+                    }
+                    const quint16 single = lookup[prefix];
+                    if (single != 0) {
+                        consume(c, single & 0xFF);
+                        k += advanceOf(single >> 8);
+                        continue;
+                    }
+                    if (!slowUnit(c, *blocks[b].ac, symbol))
+                        return false;
+                    k += advanceOf(symbol);
+                }
+            }
+            if (c.bits < m_padded) {
+                setCursor(c);
+                m_verdict = ScanVerdict::Short;
                 return false;
-            code = (code << 1) | one;
-            if (code <= table.maxCode[length]) {
-                symbol = table.values[(code + table.valueOffset[length]) & 0xFF];
-                return true;
             }
         }
-        m_corrupt = true; // no such code
-        return false;
+        setCursor(c);
+        return true;
     }
+
+    // Walks count blocks of a progressive scan of the AC coefficients start to
+    // end of one component, one block an MCU; nonzero holds per block which
+    // coefficients (bit k) earlier scans made nonzero, and gets those this one
+    // does. A first scan codes each coefficient's first bits, and blocks
+    // inside an end-of-band run are passed at once; a refining scan adds a
+    // correction bit for each nonzero coefficient it passes, and zero ones
+    // count in runs and may become nonzero (by one step: a larger size is
+    // damage). False, with the verdict set, at a code no table defines or
+    // when the data ends first.
+    bool walkAcBlocks(quint64 count, int start, int end, bool refines, const HuffmanTable& table, quint64* nonzero)
+    {
+        Cursor c = cursor();
+        const quint16* const lookup = table.lookup.data();
+        const quint64 band = (~quint64(0) >> (63 - end)) & (~quint64(0) << start);
+        // The next count bits (up to 16) as a number.
+        const auto take = [this](Cursor& c, int count) {
+            const int value = count > 0 ? int(c.buffer >> (64 - count)) : 0;
+            consume(c, count);
+            return value;
+        };
+        // Correction bits, after fill() and up to 17 bits more: most fit what
+        // is left, without a branch on how many there are, and leave enough
+        // for the next symbol's lookup, which goes ahead of the fill.
+        const auto skip = [this](Cursor& c, int count) {
+            while (count > 12) {
+                fill(c);
+                consume(c, 12);
+                count -= 12;
+            }
+            consume(c, count);
+        };
+        // An end-of-band run goes on into the next blocks, up to the next restart marker.
+        int endOfBandRun = 0;
+        fill(c);
+        for (quint64 block = 0; block < count; ++block) {
+            quint64& mask = nonzero[block];
+            if (endOfBandRun > 0 && !refines) {
+                const quint64 passed = qMin(quint64(endOfBandRun), count - block);
+                endOfBandRun -= int(passed);
+                block += passed - 1;
+                continue;
+            }
+            int k = start;
+            while (endOfBandRun == 0 && k <= end) {
+                int symbol = 0;
+                const quint16 entry = lookup[size_t(c.buffer >> (64 - LOOKAHEAD))];
+                fill(c);
+                if (entry != 0) {
+                    symbol = entry >> 8;
+                    // A first scan's symbol brings its value bits; a refining one's its sign bit, below.
+                    consume(c, refines ? (entry & 0xFF) - (symbol & 15) : entry & 0xFF);
+                } else if (!slowUnit(c, table, symbol, !refines)) {
+                    return false;
+                }
+                const int run = symbol >> 4;
+                const int size = symbol & 15;
+                if (size == 0 && run != 15) {
+                    endOfBandRun = (1 << run) + take(c, run) - (refines ? 0 : 1);
+                    break;
+                }
+                if (!refines) {
+                    if (size != 0) {
+                        k += run;
+                        mask |= coefficientBit(k);
+                        ++k;
+                    } else {
+                        k += 16;
+                    }
+                    continue;
+                }
+                if (size > 1) {
+                    setCursor(c);
+                    setCorrupt();
+                    return false;
+                }
+                consume(c, size); // the sign of the new coefficient
+                // Past `run` coefficients still zero to the next one (the new
+                // coefficient, or the last of sixteen zeros).
+                const int next = setBitPosition(~mask & band & (~quint64(0) << k), run);
+                if (next <= end) {
+                    // All but `run` of the coefficients passed are nonzero.
+                    skip(c, next - k - run);
+                    k = next;
+                } else {
+                    skip(c, bitCount(mask & band & (~quint64(0) << k)));
+                    k = end + 1;
+                }
+                if (size != 0)
+                    mask |= coefficientBit(k);
+                ++k;
+            }
+            if (endOfBandRun > 0 && refines) {
+                // A correction bit for each nonzero coefficient left in the band.
+                if (k <= end) {
+                    fill(c);
+                    skip(c, bitCount(mask & band & (~quint64(0) << k)));
+                }
+                --endOfBandRun;
+            }
+            if (c.bits < m_padded) {
+                setCursor(c);
+                m_verdict = ScanVerdict::Short;
+                return false;
+            }
+        }
+        setCursor(c);
+        return true;
+    }
+
+    // Some of the zeros past the data were read: the data ended before what was read of it.
+    bool overran() const { return realBits() < 0; }
 
     // After the last block of a scan or restart interval: the rest of the
     // current byte is padding, and only fill bytes may come before the next
@@ -167,20 +446,28 @@ public:
     // decoder skips with a warning: the data is damaged.
     bool endsAtMarker()
     {
-        m_count = 0;
+        const bool wholeByteLeft = realBits() >= 8;
+        m_buffer = 0;
+        m_bits = 0;
+        m_padded = 0;
+        if (wholeByteLeft)
+            return false;
         if (m_atMarker)
             return true;
         quint64 pos = m_pos;
-        while (pos < m_b.length() && m_b.at(pos) == 0xFF)
+        while (pos < m_length && m_data[pos] == 0xFF)
             ++pos;
-        if (pos >= m_b.length())
+        if (pos >= m_length)
             return true; // no marker at all: the file is incomplete, not this scan
-        if (pos == m_pos || m_b.at(pos) == 0x00)
+        if (pos == m_pos || m_data[pos] == 0x00)
             return false;
         m_atMarker = true;
         m_markerPos = m_pos;
         return true;
     }
+
+    // Where the data ended, after endsAtMarker() found it ending: its marker, or the end of the file.
+    quint64 dataEnd() const { return m_atMarker ? m_markerPos : m_length; }
 
     // Passes the restart marker that must follow the last block of an interval.
     ScanVerdict restart(int number)
@@ -190,52 +477,158 @@ public:
         if (!m_atMarker)
             return ScanVerdict::Short;
         quint64 pos = m_markerPos;
-        while (pos < m_b.length() && m_b.at(pos) == 0xFF)
+        while (pos < m_length && m_data[pos] == 0xFF)
             ++pos;
-        if (pos >= m_b.length() || m_b.at(pos) != 0xD0 + number)
+        if (pos >= m_length || m_data[pos] != 0xD0 + number)
             return ScanVerdict::Short;
         m_pos = pos + 1;
         m_atMarker = false;
         return ScanVerdict::Whole;
     }
 
-    // Why reading stopped early: the data ended, or held a code no table defines.
-    ScanVerdict failure() const { return m_corrupt ? ScanVerdict::BadCode : ScanVerdict::Short; }
-    void setCorrupt() { m_corrupt = true; }
+    // Why reading stopped early.
+    ScanVerdict failure() const { return m_verdict; }
+    // The symbol read just now is one the scan cannot hold: damage, unless
+    // the data had already ended within its code.
+    void setCorrupt() { m_verdict = overran() ? ScanVerdict::Short : ScanVerdict::BadCode; }
+    int realBits() const { return m_bits - m_padded; }
 
 private:
-    bool nextByte()
+    void consume(int count)
     {
-        if (m_atMarker || m_pos >= m_b.length())
-            return false;
-        const uchar c = m_b.at(m_pos);
-        if (c != 0xFF) {
-            m_byte = c;
-            m_count = 8;
-            ++m_pos;
-            return true;
+        m_buffer <<= count;
+        m_bits -= count;
+    }
+
+    // The reading position, as the hot loop keeps it in registers.
+    struct Cursor
+    {
+        quint64 buffer;
+        qint64 bits;
+        quint64 pos;
+        quint64 fastEnd;
+    };
+
+    Cursor cursor() const { return { m_buffer, m_bits, m_pos, m_fastEnd }; }
+
+    void setCursor(const Cursor& c)
+    {
+        m_buffer = c.buffer;
+        m_bits = int(c.bits);
+        m_pos = c.pos;
+    }
+
+    // The slow steps take and give the cursor by value, so that it never
+    // lives in memory in the hot loop.
+    Cursor filled(Cursor c)
+    {
+        setCursor(c);
+        refillByBytes();
+        return cursor();
+    }
+
+    // Tops the buffer up before every symbol, without a branch on how full
+    // it is (which no predictor guesses). Leaves at least LOOKAHEAD bits for
+    // the next symbol's lookup after the longest symbol, so that the lookup
+    // can go ahead of the top-up. Inlined, so that the cursor stays in
+    // registers.
+    Q_ALWAYS_INLINE void fill(Cursor& c)
+    {
+        if (c.pos + 8 <= c.fastEnd) {
+            c.buffer |= qFromBigEndian<quint64>(m_data + c.pos) >> c.bits;
+            c.pos += quint64((63 - c.bits) >> 3);
+            c.bits |= 56;
+        } else if (c.bits < 32 + LOOKAHEAD) {
+            c = filled(c);
         }
-        quint64 next = m_pos + 1;
-        while (next < m_b.length() && m_b.at(next) == 0xFF)
-            ++next;
-        if (next < m_b.length() && m_b.at(next) == 0x00) {
-            m_byte = 0xFF;
-            m_count = 8;
-            m_pos = next + 1;
-            return true;
+    }
+
+    Q_ALWAYS_INLINE static void consume(Cursor& c, int count)
+    {
+        c.buffer <<= count;
+        c.bits -= count;
+    }
+
+    bool slowUnit(Cursor& c, const HuffmanTable& table, int& symbol, bool withValue = true)
+    {
+        setCursor(c);
+        const bool found = slowUnit(table, symbol, withValue);
+        c = cursor();
+        return found;
+    }
+
+    // Codes longer than the lookup, and codes no table defines.
+    bool slowUnit(const HuffmanTable& table, int& symbol, bool withValue)
+    {
+        const int window = int(m_buffer >> 48);
+        for (int length = 1; length <= 16; ++length) {
+            const int code = window >> (16 - length);
+            if (code <= table.maxCode[length]) {
+                symbol = table.values[(code + table.valueOffset[length]) & 0xFF];
+                consume(length + (withValue ? symbol & 15 : 0));
+                return true;
+            }
         }
-        m_atMarker = true;
-        m_markerPos = m_pos;
+        // A decoder gives up on a code after 16 bits: damage, if they were all data.
+        m_verdict = realBits() < 16 ? ScanVerdict::Short : ScanVerdict::BadCode;
         return false;
     }
 
-    const Bytes& m_b;
+    void refill()
+    {
+        // Eight bytes at once up to the next 0xFF, which starts a marker or a
+        // stuffed byte. Of the bytes loaded, those that do not fit are loaded
+        // again by the next fill, into the same bits.
+        if (m_pos + 8 <= m_fastEnd) {
+            m_buffer |= qFromBigEndian<quint64>(m_data + m_pos) >> m_bits;
+            const int bytes = (63 - m_bits) >> 3;
+            m_pos += quint64(bytes);
+            m_bits += bytes * 8;
+            return;
+        }
+        refillByBytes();
+    }
+
+    // Byte by byte, unstuffing, up to the next marker and then zeros.
+    void refillByBytes()
+    {
+        m_buffer &= m_bits > 0 ? ~quint64(0) << (64 - m_bits) : 0;
+        while (m_bits < 56) {
+            quint64 byte = 0;
+            if (m_atMarker || m_pos >= m_length) {
+                m_padded += 8;
+            } else if (m_data[m_pos] != 0xFF) {
+                byte = m_data[m_pos++];
+            } else {
+                quint64 next = m_pos + 1;
+                while (next < m_length && m_data[next] == 0xFF)
+                    ++next;
+                if (next < m_length && m_data[next] == 0x00) {
+                    byte = 0xFF;
+                    m_pos = next + 1;
+                } else {
+                    m_atMarker = true;
+                    m_markerPos = m_pos;
+                    m_padded += 8;
+                }
+            }
+            m_buffer |= byte << (56 - m_bits);
+            m_bits += 8;
+        }
+        const void* ff = m_atMarker ? nullptr : std::memchr(m_data + m_pos, 0xFF, size_t(m_length - m_pos));
+        m_fastEnd = ff ? quint64(static_cast<const uchar*>(ff) - m_data) : m_atMarker ? 0 : m_length;
+    }
+
+    const uchar* m_data;
+    quint64 m_length;
     quint64 m_pos;
     quint64 m_markerPos = 0;
-    uchar m_byte = 0;
-    int m_count = 0;
+    quint64 m_fastEnd = 0; // the next 0xFF at or after m_pos, or the end; 0 at a marker
+    quint64 m_buffer = 0; // the next bits, from the top
+    int m_bits = 0;       // bits in the buffer, zeros past the data included
+    int m_padded = 0;     // zeros past the data put into the buffer
     bool m_atMarker = false;
-    bool m_corrupt = false;
+    ScanVerdict m_verdict = ScanVerdict::Short;
 };
 
 struct JpegComponent
@@ -320,118 +713,12 @@ struct JpegScan
     int low = 0;
 };
 
-quint64 coefficientBit(int k)
-{
-    // Runs past the block land on its last coefficient, as in the decoder.
-    return quint64(1) << qMin(k, 63);
-}
-
-// Decodes one block of a scan; false when the data ends before the block does.
-// nonzero, when given, collects the coefficients the block's AC data sets.
-bool walkBlock(ScanBits& bits, const JpegScan& scan, const HuffmanTable& dc, const HuffmanTable& ac,
-               int& endOfBandRun, quint64* nonzero)
-{
-    int symbol = 0;
-    int value = 0;
-    if (scan.start == 0) {
-        if (scan.high != 0) // DC refinement: one bit
-            return bits.bit(value);
-        if (!bits.decode(dc, symbol) || !bits.bits(symbol & 15, value))
-            return false;
-        if (scan.end == 0)
-            return true; // progressive DC scan
-    }
-    if (endOfBandRun > 0) {
-        --endOfBandRun;
-        return true;
-    }
-    for (int k = qMax(scan.start, 1); k <= scan.end; ++k) {
-        if (!bits.decode(ac, symbol))
-            return false;
-        const int run = symbol >> 4;
-        const int size = symbol & 15;
-        if (size != 0) {
-            k += run;
-            if (!bits.bits(size, value))
-                return false;
-            if (nonzero)
-                *nonzero |= coefficientBit(k);
-        } else if (run == 15) {
-            k += 15;
-        } else {
-            if (scan.start == 0)
-                break; // end of block in a sequential scan
-            endOfBandRun = 1 << run;
-            if (run != 0) {
-                if (!bits.bits(run, value))
-                    return false;
-                endOfBandRun += value;
-            }
-            --endOfBandRun;
-            break;
-        }
-    }
-    return true;
-}
-
-// Decodes one block of a scan that refines AC coefficients: a coefficient
-// already nonzero takes a correction bit, a zero one counts in runs and may
-// become nonzero. False when the data ends before the block does.
-bool walkRefinementBlock(ScanBits& bits, const JpegScan& scan, const HuffmanTable& ac, int& endOfBandRun,
-                         quint64& nonzero)
-{
-    int k = scan.start;
-    int value = 0;
-    if (endOfBandRun == 0) {
-        for (; k <= scan.end; ++k) {
-            int symbol = 0;
-            if (!bits.decode(ac, symbol))
-                return false;
-            int run = symbol >> 4;
-            const int size = symbol & 15;
-            if (size != 0) {
-                if (size != 1) { // a newly nonzero coefficient is always one step
-                    bits.setCorrupt();
-                    return false;
-                }
-                if (!bits.bit(value))
-                    return false;
-            } else if (run != 15) {
-                endOfBandRun = 1 << run;
-                if (run != 0) {
-                    if (!bits.bits(run, value))
-                        return false;
-                    endOfBandRun += value;
-                }
-                break;
-            }
-            do {
-                if (nonzero & coefficientBit(k)) {
-                    if (!bits.bit(value))
-                        return false;
-                } else if (--run < 0) {
-                    break;
-                }
-                ++k;
-            } while (k <= scan.end);
-            if (size != 0)
-                nonzero |= coefficientBit(k);
-        }
-    }
-    if (endOfBandRun > 0) {
-        for (; k <= scan.end; ++k) {
-            if ((nonzero & coefficientBit(k)) && !bits.bit(value))
-                return false;
-        }
-        --endOfBandRun;
-    }
-    return true;
-}
-
 // Walks the entropy-coded data of a scan starting at pos, as the decoder
-// reads it, up to the marker after its last MCU.
+// reads it, up to the marker after its last MCU. Its work is that of the
+// decoder's entropy decoding or less: blocks inside an end-of-band run of a
+// first AC scan are passed in one step.
 ScanVerdict walkScan(const Bytes& b, quint64 pos, JpegFrame& frame, const JpegScan& scan,
-                     const HuffmanTable (&tables)[2][4], quint64 restartInterval)
+                     HuffmanTable (&tables)[2][4], quint64 restartInterval, quint64& dataEnd)
 {
     ScanBits bits(b, pos);
     quint64 mcus = 0;
@@ -442,44 +729,60 @@ ScanVerdict walkScan(const Bytes& b, quint64 pos, JpegFrame& frame, const JpegSc
         mcus = ((frame.width + 8 * quint64(frame.maxH) - 1) / (8 * quint64(frame.maxH)))
             * ((frame.height + 8 * quint64(frame.maxV) - 1) / (8 * quint64(frame.maxV)));
     }
+    for (int i = 0; i < scan.components.size(); ++i) {
+        if (scan.start == 0 && scan.high == 0)
+            buildLookup(tables[0][scan.dcTables[i]]);
+        if (scan.end > 0)
+            buildLookup(tables[1][scan.acTables[i]]);
+        if (scan.start == 0 && scan.high == 0 && scan.end > 0)
+            buildRuns(tables[1][scan.acTables[i]]);
+    }
     // Progressive AC scans hold one component, one block per MCU in raster order.
     std::vector<quint64>* nonzero = nullptr;
-    const bool refinesAc = scan.start > 0 && scan.high != 0;
-    if (frame.progressive && scan.start > 0) {
+    if (scan.start > 0) {
         JpegComponent& c = frame.components[scan.components[0]];
         c.nonzero.resize(size_t(mcus));
         nonzero = &c.nonzero;
     }
-    int endOfBandRun = 0;
-    for (quint64 mcu = 0; mcu < mcus; ++mcu) {
+    QVarLengthArray<ScanBits::BlockTables, 10> blocks;
+    for (int i = 0; i < scan.components.size(); ++i) {
+        const JpegComponent& c = frame.components[scan.components[i]];
+        const int count = scan.components.size() == 1 ? 1 : c.h * c.v;
+        for (int k = 0; k < count; ++k)
+            blocks.append({ &tables[0][scan.dcTables[i]], &tables[1][scan.acTables[i]] });
+    }
+    for (quint64 mcu = 0; mcu < mcus;) {
         if (restartInterval > 0 && mcu > 0 && mcu % restartInterval == 0) {
             const ScanVerdict restarted = bits.restart(int((mcu / restartInterval - 1) % 8));
             if (restarted != ScanVerdict::Whole)
                 return restarted;
-            endOfBandRun = 0;
         }
-        if (refinesAc) {
-            if (!walkRefinementBlock(bits, scan, tables[1][scan.acTables[0]], endOfBandRun, (*nonzero)[mcu]))
-                return bits.failure();
-            continue;
-        }
-        for (int i = 0; i < scan.components.size(); ++i) {
-            const JpegComponent& c = frame.components[scan.components[i]];
-            const int blocks = scan.components.size() == 1 ? 1 : c.h * c.v;
-            const HuffmanTable& dc = tables[0][scan.dcTables[i]];
-            const HuffmanTable& ac = tables[1][scan.acTables[i]];
-            for (int k = 0; k < blocks; ++k) {
-                if (!walkBlock(bits, scan, dc, ac, endOfBandRun, nonzero ? &(*nonzero)[mcu] : nullptr))
-                    return bits.failure();
-            }
-        }
+        // The MCUs up to the next restart marker at once.
+        const quint64 stop = restartInterval > 0 ? qMin(mcus, (mcu / restartInterval + 1) * restartInterval) : mcus;
+        bool walked = true;
+        if (scan.start > 0)
+            walked = bits.walkAcBlocks(stop - mcu, scan.start, scan.end, scan.high != 0,
+                                       tables[1][scan.acTables[0]], nonzero->data() + mcu);
+        else if (scan.high != 0) // DC refinement: one bit a block
+            bits.skip((stop - mcu) * quint64(blocks.size()));
+        else
+            walked = bits.walkBlocksFromDc(stop - mcu, blocks.constData(), blocks.size(), scan.end);
+        if (!walked)
+            return bits.failure();
+        if (bits.overran())
+            return ScanVerdict::Short;
+        mcu = stop;
     }
-    return bits.endsAtMarker() ? ScanVerdict::Whole : ScanVerdict::LeftOver;
+    if (!bits.endsAtMarker())
+        return ScanVerdict::LeftOver;
+    dataEnd = bits.dataEnd();
+    return ScanVerdict::Whole;
 }
 
-// Reads a scan header at pos and, when asked and the frame allows it, walks its data.
+// Reads a scan header at pos and, when asked and the frame allows it, walks
+// its data; dataEnd is where walked data was found to end.
 ScanVerdict readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, JpegFrame& frame,
-                     const HuffmanTable (&tables)[2][4], quint64 restartInterval, bool walk)
+                     HuffmanTable (&tables)[2][4], quint64 restartInterval, bool walk, quint64& dataEnd)
 {
     if (!frame.seen || pos + 1 > end)
         return ScanVerdict::Short;
@@ -539,21 +842,21 @@ ScanVerdict readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, 
         return ScanVerdict::OutOfOrder;
     if (!walk || !frame.walkable || !tablesKnown)
         return ScanVerdict::Whole;
-    return walkScan(b, dataPos, frame, scan, tables, restartInterval);
+    return walkScan(b, dataPos, frame, scan, tables, restartInterval, dataEnd);
 }
 
 // What the program does not read, named from the frame header: processes
-// the decoder lacks, and arithmetic coding, whose data may legally end before
-// its last block (the decoder then supplies zeros), so that a cut file
-// cannot be told from a sound one.
-QString unsupportedKindOf(uchar marker, int precision)
+// the decoder lacks, and, unless arithmetic is taken, arithmetic coding,
+// whose data may legally end before its last block (the decoder then
+// supplies zeros), so that a cut file cannot be told from a sound one.
+QString unsupportedKindOf(uchar marker, int precision, bool arithmetic = false)
 {
     const char* kind = nullptr;
     if (marker == 0xC3 || marker == 0xCB)
         kind = QT_TRANSLATE_NOOP("PictureFileHeader", "lossless JPEG");
     else if ((marker >= 0xC5 && marker <= 0xC7) || marker >= 0xCD)
         kind = QT_TRANSLATE_NOOP("PictureFileHeader", "hierarchical JPEG");
-    else if (marker >= 0xC9)
+    else if (marker >= 0xC9 && !arithmetic)
         kind = QT_TRANSLATE_NOOP("PictureFileHeader", "JPEG with arithmetic coding");
     else if (precision == 12)
         kind = QT_TRANSLATE_NOOP("PictureFileHeader", "12-bit JPEG");
@@ -577,6 +880,30 @@ QString damageOf(ScanVerdict verdict)
 }
 
 } // namespace
+
+QString jpegProcessDecoderLacks(const Bytes& b, quint64 pos, quint64 end)
+{
+    end = qMin(end, b.length());
+    if (!b.has(pos, 2) || b.at(pos) != 0xFF || b.at(pos + 1) != 0xD8)
+        return QString();
+    pos += 2;
+    while (pos < end) {
+        pos = nextMarkerCode(b, pos);
+        if (pos >= end)
+            break;
+        const uchar marker = b.at(pos++);
+        if (marker == 0xDA || marker == 0xD9)
+            break; // the frame header comes before the data
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (pos + 2 > end)
+            break;
+        if (isStartOfFrame(marker))
+            return pos + 3 <= end ? unsupportedKindOf(marker, b.at(pos + 2), true) : QString();
+        pos += qMax<quint64>(b.get(pos, 2), 2);
+    }
+    return QString();
+}
 
 PictureFileHeader readJpeg(const Bytes& b)
 {
@@ -615,6 +942,9 @@ PictureFileHeader readJpeg(const Bytes& b)
                 if (b.has(pos, 7)) {
                     header.size = declaredSize(b.get(pos + 5, 2), b.get(pos + 3, 2));
                     header.unsupportedKind = unsupportedKindOf(marker, b.at(pos + 2));
+                    // Refused for its size whatever follows: nothing more is read.
+                    if (header.size.width() > MAX_PICTURE_SIDE || header.size.height() > MAX_PICTURE_SIDE)
+                        return header;
                 }
                 if (!readFrame(b, pos, end, marker, frame))
                     frame.walkable = false;
@@ -637,14 +967,17 @@ PictureFileHeader readJpeg(const Bytes& b)
         if (marker == 0xDA) {
             // A file far too small for its size is not walked: it cannot hold the data.
             // After the first fault only the scan headers are read, for the precision they bring.
+            // A walk that took the whole data found its end, and the search for it starts there.
+            quint64 dataEnd = pos;
             if (!dataShort) {
                 const bool walk = allDataThere && header.dataDamage.isEmpty();
-                const ScanVerdict verdict = readScan(b, pos - length + 2, pos, pos, frame, tables, restartInterval, walk);
+                const ScanVerdict verdict =
+                    readScan(b, pos - length + 2, pos, pos, frame, tables, restartInterval, walk, dataEnd);
                 dataShort = verdict == ScanVerdict::Short;
                 if (header.dataDamage.isEmpty())
                     header.dataDamage = damageOf(verdict);
             }
-            pos = endOfScan(b, pos);
+            pos = endOfScan(b, dataEnd);
         }
     }
     // Every component brought to full precision: a sequential scan sends it whole, progressive ones in parts.

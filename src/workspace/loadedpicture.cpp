@@ -159,6 +159,7 @@ LoadedPicture LoadedPicture::checkFile(const QString& path)
     acceptable.problem = NoProblem;
     acceptable.format = header.format;
     acceptable.fileChannels = header.channels;
+    acceptable.fileSampleBits = header.sampleBits;
     return acceptable;
 }
 
@@ -211,6 +212,14 @@ LoadedPicture LoadedPicture::fromFile(const QString& path)
     const LoadedPicture read = readFile(path, cv::IMREAD_UNCHANGED, loaded);
     if (read.status != Ok)
         return read;
+    // A decoder that narrows grey and alpha deeper than 8 bits (libtiff's,
+    // which keeps the bits of grey alone) is not taken at its word: the
+    // picture is refused as what it is, as when a decoder keeps the bits.
+    if (read.fileChannels == 2 && read.fileSampleBits > 8 && loaded.depth() == CV_8U) {
+        LoadedPicture picture = refused(UnsupportedPixels);
+        picture.refusedType = CV_16UC2;
+        return picture;
+    }
     LoadedPicture picture = refusingExceptions(path, [&] { return fromMat(std::move(loaded)); });
     // Decoders expand some kinds (grey and alpha into four channels): a
     // refusal names what the file holds.

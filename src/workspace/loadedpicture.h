@@ -10,12 +10,6 @@
 #include <QString>
 #include <opencv2/core.hpp>
 
-// The largest width and height the program opens. Loading and detecting an
-// 8-bit picture takes about 9 bytes per pixel (display, working image and its
-// copy, detection), a 16-bit one a few more: a 24 GiB machine still holds a
-// picture of this size.
-constexpr int MAX_PICTURE_SIDE = 30000;
-
 struct LoadedPicture
 {
     Q_DECLARE_TR_FUNCTIONS(LoadedPicture)
@@ -48,6 +42,7 @@ public:
     QString systemError;           // Unreadable: what the system said
     QString detail;                // UnsupportedKind: the kind; DecodeDamaged, DataDamaged: what is wrong
     int fileChannels = 0;          // samples per pixel as the file stores them; 0 when unknown
+    int fileSampleBits = 0;        // bits per sample as the file stores them; 0 when unknown
     PictureFileHeader::Format format = PictureFileHeader::Unknown; // as the file's structure says
     cv::Mat display;               // 8-bit grey, as the file looks
     cv::Mat work;                  // one channel, 8 or 16 bit, bands bright on dark

@@ -55,6 +55,11 @@ private:
     bool m_bigEndian;
 };
 
+// The kind of JPEG libjpeg does not decode (lossless, hierarchical, 12-bit)
+// that the JPEG stream from pos to end is, named from its frame header;
+// empty when it may be decoded or has no frame header there.
+QString jpegProcessDecoderLacks(const Bytes& b, quint64 pos, quint64 end);
+
 PictureFileHeader readPng(const Bytes& b);
 PictureFileHeader readJpeg(const Bytes& b);
 PictureFileHeader readTiff(const uchar* data, quint64 length);

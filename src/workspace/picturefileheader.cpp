@@ -2,11 +2,53 @@
 
 #include "picturefilebytes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
+#include <cctype>
 #include <cstring>
 
 using namespace picturefile;
+
+namespace {
+
+bool startsWith(const uchar* data, quint64 length, const char* signature, quint64 size, quint64 at = 0)
+{
+    return length >= at + size && std::memcmp(data + at, signature, size) == 0;
+}
+
+// The kinds of picture besides TIFF, PNG, JPEG and BMP that OpenCV's reader
+// takes, by the signatures it knows them by; empty for any other file. The
+// program reads none of them: their decoders' damage and sizes go unchecked,
+// and one (Sun raster) gives other pixels than the file's.
+const char* otherKind(const uchar* data, quint64 length)
+{
+    if (startsWith(data, length, "\x59\xA6\x6A\x95", 4))
+        return QT_TRANSLATE_NOOP("PictureFileHeader", "Sun raster picture");
+    if (length >= 3 && data[0] == 'P' && std::isspace(data[2])) {
+        switch (data[1]) {
+        case '1': case '4': return QT_TRANSLATE_NOOP("PictureFileHeader", "PBM picture");
+        case '2': case '5': return QT_TRANSLATE_NOOP("PictureFileHeader", "PGM picture");
+        case '3': case '6': return QT_TRANSLATE_NOOP("PictureFileHeader", "PPM picture");
+        case '7': return QT_TRANSLATE_NOOP("PictureFileHeader", "PAM picture");
+        case 'f': case 'F': return QT_TRANSLATE_NOOP("PictureFileHeader", "PFM picture");
+        default: break;
+        }
+    }
+    if (startsWith(data, length, "RIFF", 4) && startsWith(data, length, "WEBP", 4, 8))
+        return QT_TRANSLATE_NOOP("PictureFileHeader", "WebP picture");
+    if (startsWith(data, length, "\x00\x00\x00\x0CjP  \r\n\x87\n", 12) || startsWith(data, length, "\xFF\x4F\xFF\x51", 4))
+        return QT_TRANSLATE_NOOP("PictureFileHeader", "JPEG 2000 picture");
+    if (startsWith(data, length, "#?RADIANCE", 10) || startsWith(data, length, "#?RGBE", 6))
+        return QT_TRANSLATE_NOOP("PictureFileHeader", "Radiance HDR picture");
+    if (startsWith(data, length, "\x76\x2F\x31\x01", 4))
+        return QT_TRANSLATE_NOOP("PictureFileHeader", "OpenEXR picture");
+    if (startsWith(data, length, "DICM", 4, 128))
+        return QT_TRANSLATE_NOOP("PictureFileHeader", "DICOM picture");
+    return nullptr;
+}
+
+} // namespace
 
 PictureFileHeader PictureFileHeader::fromData(const uchar* data, qint64 length)
 {
@@ -23,7 +65,12 @@ PictureFileHeader PictureFileHeader::fromData(const uchar* data, qint64 length)
         return readTiff(data, n);
     if (n >= 18 && data[0] == 'B' && data[1] == 'M')
         return readBmp(Bytes(data, n, false));
-    return PictureFileHeader();
+    PictureFileHeader header;
+    if (const char* kind = otherKind(data, n)) {
+        header.format = Other;
+        header.unsupportedKind = QCoreApplication::translate("PictureFileHeader", kind);
+    }
+    return header;
 }
 
 PictureFileHeader PictureFileHeader::fromFile(QFile& file)
@@ -31,6 +78,14 @@ PictureFileHeader PictureFileHeader::fromFile(QFile& file)
     const qint64 length = file.size();
     if (length <= 0)
         return PictureFileHeader();
+    // The check of a JPEG reads every byte of it: reading it whole is cheaper
+    // than a mapping's page faults, for any file a decoder would take in.
+    char start[3] = {};
+    if (length <= (qint64(1) << 28) && file.seek(0) && file.read(start, 3) == 3
+        && std::memcmp(start, "\xFF\xD8\xFF", 3) == 0 && file.seek(0)) {
+        const QByteArray bytes = file.readAll();
+        return fromData(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    }
     if (const uchar* mapped = file.map(0, length)) {
         const PictureFileHeader header = fromData(mapped, length);
         file.unmap(const_cast<uchar*>(mapped));

@@ -10,9 +10,16 @@
 
 class QFile;
 
+// The largest width and height the program opens. Loading and detecting an
+// 8-bit picture takes about 9 bytes per pixel (display, working image and its
+// copy, detection), a 16-bit one a few more: a 24 GiB machine still holds a
+// picture of this size.
+constexpr int MAX_PICTURE_SIDE = 30000;
+
 struct PictureFileHeader
 {
-    enum Format { Unknown, Tiff, Png, Jpeg, Bmp };
+    // Other: a kind of picture the program does not read, named in unsupportedKind.
+    enum Format { Unknown, Tiff, Png, Jpeg, Bmp, Other };
 
     Format format = Unknown;
     QSize size;           // invalid when the file declares none
@@ -27,18 +34,22 @@ struct PictureFileHeader
     // structure declares (a code no table defines, data left over after the
     // last block): what is wrong, for the user; empty when nothing was found.
     QString dataDamage;
-    // Samples per pixel as the file stores them (a palette index is one), for
-    // naming what a decoder expands; 0 when the check does not tell.
+    // Samples per pixel as the file stores them (a palette index is one), and
+    // the bits of each, for naming what a decoder expands or narrows; 0 when
+    // the check does not tell.
     int channels = 0;
+    int sampleBits = 0;
 
     // TIFF (first image, classic and BigTIFF), PNG (every chunk up to IEND),
     // JPEG (every segment up to the end marker; the entropy-coded data of
     // Huffman scans is walked MCU by MCU, as the decoder reads it, must end
     // with its last block, and a progressive picture must bring every
-    // coefficient to full precision)
-    // and uncompressed or RLE BMP. Anything else is an Unknown format, taken
-    // as complete.
+    // coefficient to full precision; a JPEG larger than MAX_PICTURE_SIDE
+    // either way is read no further than its frame header)
+    // and uncompressed or RLE BMP. The other kinds OpenCV's reader takes are
+    // named; anything else is an Unknown format, taken as complete.
     static PictureFileHeader fromData(const uchar* data, qint64 length);
-    // The same for an open file, mapped rather than read into memory.
+    // The same for an open file, mapped rather than read into memory (but
+    // for a JPEG of up to 256 MiB, whose every byte the check reads).
     static PictureFileHeader fromFile(QFile& file);
 };

@@ -5,6 +5,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -20,14 +21,15 @@ bool isLimitation(const QByteArray& message)
 
 // The warnings by which a decoder reports damaged data it then decoded
 // anyway: the fax decoders' lines of the wrong length or cut short, and
-// libjpeg's corrupt data. Other warnings (unknown tags, say) come from
-// sound files.
+// libjpeg's corrupt data, which the new-style and the old-style JPEG codec
+// pass on under names of their own. Other warnings (unknown tags, say) come
+// from sound files.
 bool isDamageWarning(const QByteArray& module, const QByteArray& message)
 {
     if (module.startsWith("Fax"))
         return message.startsWith("Premature EOL") || message.startsWith("Premature EOF")
             || message.startsWith("Line length mismatch");
-    if (module == "JPEGLib")
+    if (module == "JPEGLib" || module == "LibJpeg")
         return message.startsWith("Corrupt JPEG data") || message.startsWith("Premature end of JPEG file");
     return false;
 }
@@ -114,12 +116,87 @@ private:
 
 thread_local TiffReports* TiffReports::s_current = nullptr;
 
+// Makes libtiff take unassociated alpha for associated while it lives.
+// libtiff's RGBA interface, which OpenCV decodes 8-bit samples with,
+// multiplies colour by unassociated alpha and hands associated (already
+// multiplied) colour over as stored: so every file's colour comes out as
+// stored, as from the other formats, whatever its alpha. The tag is changed
+// as libtiff reads it from the file, in libtiff's copy only.
+class StoredColour
+{
+public:
+    StoredColour()
+        : m_outer(s_active)
+        , m_previousExtender(TIFFSetTagExtender(extend))
+    {
+        if (m_previousExtender != extend)
+            s_previousExtender = m_previousExtender;
+        s_active = true;
+    }
+
+    ~StoredColour()
+    {
+        TIFFSetTagExtender(m_previousExtender);
+        s_active = m_outer;
+    }
+
+    StoredColour(const StoredColour&) = delete;
+    StoredColour& operator=(const StoredColour&) = delete;
+
+private:
+    // Called for every directory libtiff starts to read, before its tags.
+    static void extend(TIFF* tiff)
+    {
+        if (s_previousExtender)
+            s_previousExtender(tiff);
+        TIFFTagMethods* methods = TIFFAccessTagMethods(tiff);
+        s_setField = methods->vsetfield;
+        methods->vsetfield = setField;
+    }
+
+    static int setField(TIFF* tiff, uint32_t tag, va_list args)
+    {
+        if (tag == TIFFTAG_EXTRASAMPLES && s_active && !s_resetting) {
+            va_list copy;
+            va_copy(copy, args);
+            const int count = va_arg(copy, int);
+            const uint16_t* kinds = va_arg(copy, const uint16_t*);
+            va_end(copy);
+            if (count > 0 && count <= 32 && kinds && kinds[0] == EXTRASAMPLE_UNASSALPHA) {
+                uint16_t associated[32];
+                std::copy(kinds, kinds + count, associated);
+                associated[0] = EXTRASAMPLE_ASSOCALPHA;
+                // Through libtiff's own entry, so that codecs that watch the tag see it.
+                s_resetting = true;
+                const int set = TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(count), associated);
+                s_resetting = false;
+                return set;
+            }
+        }
+        return s_setField(tiff, tag, args);
+    }
+
+    bool m_outer;
+    TIFFExtendProc m_previousExtender;
+
+    static thread_local bool s_active;
+    static thread_local bool s_resetting;
+    static TIFFVSetMethod s_setField;
+    static TIFFExtendProc s_previousExtender;
+};
+
+thread_local bool StoredColour::s_active = false;
+thread_local bool StoredColour::s_resetting = false;
+TIFFVSetMethod StoredColour::s_setField = nullptr;
+TIFFExtendProc StoredColour::s_previousExtender = nullptr;
+
 } // namespace
 
 DecodedPicture decodeTiffFile(const QString& path, int imreadFlags)
 {
     const QByteArray fileName = QFile::encodeName(path);
     TiffReports reports(fileName);
+    const StoredColour storedColour;
     DecodedPicture decoded;
     decoded.pixels = cv::imread(fileName.toStdString(), imreadFlags);
     decoded.damage = reports.damage();

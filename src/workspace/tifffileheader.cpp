@@ -175,7 +175,7 @@ PictureFileHeader readTiff(const uchar* data, quint64 length)
     bool truncated = present < entries;
 
     Values width, height, offsets, byteCounts, samples, rowsPerStrip, planar, tileWidth, tileHeight, bits, compression,
-        photometric, sampleFormat;
+        photometric, sampleFormat, jpegProcess, jpegStream, jpegStreamLength;
     QVector<quint64> seen;
     for (quint64 i = 0; i < present; ++i) {
         const quint64 entry = first + i * quint64(entrySize);
@@ -217,6 +217,9 @@ PictureFileHeader readTiff(const uchar* data, quint64 length)
         case 322: kept = &tileWidth; break;
         case 323: kept = &tileHeight; break;
         case 339: kept = &sampleFormat; break;
+        case 512: kept = &jpegProcess; break;      // old-style JPEG
+        case 513: kept = &jpegStream; break;       // old-style JPEG: where its JPEG stream is
+        case 514: kept = &jpegStreamLength; break;
         default: break;
         }
         if (kept && kept->width == 0)
@@ -278,6 +281,26 @@ PictureFileHeader readTiff(const uchar* data, quint64 length)
     layout.compression = firstValue(compression, 1);
     layout.separatePlanes = firstValue(planar, 1) == 2;
     header.unsupportedKind = unreadableKind(layout);
+    // A JPEG-compressed TIFF of a process libjpeg does not decode: named from
+    // the frame header of its first strip or tile, or of the old-style JPEG
+    // stream, as the same data in a JPEG file would be.
+    if (header.unsupportedKind.isEmpty() && header.complete && (layout.compression == 6 || layout.compression == 7)) {
+        quint64 start = 0;
+        quint64 bytes = length;
+        if (layout.compression == 6 && valueAt(jpegStream, 0, &start)) {
+            bytes = firstValue(jpegStreamLength, length);
+        } else if (valueAt(offsets, 0, &start)) {
+            bytes = firstValue(byteCounts, length);
+        }
+        QString kind = start > 0 ? jpegProcessDecoderLacks(Bytes(data, length), start, start + qMin(bytes, length))
+                                 : QString();
+        if (kind.isEmpty() && layout.compression == 6 && firstValue(jpegProcess, 1) == 14)
+            kind = tr("lossless JPEG");
+        if (!kind.isEmpty())
+            header.unsupportedKind = tr("TIFF compressed as %1").arg(kind);
+    }
+    header.channels = int(qMin<quint64>(layout.samples, 64));
+    header.sampleBits = int(qMin<quint64>(layout.bits, 64));
     return header;
 }
 

@@ -129,6 +129,30 @@ cv::Mat someGel()
     return gel;
 }
 
+// The 12-byte entries of a classic little-endian TIFF's first directory.
+QVector<char*> tiffEntries(QByteArray& tiff)
+{
+    QVector<char*> entries;
+    if (tiff.size() < 8)
+        return entries;
+    const quint32 directory = qFromLittleEndian<quint32>(tiff.constData() + 4);
+    if (quint64(directory) + 2 > quint64(tiff.size()))
+        return entries;
+    const quint16 count = qFromLittleEndian<quint16>(tiff.constData() + directory);
+    for (quint32 i = 0; i < count && directory + 2 + 12 * (i + 1) <= quint32(tiff.size()); ++i)
+        entries.append(tiff.data() + directory + 2 + 12 * i);
+    return entries;
+}
+
+char* tiffEntry(QByteArray& tiff, quint16 tag)
+{
+    for (char* entry : tiffEntries(tiff)) {
+        if (qFromLittleEndian<quint16>(entry) == tag)
+            return entry;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 cv::Mat fixedGel(int type)
@@ -255,6 +279,11 @@ QByteArray jpegWithStrayBytesBeforeTables(const QByteArray& jpeg, int count)
 
 QByteArray jpegWithFlipLeavingBytesOver(const QByteArray& jpeg, int scan)
 {
+    return jpegWithFlipWarned(jpeg, scan, JWRN_EXTRANEOUS_DATA);
+}
+
+QByteArray jpegWithFlipWarned(const QByteArray& jpeg, int scan, int warning)
+{
     const QVector<int> starts = scanDataStarts(jpeg);
     const int start = starts.value(scan < 0 ? starts.size() - 1 : scan, -1);
     if (start < 0)
@@ -269,7 +298,7 @@ QByteArray jpegWithFlipLeavingBytesOver(const QByteArray& jpeg, int scan)
             flipped[pos] = char(quint8(jpeg[pos]) ^ (1 << bit));
             QVector<int> warnings;
             if (quint8(flipped[pos]) != 0xFF && libjpegWarnings(flipped, warnings)
-                && warnings == QVector<int> { JWRN_EXTRANEOUS_DATA })
+                && warnings == QVector<int> { warning })
                 return flipped;
         }
     }
@@ -435,13 +464,8 @@ QByteArray tiffSizedBy(quint16 type, qint64 width, qint64 height)
 
 QByteArray withTiffShort(QByteArray tiff, quint16 tag, quint16 value)
 {
-    const quint32 directory = qFromLittleEndian<quint32>(tiff.constData() + 4);
-    const quint16 entries = qFromLittleEndian<quint16>(tiff.constData() + directory);
-    for (quint32 i = 0; i < entries; ++i) {
-        char* entry = tiff.data() + directory + 2 + 12 * i;
-        if (qFromLittleEndian<quint16>(entry) == tag)
-            qToLittleEndian<quint16>(value, entry + 8);
-    }
+    if (char* entry = tiffEntry(tiff, tag))
+        qToLittleEndian<quint16>(value, entry + 8);
     return tiff;
 }
 
@@ -459,6 +483,85 @@ bool spoilTiffStrip(const QString& sound, const QString& spoiled)
         return false;
     bytes.replace(int(from), 16, QByteArray(16, char(0xFF)));
     return writeBytes(spoiled, bytes);
+}
+
+QByteArray withTiffEntryCopied(QByteArray tiff, quint16 tag, quint16 over)
+{
+    const char* from = tiffEntry(tiff, tag);
+    char* to = tiffEntry(tiff, over);
+    if (!from || !to)
+        return QByteArray();
+    std::copy(from, from + 12, to);
+    return tiff;
+}
+
+QByteArray withFirstStripHalved(QByteArray tiff)
+{
+    char* entry = tiffEntry(tiff, TIFFTAG_STRIPBYTECOUNTS);
+    if (!entry)
+        return QByteArray();
+    const quint16 type = qFromLittleEndian<quint16>(entry + 2);
+    const quint32 count = qFromLittleEndian<quint32>(entry + 4);
+    const int width = type == 3 ? 2 : 4;
+    // Values that fit the entry sit in it; others where it points.
+    char* value = count * quint32(width) <= 4 ? entry + 8 : tiff.data() + qFromLittleEndian<quint32>(entry + 8);
+    if (width == 2)
+        qToLittleEndian<quint16>(qFromLittleEndian<quint16>(value) / 2, value);
+    else
+        qToLittleEndian<quint32>(qFromLittleEndian<quint32>(value) / 2, value);
+    return tiff;
+}
+
+QByteArray oldStyleJpegTiff(const QByteArray& greyJpeg)
+{
+    const int frame = greyJpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    const QVector<int> starts = scanDataStarts(greyJpeg);
+    if (frame < 0 || starts.isEmpty())
+        return QByteArray();
+    const quint16 height = qFromBigEndian<quint16>(greyJpeg.constData() + frame + 5);
+    const quint16 width = qFromBigEndian<quint16>(greyJpeg.constData() + frame + 7);
+    struct Entry
+    {
+        quint16 tag;
+        quint16 type; // 3 SHORT, 4 LONG
+        quint32 value;
+    };
+    const quint32 entryCount = 11;
+    const quint32 stream = 8 + 2 + entryCount * 12 + 4;
+    const Entry entries[] = {
+        { TIFFTAG_IMAGEWIDTH, 3, width },
+        { TIFFTAG_IMAGELENGTH, 3, height },
+        { TIFFTAG_BITSPERSAMPLE, 3, 8 },
+        { TIFFTAG_COMPRESSION, 3, COMPRESSION_OJPEG },
+        { TIFFTAG_PHOTOMETRIC, 3, PHOTOMETRIC_MINISBLACK },
+        { TIFFTAG_STRIPOFFSETS, 4, stream + quint32(starts[0]) },
+        { TIFFTAG_SAMPLESPERPIXEL, 3, 1 },
+        { TIFFTAG_ROWSPERSTRIP, 3, height },
+        { TIFFTAG_STRIPBYTECOUNTS, 4, quint32(greyJpeg.size() - starts[0]) },
+        { TIFFTAG_JPEGIFOFFSET, 4, stream },
+        { TIFFTAG_JPEGIFBYTECOUNT, 4, quint32(greyJpeg.size()) },
+    };
+    QByteArray tiff("II*\0", 4);
+    tiff.append(QByteArray(4 + 2 + int(entryCount) * 12 + 4, '\0'));
+    qToLittleEndian<quint32>(8, tiff.data() + 4);
+    qToLittleEndian<quint16>(quint16(entryCount), tiff.data() + 8);
+    for (quint32 i = 0; i < entryCount; ++i) {
+        char* entry = tiff.data() + 10 + 12 * i;
+        qToLittleEndian<quint16>(entries[i].tag, entry);
+        qToLittleEndian<quint16>(entries[i].type, entry + 2);
+        qToLittleEndian<quint32>(1, entry + 4);
+        if (entries[i].type == 3)
+            qToLittleEndian<quint16>(quint16(entries[i].value), entry + 8);
+        else
+            qToLittleEndian<quint32>(entries[i].value, entry + 8);
+    }
+    return tiff + greyJpeg;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool makeNamedPipe(const QString& path)
@@ -505,6 +608,8 @@ QList<BadPicture> makeBadPictures(const QString& folder)
           "grey picture of 32-bit floating-point values" },
         { "16-bit colour", "colour16.png", encodedPicture(cv::Mat(20, 20, CV_16UC3, cv::Scalar(1, 2, 3)), ".png"),
           unsupported, "colour picture of 16-bit values" },
+        // A kind OpenCV reads, and in the mode of loading reads black.
+        { "Sun raster", "gel.ras", encodedPicture(gel8, ".ras"), unsupported, "Sun raster picture" },
         { "1 x 1", "dot.png", encodedPicture(cv::Mat(1, 1, CV_8UC1, cv::Scalar(200)), ".png"), QString(), QString() },
         { "flat", "flat.png", encodedPicture(cv::Mat(150, 200, CV_8UC1, cv::Scalar(77)), ".png"), QString(),
           QString() },

@@ -57,6 +57,10 @@ QByteArray jpegWithStrayBytesBeforeTables(const QByteArray& jpeg, int count);
 // warns of data left over before the next marker; empty when there is none.
 QByteArray jpegWithFlipLeavingBytesOver(const QByteArray& jpeg, int scan);
 
+// The same for a flip after which libjpeg's one warning is `warning`, one of
+// its JWRN_ codes (JWRN_HUFF_BAD_CODE, say).
+QByteArray jpegWithFlipWarned(const QByteArray& jpeg, int scan, int warning);
+
 // jpeg whose first scan begins with 16 one bits, a code no Huffman table has.
 QByteArray jpegWithUndefinedCode(const QByteArray& jpeg);
 
@@ -101,6 +105,22 @@ QByteArray withTiffShort(QByteArray tiff, quint16 tag, quint16 value);
 // A copy of the TIFF at sound with 16 bytes of its first strip's data
 // overwritten with 0xFF; false when the strip is too short for that.
 bool spoilTiffStrip(const QString& sound, const QString& spoiled);
+
+// A classic little-endian TIFF whose first directory's entry of tag `over`
+// is replaced by a copy of its entry of `tag`: the tag is given twice.
+QByteArray withTiffEntryCopied(QByteArray tiff, quint16 tag, quint16 over);
+
+// A classic little-endian TIFF whose first strip is declared half as long as
+// it is: its decoder runs out of data within it.
+QByteArray withFirstStripHalved(QByteArray tiff);
+
+// An 8-bit grey TIFF in old-style JPEG compression, which libtiff cannot
+// write, around a baseline grey JPEG: its JPEGInterchangeFormat points at the
+// whole stream and its one strip at the stream's compressed data.
+QByteArray oldStyleJpegTiff(const QByteArray& greyJpeg);
+
+// The whole file at path; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
 
 // A named pipe at path; false when it cannot be made.
 bool makeNamedPipe(const QString& path);

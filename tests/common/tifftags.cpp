@@ -92,7 +92,7 @@ TiffTags readTiffTags(const QString& path)
 
 namespace {
 
-// A TIFF open for writing width x height pictures of the layout, in strips of 16 rows.
+// A TIFF open for writing width x height pictures of the layout, in strips of 16 rows or in tiles.
 TIFF* openForWriting(const QString& path, int width, int height, const TiffLayout& layout)
 {
     TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
@@ -106,9 +106,14 @@ TIFF* openForWriting(const QString& path, int width, int height, const TiffLayou
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, uint16_t(layout.sampleFormat));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(layout.planarConfig));
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(layout.compression));
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    if (layout.tileSide > 0) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, uint32_t(layout.tileSide));
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, uint32_t(layout.tileSide));
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    }
     if (layout.samplesPerPixel == 2 || layout.samplesPerPixel == 4) {
-        const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+        const uint16_t alpha = uint16_t(layout.alpha);
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &alpha);
     }
     if (layout.photometric == PHOTOMETRIC_PALETTE) {
@@ -147,11 +152,47 @@ bool writeRows(TIFF* tiff, int height, int planes, const std::function<void(int 
 bool writePatternTiff(const QString& path, int width, int height, const TiffLayout& layout)
 {
     const int planes = layout.planarConfig == PLANARCONFIG_SEPARATE ? layout.samplesPerPixel : 1;
-    return writeRows(openForWriting(path, width, height, layout), height, planes,
-                     [width, &layout, planes](int y, int plane, uchar* row) {
-                         const int bytes = (width * (layout.samplesPerPixel / planes) * layout.bitsPerSample + 7) / 8;
-                         for (int i = 0; i < bytes; ++i)
-                             row[i] = uchar(y * 13 + i * 7 + plane * 50);
+    TIFF* tiff = openForWriting(path, width, height, layout);
+    if (tiff && layout.tileSide > 0) {
+        std::vector<uchar> tile(size_t(TIFFTileSize(tiff)));
+        for (size_t i = 0; i < tile.size(); ++i)
+            tile[i] = uchar(i * 7);
+        bool written = !tile.empty();
+        for (uint32_t t = 0; t < TIFFNumberOfTiles(tiff) && written; ++t)
+            written = TIFFWriteEncodedTile(tiff, t, tile.data(), tmsize_t(tile.size())) >= 0;
+        written = written && TIFFFlush(tiff) == 1;
+        TIFFClose(tiff);
+        return written;
+    }
+    return writeRows(tiff, height, planes, [width, &layout, planes](int y, int plane, uchar* row) {
+        const int bytes = (width * (layout.samplesPerPixel / planes) * layout.bitsPerSample + 7) / 8;
+        for (int i = 0; i < bytes; ++i)
+            row[i] = uchar(y * 13 + i * 7 + plane * 50);
+    });
+}
+
+bool writeTiffPicture(const QString& path, const cv::Mat& picture, const TiffLayout& layout)
+{
+    TiffLayout full = layout;
+    full.samplesPerPixel = picture.channels();
+    full.bitsPerSample = int(picture.elemSize1()) * 8;
+    full.photometric = picture.channels() >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    const bool separate = full.planarConfig == PLANARCONFIG_SEPARATE;
+    const int planes = separate ? full.samplesPerPixel : 1;
+    const size_t sampleBytes = picture.elemSize1();
+    return writeRows(openForWriting(path, picture.cols, picture.rows, full), picture.rows, planes,
+                     [&picture, separate, sampleBytes](int y, int plane, uchar* row) {
+                         const uchar* pixels = picture.ptr(y);
+                         const int channels = picture.channels();
+                         // OpenCV keeps colour as BGR, TIFF as RGB; alpha stays last.
+                         const auto fileSample = [channels](int c) { return channels >= 3 && c < 3 ? 2 - c : c; };
+                         for (int x = 0; x < picture.cols; ++x) {
+                             for (int c = separate ? plane : 0; c < (separate ? plane + 1 : channels); ++c) {
+                                 const uchar* from = pixels + (size_t(x) * channels + fileSample(c)) * sampleBytes;
+                                 uchar* to = row + (size_t(x) * (separate ? 1 : channels) + (separate ? 0 : c)) * sampleBytes;
+                                 std::copy(from, from + sampleBytes, to);
+                             }
+                         }
                      });
 }
 
@@ -159,26 +200,16 @@ bool writeTiff(const QString& path, const cv::Mat& picture, int compression, boo
 {
     TiffLayout layout;
     layout.compression = compression;
-    layout.samplesPerPixel = picture.channels();
-    layout.bitsPerSample = bilevel ? 1 : int(picture.elemSize1()) * 8;
-    layout.photometric = bilevel ? PHOTOMETRIC_MINISWHITE
-                                 : picture.channels() == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    if (!bilevel)
+        return writeTiffPicture(path, picture, layout);
+    layout.bitsPerSample = 1;
+    layout.photometric = PHOTOMETRIC_MINISWHITE;
     return writeRows(openForWriting(path, picture.cols, picture.rows, layout), picture.rows, 1,
-                     [&picture, bilevel](int y, int, uchar* row) {
+                     [&picture](int y, int, uchar* row) {
                          const uchar* pixels = picture.ptr(y);
-                         if (bilevel) {
-                             std::fill(row, row + (picture.cols + 7) / 8, uchar(0));
-                             for (int x = 0; x < picture.cols; ++x)
-                                 if (pixels[x] < 128)
-                                     row[x / 8] |= uchar(0x80 >> (x % 8));
-                         } else if (picture.channels() == 3) {
-                             for (int x = 0; x < picture.cols; ++x) { // BGR to RGB
-                                 row[3 * x] = pixels[3 * x + 2];
-                                 row[3 * x + 1] = pixels[3 * x + 1];
-                                 row[3 * x + 2] = pixels[3 * x];
-                             }
-                         } else {
-                             std::copy(pixels, pixels + picture.cols * picture.elemSize(), row);
-                         }
+                         std::fill(row, row + (picture.cols + 7) / 8, uchar(0));
+                         for (int x = 0; x < picture.cols; ++x)
+                             if (pixels[x] < 128)
+                                 row[x / 8] |= uchar(0x80 >> (x % 8));
                      });
 }

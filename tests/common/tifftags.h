@@ -31,13 +31,20 @@ struct TiffLayout
     int sampleFormat = 1; // 1 unsigned, 2 signed integers, 3 floating point
     int compression = 1;  // libtiff's numbers: 1 none, 4 CCITT G4, 5 LZW, 7 JPEG, 8 deflate ...
     int planarConfig = 1; // 1 interleaved samples, 2 separate planes
+    int alpha = 2;        // a second or fourth sample is alpha: 1 associated (colour multiplied by it), 2 unassociated
+    int tileSide = 0;     // 0: strips of 16 rows; else square tiles of this side, a multiple of 16
 };
 
-// A width x height TIFF of the layout in strips of 16 rows, its sample bytes
-// a fixed pattern; false when libtiff refuses to write it.
+// A width x height TIFF of the layout, its sample bytes a fixed pattern;
+// false when libtiff refuses to write it.
 bool writePatternTiff(const QString& path, int width, int height, const TiffLayout& layout);
 
 // picture (8-bit grey, 8-bit BGR or 16-bit grey) written with libtiff in
 // the given compression; an 8-bit grey one as one bit per pixel when
 // bilevel (black where it is below 128, white is zero as in fax files).
 bool writeTiff(const QString& path, const cv::Mat& picture, int compression, bool bilevel = false);
+
+// picture (grey, grey and alpha, BGR or BGRA, 8 or 16 bit) written with
+// libtiff in strips, with the compression, planar configuration and kind of
+// alpha of layout (its other fields follow from the picture).
+bool writeTiffPicture(const QString& path, const cv::Mat& picture, const TiffLayout& layout);

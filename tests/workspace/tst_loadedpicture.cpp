@@ -11,6 +11,10 @@
 #include <opencv2/imgproc.hpp>
 #include <tiffio.h>
 
+#include <cstddef>
+#include <cstdio>
+#include <jerror.h>
+
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(cv::Mat)
@@ -249,6 +253,10 @@ private slots:
         QTest::newRow("progressive JPEG") << "progressive.jpg" << progressive << "";
         QTest::newRow("progressive JPEG, a flipped bit in its refining last scan leaving bytes over")
             << "flipped-refinement.jpg" << jpegWithFlipLeavingBytesOver(progressive, -1) << leftOver;
+        // Its first scan sets the DC coefficients; a flip there leaves no bytes over.
+        QTest::newRow("progressive JPEG, a flipped bit in its first scan making a code no table defines")
+            << "flipped-first-scan.jpg" << jpegWithFlipWarned(progressive, 0, JWRN_HUFF_BAD_CODE)
+            << "code that its tables do not define";
         QTest::newRow("progressive JPEG with its last scan sent twice")
             << "twice-refined.jpg" << jpegWithLastScanRepeated(progressive) << "out of order";
         QTest::newRow("JPEG with restart markers") << "restarts.jpg" << restarts << "";
@@ -272,6 +280,99 @@ private slots:
         QTest::newRow("16-bit grey and alpha PNG") << "grey-alpha16.png" << pngOfRows(24, 32, 4, 16, greyAlpha)
                                                    << "It is a grey and alpha picture of 16-bit values";
         QTest::newRow("16-bit grey PNG") << "grey16.png" << pngOfRows(24, 64, 0, 16, greyAlpha) << "";
+        // libtiff gives 16-bit grey and alpha as 8 bits, and 16-bit grey alone as 16.
+        cv::Mat deepGreyAlpha(32, 24, CV_16UC2);
+        cv::RNG(31).fill(deepGreyAlpha, cv::RNG::UNIFORM, 0, 65536);
+        for (int planar : { PLANARCONFIG_CONTIG, PLANARCONFIG_SEPARATE }) {
+            const QString path = dir.filePath(QString("grey-alpha16-%1.tif").arg(planar));
+            TiffLayout layout;
+            layout.planarConfig = planar;
+            QVERIFY(writeTiffPicture(path, deepGreyAlpha, layout));
+            QTest::newRow(planar == PLANARCONFIG_CONTIG ? "16-bit grey and alpha TIFF"
+                                                        : "16-bit grey and alpha TIFF in separate planes")
+                << QString("copy-%1.tif").arg(planar) << fileBytes(path)
+                << "It is a grey and alpha picture of 16-bit values";
+        }
+        const QString deepGrey = dir.filePath("grey16.tif");
+        QVERIFY(writeTiffPicture(deepGrey, fixedGel(CV_16UC1), TiffLayout()));
+        QTest::newRow("16-bit grey TIFF") << "grey16-copy.tif" << fileBytes(deepGrey) << "";
+    }
+
+    // Kinds of picture other than TIFF, BMP, JPEG and PNG that OpenCV's reader
+    // takes are refused by name: their sizes and damage go unchecked, and a
+    // Sun raster comes out black.
+    void otherKindsAreRefusedByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<cv::Mat>("picture");
+        QTest::addColumn<QString>("kind");
+        const cv::Mat grey = fixedGel(CV_8UC1);
+        QTest::newRow("8-bit grey Sun raster") << "gel.ras" << grey << "Sun raster picture";
+        QTest::newRow("16-bit PGM") << "gel.pgm" << fixedGel(CV_16UC1) << "PGM picture";
+        QTest::newRow("WebP") << "gel.webp" << fixedGel(CV_8UC3) << "WebP picture";
+        QTest::newRow("JPEG 2000") << "gel.jp2" << grey << "JPEG 2000 picture";
+    }
+
+    void otherKindsAreRefusedByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(cv::Mat, picture);
+        QFETCH(QString, kind);
+        const QString path = dir.filePath(name);
+        QVERIFY(cv::imwrite(path.toStdString(), picture));
+        const LoadedPicture loaded = LoadedPicture::fromFile(path);
+        QCOMPARE(loaded.status, LoadedPicture::UnsupportedType);
+        QCOMPARE(loaded.reason(), QString("The file is a %1, a kind of picture that cannot be read.").arg(kind));
+        QVERIFY(loaded.display.empty() && loaded.work.empty());
+    }
+
+    // Transparency never changes what is measured: the stored colour is
+    // read from every format, also when libtiff would multiply it by alpha,
+    // and colour stored already multiplied by alpha is read as stored.
+    void transparencyKeepsTheStoredColour_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("planar");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("colour, interleaved") << 4 << PLANARCONFIG_CONTIG << EXTRASAMPLE_UNASSALPHA;
+        QTest::newRow("colour, separate planes") << 4 << PLANARCONFIG_SEPARATE << EXTRASAMPLE_UNASSALPHA;
+        QTest::newRow("colour, interleaved, associated alpha") << 4 << PLANARCONFIG_CONTIG << EXTRASAMPLE_ASSOCALPHA;
+        QTest::newRow("grey, interleaved") << 2 << PLANARCONFIG_CONTIG << EXTRASAMPLE_UNASSALPHA;
+        QTest::newRow("grey, separate planes") << 2 << PLANARCONFIG_SEPARATE << EXTRASAMPLE_UNASSALPHA;
+    }
+
+    void transparencyKeepsTheStoredColour()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, planar);
+        QFETCH(int, alpha);
+        // Every alpha from transparent to opaque over colours of every kind.
+        cv::Mat picture(30, 40, CV_MAKETYPE(CV_8U, channels));
+        cv::RNG(32).fill(picture, cv::RNG::UNIFORM, 0, 256);
+        const QString png = dir.filePath(QString("alpha%1.png").arg(channels));
+        if (channels == 4) {
+            QVERIFY(cv::imwrite(png.toStdString(), picture));
+        } else {
+            const QByteArray rows(reinterpret_cast<const char*>(picture.data), int(picture.total() * 2));
+            QVERIFY(writeBytes(png, pngOfRows(40, 30, 4, 8, rows)));
+        }
+        const QString tiff = dir.filePath(QString("alpha%1-%2-%3.tif").arg(channels).arg(planar).arg(alpha));
+        TiffLayout layout;
+        layout.planarConfig = planar;
+        layout.alpha = alpha;
+        QVERIFY(writeTiffPicture(tiff, picture, layout));
+
+        const LoadedPicture fromPng = LoadedPicture::fromFile(png);
+        const LoadedPicture fromTiff = LoadedPicture::fromFile(tiff);
+        QVERIFY2(fromPng.status == LoadedPicture::Ok, qPrintable(fromPng.reason()));
+        QVERIFY2(fromTiff.status == LoadedPicture::Ok, qPrintable(fromTiff.reason()));
+        cv::Mat stored = picture;
+        if (channels == 2) {
+            cv::extractChannel(picture, stored, 0);
+            QCOMPARE(cv::norm(fromPng.display, stored, cv::NORM_INF), 0.0);
+        }
+        QCOMPARE(cv::norm(fromTiff.display, fromPng.display, cv::NORM_INF), 0.0);
+        QCOMPARE(cv::norm(fromTiff.work, fromPng.work, cv::NORM_INF), 0.0);
     }
 
     void judgesCompressedDataAndKinds()
@@ -329,6 +430,38 @@ private slots:
             QTest::newRow(qPrintable(QString(c.name) + ", spoiled")) << spoiled << int(LoadedPicture::DecodeDamaged)
                                                                     << c.report;
         }
+        // Old-style JPEG, which libtiff reads but cannot write: its codec passes
+        // libjpeg's warnings on under a module name of its own. With restart
+        // markers, as in the files where this was seen, libjpeg meets the bytes
+        // a flip leaves over at the next marker, within the strip.
+        const QByteArray greyJpeg = encodedPicture(fixedGel(CV_8UC1), ".jpg", { cv::IMWRITE_JPEG_RST_INTERVAL, 4 });
+        const QString oldJpeg = dir.filePath("old-style JPEG.tif");
+        QVERIFY(writeBytes(oldJpeg, oldStyleJpegTiff(greyJpeg)));
+        const LoadedPicture embedded = LoadedPicture::fromMat(cv::imdecode(
+            std::vector<uchar>(greyJpeg.begin(), greyJpeg.end()), cv::IMREAD_UNCHANGED));
+        QCOMPARE(cv::norm(cv::imread(oldJpeg.toStdString(), cv::IMREAD_UNCHANGED), embedded.display, cv::NORM_INF),
+                 0.0);
+        QTest::newRow("old-style JPEG") << oldJpeg << int(LoadedPicture::NoProblem) << QString();
+        const QString oldJpegFlipped = dir.filePath("old-style JPEG flipped.tif");
+        QVERIFY(writeBytes(oldJpegFlipped, oldStyleJpegTiff(jpegWithFlipLeavingBytesOver(greyJpeg, 0))));
+        QTest::newRow("old-style JPEG, a flipped bit") << oldJpegFlipped << int(LoadedPicture::DecodeDamaged)
+                                                       << "\"LibJpeg: Corrupt JPEG data";
+        const QString fax = dir.filePath("CCITT G4.tif");
+        const QString faxCut = dir.filePath("CCITT G4 cut.tif");
+        QVERIFY(writeBytes(faxCut, withFirstStripHalved(fileBytes(fax))));
+        QTest::newRow("CCITT G4, its first strip cut short") << faxCut << int(LoadedPicture::DecodeDamaged)
+                                                             << "\"Fax4Decode: Premature EOF";
+        // A JPEG-compressed TIFF of a process libjpeg lacks is named as the same JPEG would be.
+        const QString jpegTiff = dir.filePath("JPEG.tif");
+        const QString deepJpegTiff = dir.filePath("12-bit JPEG.tif");
+        QVERIFY(writeBytes(deepJpegTiff, withTiffShort(jpegWithFrame(fileBytes(jpegTiff), 0xC1, 12),
+                                                      TIFFTAG_BITSPERSAMPLE, 12)));
+        QTest::newRow("12-bit JPEG") << deepJpegTiff << int(LoadedPicture::UnsupportedKind)
+                                     << "The file is a TIFF compressed as 12-bit JPEG, a kind of picture that cannot be read.";
+        const QString losslessJpegTiff = dir.filePath("lossless JPEG.tif");
+        QVERIFY(writeBytes(losslessJpegTiff, jpegWithFrame(fileBytes(jpegTiff), 0xC3, 8)));
+        QTest::newRow("lossless JPEG") << losslessJpegTiff << int(LoadedPicture::UnsupportedKind)
+                                       << "TIFF compressed as lossless JPEG";
         // libtiff warns of the unknown tags; the picture is sound.
         const QString unknownTags = dir.filePath("unknown-tags.tif");
         QVERIFY(writeBytes(unknownTags, minimalTiff(30, 20, 600, false, false, 3)));

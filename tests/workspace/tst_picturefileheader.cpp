@@ -3,6 +3,7 @@
 #include "tifftags.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <opencv2/imgcodecs.hpp>
 #include <tiffio.h>
@@ -142,6 +143,18 @@ private slots:
         QTest::newRow("TIFF with two widths") << tiffWithRepeatedTag(30, 20, 256, 40000) << QSize(30, 20) << true;
         QTest::newRow("TIFF with two heights") << tiffWithRepeatedTag(30, 20, 257, 7) << QSize(30, 20) << true;
         QTest::newRow("TIFF with two strip offsets") << tiffWithRepeatedTag(30, 20, 273, 0) << QSize(30, 20) << true;
+        QTest::newRow("TIFF with two strip byte counts") << tiffWithRepeatedTag(30, 20, 279, 600) << QSize(30, 20)
+                                                         << true;
+        const QString tiledPath = dir.filePath("tiled.tif");
+        QVERIFY(writePatternTiff(tiledPath, 40, 30, TiffLayout{ 8, 1, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT,
+                                                                 COMPRESSION_NONE, PLANARCONFIG_CONTIG,
+                                                                 EXTRASAMPLE_UNASSALPHA, 16 }));
+        const QByteArray tiled = fileBytes(tiledPath);
+        QTest::newRow("tiled TIFF") << tiled << QSize(40, 30) << false;
+        QTest::newRow("tiled TIFF with two tile offsets")
+            << withTiffEntryCopied(tiled, TIFFTAG_TILEOFFSETS, TIFFTAG_SAMPLESPERPIXEL) << QSize(40, 30) << true;
+        QTest::newRow("tiled TIFF with two tile byte counts")
+            << withTiffEntryCopied(tiled, TIFFTAG_TILEBYTECOUNTS, TIFFTAG_SAMPLESPERPIXEL) << QSize(40, 30) << true;
         QTest::newRow("BigTIFF directory of 100 million entries") << bigTiffDirectoryOf(100000000) << QSize() << true;
         // The decoder reads a directory of 4096 entries and refuses one more.
         QTest::newRow("TIFF directory of 4096 entries") << minimalTiff(30, 20, 600, false, false, 4096 - 9)
@@ -232,6 +245,44 @@ private slots:
             PictureFileHeader::fromData(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
         QVERIFY(header.complete && !header.damaged);
         QCOMPARE(header.unsupportedKind, kind);
+    }
+
+    // A JPEG larger than the program opens is refused for its size: its data
+    // is not walked, however much of it there is. The fixture's first scan
+    // holds a code no table defines, which a walk would report, and enough
+    // bytes that the walk would not be skipped as hopeless.
+    void jpegOverTheSizeLimitIsNotWalked_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("walked");
+        QTest::newRow("40000 x 40000") << 40000 << false;
+        QTest::newRow("30000 x 30000, at the limit") << 30000 << true;
+    }
+
+    void jpegOverTheSizeLimitIsNotWalked()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, walked);
+        const QByteArray progressive =
+            encodedPicture(noisyPicture(CV_8UC1), ".jpg", { cv::IMWRITE_JPEG_PROGRESSIVE, 1 });
+        QByteArray jpeg = jpegWithUndefinedCode(progressive);
+        const int frame = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+        QVERIFY(frame > 0);
+        qToBigEndian(quint16(side), jpeg.data() + frame + 5);
+        qToBigEndian(quint16(side), jpeg.data() + frame + 7);
+        // Comment segments after the start marker: a bit of data for every block.
+        const qint64 blocks = qint64(side / 8) * (side / 8);
+        QByteArray comments;
+        const QByteArray comment = QByteArray("\xFF\xFE\xFF\xFF", 4) + QByteArray(0xFFFF - 2, 'c');
+        while (comments.size() < blocks / 8)
+            comments += comment;
+        jpeg.insert(2, comments);
+
+        const PictureFileHeader header =
+            PictureFileHeader::fromData(reinterpret_cast<const uchar*>(jpeg.constData()), jpeg.size());
+        QCOMPARE(header.size, QSize(side, side));
+        QCOMPARE(header.dataDamage, walked ? QString("its compressed data holds a code that its tables do not define")
+                                           : QString());
     }
 
     void declaredSizeAndCompleteness()
