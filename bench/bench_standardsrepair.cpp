@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     StandardInfoDB damaged;
     const qint64 repairMs = clock.elapsed();
     const bool repaired = damaged.openOutcome() == StandardInfoDB::ReplacedUnusable;
+    damaged.noticeSeen(); // as the user's answer to the box does
 
     clock.restart();
     StandardInfoDB sound;
