@@ -11,7 +11,15 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace picturefile {
 
@@ -247,8 +255,15 @@ public:
         : m_data(b.data())
         , m_length(b.length())
         , m_pos(pos)
+        , m_start(pos)
     {
     }
+
+    // The bits of data read since the start, stuffing left out: where the
+    // next symbol starts, the same for every reader that got there.
+    qint64 position() const { return qint64(m_pos - m_start - m_dropped) * 8 - realBits(); }
+    // About the byte the next symbol starts in (stuffing in the bits read ahead is not counted back).
+    quint64 bytePosition() const { return m_pos - quint64(qMax(realBits(), 0) + 7) / 8; }
 
     // At least 32 bits ready.
     void fill()
@@ -605,6 +620,7 @@ private:
                     ++next;
                 if (next < m_length && m_data[next] == 0x00) {
                     byte = 0xFF;
+                    m_dropped += next - m_pos;
                     m_pos = next + 1;
                 } else {
                     m_atMarker = true;
@@ -622,6 +638,8 @@ private:
     const uchar* m_data;
     quint64 m_length;
     quint64 m_pos;
+    quint64 m_start;
+    quint64 m_dropped = 0; // bytes passed that are not data: stuffed zeros, fill bytes before them
     quint64 m_markerPos = 0;
     quint64 m_fastEnd = 0; // the next 0xFF at or after m_pos, or the end; 0 at a marker
     quint64 m_buffer = 0; // the next bits, from the top
@@ -713,12 +731,255 @@ struct JpegScan
     int low = 0;
 };
 
+// Bytes in [from, to) of entropy-coded data that are not data: the zero after
+// a stuffed 0xFF and the fill bytes before it, as ScanBits passes them.
+quint64 stuffingIn(const Bytes& b, quint64 from, quint64 to)
+{
+    quint64 stuffing = 0;
+    while (from < to) {
+        const void* found = std::memchr(b.data() + from, 0xFF, size_t(to - from));
+        if (!found)
+            break;
+        const quint64 ff = quint64(static_cast<const uchar*>(found) - b.data());
+        quint64 next = ff + 1;
+        while (next < b.length() && b.at(next) == 0xFF)
+            ++next;
+        if (next < b.length() && b.at(next) == 0x00)
+            stuffing += next - ff;
+        from = next + 1;
+    }
+    return stuffing;
+}
+
+// A walk of MCUs from some point of a scan's data, stopping at the first MCU
+// that starts at or past stopAt or after most MCUs. It keeps where the MCUs
+// near its ends started (positions below keepBelow or from keepFrom on), in
+// the order of their number, the reader's state at every 1024th and at the
+// last start.
+struct McuWalk
+{
+    struct Start
+    {
+        quint64 number;
+        qint64 at;
+    };
+    qint64 origin = 0;   // the position of the reader's start
+    quint64 reached = 0; // MCU starts reached, the last included
+    std::vector<Start> kept;
+    std::vector<std::pair<quint64, ScanBits>> saved; // an MCU start's number, the state there
+    std::vector<ScanBits> last;                      // the state at the last start
+    bool failed = false;                             // the MCU from the last start could not be walked
+    ScanVerdict verdict = ScanVerdict::Whole;
+
+    // The first start kept at or past `at` whose number is at least `number`.
+    std::vector<Start>::iterator from(qint64 at, quint64 number = 0)
+    {
+        auto start = std::lower_bound(kept.begin(), kept.end(), at,
+                                      [](const Start& start, qint64 at) { return start.at < at; });
+        while (start != kept.end() && start->number < number)
+            ++start;
+        return start;
+    }
+};
+
+void walkMcus(ScanBits bits, qint64 origin, qint64 stopAt, qint64 keepBelow, qint64 keepFrom, quint64 most,
+              const ScanBits::BlockTables* blocks, int blocksPerMcu, int end, McuWalk& walk)
+{
+    walk.origin = origin;
+    for (quint64 mcu = 0;; ++mcu) {
+        const qint64 at = origin + bits.position();
+        walk.reached = mcu + 1;
+        if (at < keepBelow || at >= keepFrom)
+            walk.kept.push_back({ mcu, at });
+        if (mcu % 1024 == 0)
+            walk.saved.emplace_back(mcu, bits);
+        if (at >= stopAt || mcu == most)
+            break;
+        if (!bits.walkBlocksFromDc(1, blocks, blocksPerMcu, end)) {
+            walk.failed = true;
+            walk.verdict = bits.failure();
+            break;
+        }
+    }
+    walk.last.assign(1, bits);
+}
+
+// The processors this program may run on.
+int processorsAtHand()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return qMax(1, CPU_COUNT(&set));
+#endif
+    return int(qMax(1U, std::thread::hardware_concurrency()));
+}
+
+// Data of a sequential scan this large, without restart markers, is walked
+// in parts at once, one a thread.
+constexpr quint64 PARTED_WALK_BYTES = quint64(1) << 20;
+
+// How far (in bits) each part's walk goes on into the next part, to meet the
+// next part's walk where that one has fallen into step.
+constexpr qint64 PARTS_OVERLAP = qint64(1) << 18;
+
+// Walks the mcus MCUs of a scan without restart intervals from pos, in parts
+// at once: each part's walk starts at a byte, most likely within a block,
+// and soon falls into step with the true MCU boundaries, as Huffman codes
+// do. The walk of the part before goes on a little into the part and meets
+// one of its MCU starts; from there the part's walk is the scan's own. A
+// part whose walk never meets the one before is walked again from where the
+// scan's walk is, so the verdict is always that of walking the data from its
+// start.
+ScanVerdict walkInParts(const Bytes& b, quint64 pos, quint64 mcus, const ScanBits::BlockTables* blocks,
+                        int blocksPerMcu, int end, int parts, quint64& dataEnd)
+{
+    const quint64 dataStop = endOfScan(b, pos);
+    // Part starts between whole bytes of data, never within a stuffed 0xFF.
+    std::vector<quint64> starts{ pos };
+    for (int i = 1; i < parts; ++i) {
+        quint64 at = qMax(starts.back() + 1, pos + (dataStop - pos) / quint64(parts) * quint64(i));
+        while (at < dataStop && (b.at(at - 1) == 0xFF || b.at(at) == 0xFF))
+            ++at;
+        if (at >= dataStop)
+            break;
+        starts.push_back(at);
+    }
+    const size_t count = starts.size();
+    starts.push_back(dataStop);
+    // Where each part starts and (for the last) the data ends, as positions from the scan's start.
+    std::vector<qint64> origins(count + 1, 0);
+    // Per part, its walk, and when that fails out of step, a walk from past
+    // where it failed, and so on: the scan's own walk can only fail where
+    // the data is damaged, which one of them may have reached in step.
+    std::vector<std::vector<McuWalk>> walks(count);
+    const auto walkPart = [&](size_t part) {
+        const qint64 length = qint64(starts[part + 1] - starts[part] - stuffingIn(b, starts[part], starts[part + 1])) * 8;
+        origins[part + 1] = length; // summed up below
+        const bool lastPart = part + 1 == count;
+        const qint64 stopAt = lastPart ? std::numeric_limits<qint64>::max() : length + PARTS_OVERLAP;
+        // The walk before meets this one within the overlap, and this one the next past its start.
+        const qint64 keepBelow = part == 0 ? 0 : 2 * PARTS_OVERLAP;
+        const qint64 keepFrom = lastPart ? std::numeric_limits<qint64>::max() : length;
+        quint64 from = starts[part];
+        qint64 origin = 0;
+        for (;;) {
+            walks[part].emplace_back();
+            McuWalk& walk = walks[part].back();
+            walkMcus(ScanBits(b, from), origin, stopAt, keepBelow, keepFrom, mcus, blocks, blocksPerMcu, end, walk);
+            if (part == 0 || !walk.failed)
+                break;
+            quint64 next = qMax(from + 1, walk.last.front().bytePosition());
+            while (next < dataStop && (b.at(next - 1) == 0xFF || b.at(next) == 0xFF))
+                ++next;
+            if (next >= dataStop)
+                break;
+            origin += qint64(next - from - stuffingIn(b, from, next)) * 8;
+            from = next;
+            if (origin >= stopAt)
+                break;
+        }
+    };
+    std::vector<std::thread> threads;
+    size_t started = 1;
+    try {
+        for (; started < count; ++started)
+            threads.emplace_back(walkPart, started);
+    } catch (const std::system_error&) {
+        // No thread to be had: the parts left are walked here.
+    }
+    walkPart(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t part = started; part < count; ++part)
+        walkPart(part);
+    for (size_t part = 1; part <= count; ++part)
+        origins[part] += origins[part - 1];
+
+    // The scan's own walk, from part to part: the walk it follows (its
+    // positions from the start of its part, at origin), that walk's start at
+    // which it is, and how many MCUs lie behind it; and the latest state of
+    // the scan's own walk saved on the way, to go on from.
+    std::optional<ScanBits> resume = walks[0].front().saved.front().second;
+    quint64 resumeDone = 0;
+    McuWalk own = std::move(walks[0].front());
+    qint64 origin = 0;
+    quint64 from = 0;
+    quint64 done = 0;
+    const auto keepSaved = [&](quint64 upTo) {
+        for (auto saved = own.saved.rbegin(); saved != own.saved.rend(); ++saved) {
+            if (saved->first >= from && saved->first <= upTo) {
+                resume = saved->second;
+                resumeDone = done + (saved->first - from);
+                return;
+            }
+        }
+    };
+    for (size_t next = 1;;) {
+        const quint64 last = own.reached - 1;
+        if (done + (last - from) >= mcus) {
+            // The scan ends within this walk: its last MCUs and its end.
+            keepSaved(from + (mcus - done));
+            ScanBits bits = *resume;
+            if (!bits.walkBlocksFromDc(mcus - resumeDone, blocks, blocksPerMcu, end))
+                return bits.failure();
+            if (bits.overran())
+                return ScanVerdict::Short;
+            if (!bits.endsAtMarker())
+                return ScanVerdict::LeftOver;
+            dataEnd = bits.dataEnd();
+            return ScanVerdict::Whole;
+        }
+        // The first MCU start this walk shares with a walk of the next part.
+        if (next < count) {
+            std::vector<McuWalk>& theirs = walks[next];
+            const qint64 shift = origin - origins[next];
+            size_t meetWalk = theirs.size();
+            quint64 meet = 0;
+            quint64 meetThere = 0;
+            for (auto i = own.from(-shift, from); i != own.kept.end() && meetWalk == theirs.size(); ++i) {
+                for (size_t w = 0; w < theirs.size(); ++w) {
+                    const auto there = theirs[w].from(i->at + shift);
+                    if (there != theirs[w].kept.end() && there->at == i->at + shift) {
+                        meetWalk = w;
+                        meet = i->number;
+                        meetThere = there->number;
+                        break;
+                    }
+                }
+            }
+            if (meetWalk < theirs.size()) {
+                keepSaved(meet);
+                done += meet - from;
+                from = meetThere;
+                own = std::move(theirs[meetWalk]);
+                origin = origins[next];
+                ++next;
+                continue;
+            }
+        }
+        if (own.failed)
+            return own.verdict; // before the scan's last MCU
+        // Never met: this walk goes on over the next part itself.
+        McuWalk again;
+        const bool lastPart = next + 1 >= count;
+        const qint64 stopAt = lastPart ? std::numeric_limits<qint64>::max() : origins[next + 1] + PARTS_OVERLAP - origin;
+        const qint64 keepFrom = lastPart ? std::numeric_limits<qint64>::max() : origins[next + 1] - origin;
+        done += last - from;
+        walkMcus(own.last.front(), own.origin, stopAt, 0, keepFrom, mcus - done, blocks, blocksPerMcu, end, again);
+        own = std::move(again);
+        from = 0;
+        if (next < count)
+            ++next;
+    }
+}
+
 // Walks the entropy-coded data of a scan starting at pos, as the decoder
 // reads it, up to the marker after its last MCU. Its work is that of the
 // decoder's entropy decoding or less: blocks inside an end-of-band run of a
 // first AC scan are passed in one step.
 ScanVerdict walkScan(const Bytes& b, quint64 pos, JpegFrame& frame, const JpegScan& scan,
-                     HuffmanTable (&tables)[2][4], quint64 restartInterval, quint64& dataEnd)
+                     HuffmanTable (&tables)[2][4], quint64 restartInterval, int parts, quint64& dataEnd)
 {
     ScanBits bits(b, pos);
     quint64 mcus = 0;
@@ -751,6 +1012,10 @@ ScanVerdict walkScan(const Bytes& b, quint64 pos, JpegFrame& frame, const JpegSc
         for (int k = 0; k < count; ++k)
             blocks.append({ &tables[0][scan.dcTables[i]], &tables[1][scan.acTables[i]] });
     }
+    if (parts == 0)
+        parts = b.length() - pos >= PARTED_WALK_BYTES ? qMin(processorsAtHand(), 4) : 1;
+    if (parts > 1 && restartInterval == 0 && scan.start == 0 && scan.high == 0)
+        return walkInParts(b, pos, mcus, blocks.constData(), blocks.size(), scan.end, parts, dataEnd);
     for (quint64 mcu = 0; mcu < mcus;) {
         if (restartInterval > 0 && mcu > 0 && mcu % restartInterval == 0) {
             const ScanVerdict restarted = bits.restart(int((mcu / restartInterval - 1) % 8));
@@ -782,7 +1047,7 @@ ScanVerdict walkScan(const Bytes& b, quint64 pos, JpegFrame& frame, const JpegSc
 // Reads a scan header at pos and, when asked and the frame allows it, walks
 // its data; dataEnd is where walked data was found to end.
 ScanVerdict readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, JpegFrame& frame,
-                     HuffmanTable (&tables)[2][4], quint64 restartInterval, bool walk, quint64& dataEnd)
+                     HuffmanTable (&tables)[2][4], quint64 restartInterval, bool walk, int parts, quint64& dataEnd)
 {
     if (!frame.seen || pos + 1 > end)
         return ScanVerdict::Short;
@@ -842,7 +1107,7 @@ ScanVerdict readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, 
         return ScanVerdict::OutOfOrder;
     if (!walk || !frame.walkable || !tablesKnown)
         return ScanVerdict::Whole;
-    return walkScan(b, dataPos, frame, scan, tables, restartInterval, dataEnd);
+    return walkScan(b, dataPos, frame, scan, tables, restartInterval, parts, dataEnd);
 }
 
 // What the program does not read, named from the frame header: processes
@@ -905,7 +1170,7 @@ QString jpegProcessDecoderLacks(const Bytes& b, quint64 pos, quint64 end)
     return QString();
 }
 
-PictureFileHeader readJpeg(const Bytes& b)
+PictureFileHeader readJpeg(const Bytes& b, int parts)
 {
     PictureFileHeader header;
     header.format = PictureFileHeader::Jpeg;
@@ -972,7 +1237,7 @@ PictureFileHeader readJpeg(const Bytes& b)
             if (!dataShort) {
                 const bool walk = allDataThere && header.dataDamage.isEmpty();
                 const ScanVerdict verdict =
-                    readScan(b, pos - length + 2, pos, pos, frame, tables, restartInterval, walk, dataEnd);
+                    readScan(b, pos - length + 2, pos, pos, frame, tables, restartInterval, walk, parts, dataEnd);
                 dataShort = verdict == ScanVerdict::Short;
                 if (header.dataDamage.isEmpty())
                     header.dataDamage = damageOf(verdict);

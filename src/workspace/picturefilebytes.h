@@ -61,7 +61,9 @@ private:
 QString jpegProcessDecoderLacks(const Bytes& b, quint64 pos, quint64 end);
 
 PictureFileHeader readPng(const Bytes& b);
-PictureFileHeader readJpeg(const Bytes& b);
+// parts: how many threads may walk a sequential scan's data at once; 0 lets
+// the machine's processors decide for large data.
+PictureFileHeader readJpeg(const Bytes& b, int parts = 0);
 PictureFileHeader readTiff(const uchar* data, quint64 length);
 PictureFileHeader readBmp(const Bytes& b);
 

@@ -10,8 +10,9 @@
 #include <tiffio.h>
 
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <sys/stat.h>
 
 #include <jerror.h>
@@ -328,7 +329,10 @@ QByteArray jpegWithFrame(const QByteArray& jpeg, uchar marker, uchar precision)
     return out;
 }
 
-QByteArray arithmeticJpeg(const cv::Mat& grey)
+namespace {
+// A JPEG of an 8-bit grey or BGR picture written by libjpeg, its defaults
+// changed by setUp before it starts.
+QByteArray libjpegWritten(const cv::Mat& picture, const std::function<void(jpeg_compress_struct&)>& setUp)
 {
     jpeg_compress_struct cinfo {};
     jpeg_error_mgr errors;
@@ -337,15 +341,15 @@ QByteArray arithmeticJpeg(const cv::Mat& grey)
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(grey.cols);
-    cinfo.image_height = JDIMENSION(grey.rows);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
+    cinfo.image_width = JDIMENSION(picture.cols);
+    cinfo.image_height = JDIMENSION(picture.rows);
+    cinfo.input_components = picture.channels();
+    cinfo.in_color_space = picture.channels() == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
-    cinfo.arith_code = TRUE;
+    setUp(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    for (int y = 0; y < grey.rows; ++y) {
-        JSAMPROW row = const_cast<JSAMPROW>(grey.ptr<uchar>(y));
+    for (int y = 0; y < picture.rows; ++y) {
+        JSAMPROW row = const_cast<JSAMPROW>(picture.ptr<uchar>(y));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -353,6 +357,24 @@ QByteArray arithmeticJpeg(const cv::Mat& grey)
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
     return jpeg;
+}
+} // namespace
+
+QByteArray arithmeticJpeg(const cv::Mat& grey)
+{
+    return libjpegWritten(grey, [](jpeg_compress_struct& cinfo) { cinfo.arith_code = TRUE; });
+}
+
+QByteArray jpegSharingTables(const cv::Mat& bgr)
+{
+    return libjpegWritten(bgr, [](jpeg_compress_struct& cinfo) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            cinfo.comp_info[c].h_samp_factor = 1;
+            cinfo.comp_info[c].v_samp_factor = 1;
+            cinfo.comp_info[c].dc_tbl_no = 0;
+            cinfo.comp_info[c].ac_tbl_no = 0;
+        }
+    });
 }
 
 QByteArray pngOfRows(quint32 width, quint32 height, quint8 colourType, quint8 bitDepth, const QByteArray& rows)

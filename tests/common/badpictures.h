@@ -74,6 +74,11 @@ QByteArray jpegWithFrame(const QByteArray& jpeg, uchar marker, uchar precision);
 // An arithmetic-coded JPEG of an 8-bit grey picture, written by libjpeg.
 QByteArray arithmeticJpeg(const cv::Mat& grey);
 
+// A baseline 4:4:4 JPEG of an 8-bit BGR picture, written by libjpeg, whose
+// three components share one DC and one AC table: its blocks can be told
+// apart only by counting them from the start.
+QByteArray jpegSharingTables(const cv::Mat& bgr);
+
 // A PNG of raw rows (filter bytes are added) of the given colour type and depth.
 QByteArray pngOfRows(quint32 width, quint32 height, quint8 colourType, quint8 bitDepth, const QByteArray& rows);
 

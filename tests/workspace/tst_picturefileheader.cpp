@@ -1,4 +1,5 @@
 #include "badpictures.h"
+#include "picturefilebytes.h"
 #include "picturefileheader.h"
 #include "tifftags.h"
 
@@ -283,6 +284,57 @@ private slots:
         QCOMPARE(header.size, QSize(side, side));
         QCOMPARE(header.dataDamage, walked ? QString("its compressed data holds a code that its tables do not define")
                                            : QString());
+    }
+
+    // Large sequential scans are walked in parts at once, each part falling
+    // into step with the blocks on its own: whatever the data, the verdict
+    // is the one a walk from the start gives. Flips spread over the data
+    // land in every part, before and after the parts fall into step; in the
+    // picture whose components share their tables a part can fall into step
+    // with the blocks but not the MCUs, and must be walked again.
+    void jpegWalkedInPartsAsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        const cv::Mat colour = noisyPicture(CV_8UC3, 480, 360);
+        QTest::newRow("colour 4:2:0") << encodedPicture(colour, ".jpg", { cv::IMWRITE_JPEG_QUALITY, 95 });
+        QTest::newRow("grey") << encodedPicture(noisyPicture(CV_8UC1, 480, 360), ".jpg");
+        QTest::newRow("components sharing tables") << jpegSharingTables(colour);
+        QTest::newRow("progressive colour") << encodedPicture(colour, ".jpg", { cv::IMWRITE_JPEG_PROGRESSIVE, 1 });
+    }
+
+    void jpegWalkedInPartsAsWhole()
+    {
+        QFETCH(QByteArray, jpeg);
+        const auto verdict = [](const QByteArray& bytes, int parts) {
+            const PictureFileHeader header = picturefile::readJpeg(
+                picturefile::Bytes(reinterpret_cast<const uchar*>(bytes.constData()), quint64(bytes.size())), parts);
+            return QStringList{ header.complete ? "complete" : "incomplete", header.damaged ? "damaged" : "sound",
+                                header.dataDamage };
+        };
+        QCOMPARE(verdict(jpeg, 3), (QStringList{ "complete", "sound", QString() }));
+
+        const int scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+        QVERIFY(scan > 0);
+        const int data = scan + 2 + (uchar(jpeg[scan + 2]) << 8 | uchar(jpeg[scan + 3]));
+        const int end = jpeg.size() - 2;
+        QVector<QByteArray> variants{ jpeg, cutJpegWithEndMarker(jpeg, 0.3), cutJpegWithEndMarker(jpeg, 0.8),
+                                      jpeg.left(end) + QByteArray(40, '\x5A') + jpeg.mid(end) };
+        const int flips = 40;
+        for (int i = 0; i < flips; ++i) {
+            QByteArray flipped = jpeg;
+            const int at = data + int(qint64(end - data) * i / flips) + 7 * i % 13;
+            flipped[at] = char(flipped[at] ^ (1 << (i % 8)));
+            variants.append(flipped);
+        }
+        QSet<QString> damages;
+        for (const QByteArray& variant : variants) {
+            const QStringList whole = verdict(variant, 1);
+            damages.insert(whole.last());
+            for (int parts : { 2, 3, 5, 8 })
+                QCOMPARE(verdict(variant, parts), whole);
+        }
+        // The variants are sound and damaged alike.
+        QVERIFY2(damages.contains(QString()) && damages.size() >= 2, qPrintable(QStringList(damages.values()).join("; ")));
     }
 
     void declaredSizeAndCompleteness()
