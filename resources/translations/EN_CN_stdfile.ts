@@ -29,5 +29,53 @@ It has been left as it is; no standard can be chosen until it can be read.</sour
 %2
 该文件保持原样；在能够读取之前无法选择任何标准。</translation>
     </message>
+    <message>
+        <source>Some standards could not be read; they stay in the kept file.</source>
+        <translation>部分标准无法读取，它们仍保留在原文件中。</translation>
+    </message>
+    <message>
+        <source>Nothing has been changed. The program ends now and tries again at its next start.</source>
+        <translation>未做任何更改。程序现在退出，并将在下次启动时重试。</translation>
+    </message>
+    <message>
+        <source>The standards database could not be checked now: %1
+%2
+</source>
+        <translation>目前无法检查标准数据库：%1
+%2
+</translation>
+    </message>
+    <message>
+        <source>The standards database could not be used: %1
+%2
+It could not be repaired now: %3
+</source>
+        <translation>标准数据库无法使用：%1
+%2
+目前无法修复：%3
+</translation>
+    </message>
+    <message>
+        <source>a change to it was not finished and cannot be undone while its folder cannot be written.</source>
+        <translation>对该文件的一次更改未完成，而其所在文件夹无法写入，因此无法撤销该更改。</translation>
+    </message>
+</context>
+<context>
+    <name>StandardManageDialog</name>
+    <message>
+        <source>The standard could not be deleted.</source>
+        <translation>无法删除该标准。</translation>
+    </message>
+</context>
+<context>
+    <name>MWAnalyzeToolFrame</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The standard could not be made current.</source>
+        <translation>无法将该标准设为当前标准。</translation>
+    </message>
 </context>
 </TS>

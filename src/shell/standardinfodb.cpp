@@ -1,5 +1,6 @@
 #include "standardinfodb.h"
 
+#include "filesaving.h"
 #include "globalproperties.h"
 #include "sqlitefilename.h"
 #include "systemlock.h"
@@ -777,7 +778,6 @@ bool StandardInfoDB::writeNewFile(const QString& building, QList<StandardInfo> r
 
 bool StandardInfoDB::writePendingNotice()
 {
-    // Written and synced by hand, so that a full disk is told in the system's words.
     const QByteArray text = QStringLiteral("keptAs=%1\notherColumns=%2\ncarried=%3\nleftOut=%4\nunread=%5\n")
                                 .arg(QFileInfo(keptAside).fileName())
                                 .arg(problem == OtherColumns ? 1 : 0)
@@ -785,22 +785,7 @@ bool StandardInfoDB::writePendingNotice()
                                 .arg(leftOut)
                                 .arg(unread ? 1 : 0)
                                 .toUtf8();
-    const QByteArray name = nativeName(pendingNoticeFile(fileName));
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool written = false;
-    if (fd >= 0) {
-        const ssize_t count = ::write(fd, text.constData(), size_t(text.size()));
-        if (count >= 0 && count < text.size())
-            errno = ENOSPC; // a short write to a file is a full disk
-        written = count == text.size() && ::fsync(fd) == 0;
-    }
-    if (!written)
-        systemReason = qt_error_string(errno);
-    if (fd >= 0 && ::close(fd) != 0 && written) {
-        systemReason = qt_error_string(errno);
-        written = false;
-    }
-    return written;
+    return writeThroughTemporary(pendingNoticeFile(fileName), text, &systemReason);
 }
 
 // A notice left by a start that ended before the user saw it, as long as the

@@ -265,22 +265,17 @@ public:
     // About the byte the next symbol starts in (stuffing in the bits read ahead is not counted back).
     quint64 bytePosition() const { return m_pos - quint64(qMax(realBits(), 0) + 7) / 8; }
 
-    // At least 32 bits ready.
-    void fill()
-    {
-        if (m_bits < 32)
-            refill();
-    }
-
     // Skips count bits, however many.
     void skip(quint64 count)
     {
+        Cursor c = cursor();
         while (count > 0) {
-            fill();
+            fill(c);
             const int step = int(qMin<quint64>(count, 32));
-            consume(step);
+            consume(c, step);
             count -= quint64(step);
         }
+        setCursor(c);
     }
 
     // The tables of one block of an MCU, and their lookups.
@@ -481,8 +476,17 @@ public:
         return true;
     }
 
-    // Where the data ended, after endsAtMarker() found it ending: its marker, or the end of the file.
-    quint64 dataEnd() const { return m_atMarker ? m_markerPos : m_length; }
+    // After the last block of a scan: how its data ends, and where (its
+    // marker, or the end of the file).
+    ScanVerdict finish(quint64& dataEnd)
+    {
+        if (overran())
+            return ScanVerdict::Short;
+        if (!endsAtMarker())
+            return ScanVerdict::LeftOver;
+        dataEnd = m_atMarker ? m_markerPos : m_length;
+        return ScanVerdict::Whole;
+    }
 
     // Passes the restart marker that must follow the last block of an interval.
     ScanVerdict restart(int number)
@@ -545,8 +549,10 @@ private:
     // Tops the buffer up before every symbol, without a branch on how full
     // it is (which no predictor guesses). Leaves at least LOOKAHEAD bits for
     // the next symbol's lookup after the longest symbol, so that the lookup
-    // can go ahead of the top-up. Inlined, so that the cursor stays in
-    // registers.
+    // can go ahead of the top-up. Eight bytes at once up to the next 0xFF,
+    // which starts a marker or a stuffed byte; of the bytes loaded, those
+    // that do not fit are loaded again by the next fill, into the same bits.
+    // Inlined, so that the cursor stays in registers.
     Q_ALWAYS_INLINE void fill(Cursor& c)
     {
         if (c.pos + 8 <= c.fastEnd) {
@@ -587,21 +593,6 @@ private:
         // A decoder gives up on a code after 16 bits: damage, if they were all data.
         m_verdict = realBits() < 16 ? ScanVerdict::Short : ScanVerdict::BadCode;
         return false;
-    }
-
-    void refill()
-    {
-        // Eight bytes at once up to the next 0xFF, which starts a marker or a
-        // stuffed byte. Of the bytes loaded, those that do not fit are loaded
-        // again by the next fill, into the same bits.
-        if (m_pos + 8 <= m_fastEnd) {
-            m_buffer |= qFromBigEndian<quint64>(m_data + m_pos) >> m_bits;
-            const int bytes = (63 - m_bits) >> 3;
-            m_pos += quint64(bytes);
-            m_bits += bytes * 8;
-            return;
-        }
-        refillByBytes();
     }
 
     // Byte by byte, unstuffing, up to the next marker and then zeros.
@@ -767,7 +758,7 @@ struct McuWalk
     quint64 reached = 0; // MCU starts reached, the last included
     std::vector<Start> kept;
     std::vector<std::pair<quint64, ScanBits>> saved; // an MCU start's number, the state there
-    std::vector<ScanBits> last;                      // the state at the last start
+    std::optional<ScanBits> last;                    // the state at the last start
     bool failed = false;                             // the MCU from the last start could not be walked
     ScanVerdict verdict = ScanVerdict::Whole;
 
@@ -801,7 +792,7 @@ void walkMcus(ScanBits bits, qint64 origin, qint64 stopAt, qint64 keepBelow, qin
             break;
         }
     }
-    walk.last.assign(1, bits);
+    walk.last = bits;
 }
 
 // The processors this program may run on.
@@ -869,7 +860,7 @@ ScanVerdict walkInParts(const Bytes& b, quint64 pos, quint64 mcus, const ScanBit
             walkMcus(ScanBits(b, from), origin, stopAt, keepBelow, keepFrom, mcus, blocks, blocksPerMcu, end, walk);
             if (part == 0 || !walk.failed)
                 break;
-            quint64 next = qMax(from + 1, walk.last.front().bytePosition());
+            quint64 next = qMax(from + 1, walk.last->bytePosition());
             while (next < dataStop && (b.at(next - 1) == 0xFF || b.at(next) == 0xFF))
                 ++next;
             if (next >= dataStop)
@@ -923,12 +914,7 @@ ScanVerdict walkInParts(const Bytes& b, quint64 pos, quint64 mcus, const ScanBit
             ScanBits bits = *resume;
             if (!bits.walkBlocksFromDc(mcus - resumeDone, blocks, blocksPerMcu, end))
                 return bits.failure();
-            if (bits.overran())
-                return ScanVerdict::Short;
-            if (!bits.endsAtMarker())
-                return ScanVerdict::LeftOver;
-            dataEnd = bits.dataEnd();
-            return ScanVerdict::Whole;
+            return bits.finish(dataEnd);
         }
         // The first MCU start this walk shares with a walk of the next part.
         if (next < count) {
@@ -966,7 +952,7 @@ ScanVerdict walkInParts(const Bytes& b, quint64 pos, quint64 mcus, const ScanBit
         const qint64 stopAt = lastPart ? std::numeric_limits<qint64>::max() : origins[next + 1] + PARTS_OVERLAP - origin;
         const qint64 keepFrom = lastPart ? std::numeric_limits<qint64>::max() : origins[next + 1] - origin;
         done += last - from;
-        walkMcus(own.last.front(), own.origin, stopAt, 0, keepFrom, mcus - done, blocks, blocksPerMcu, end, again);
+        walkMcus(*own.last, own.origin, stopAt, 0, keepFrom, mcus - done, blocks, blocksPerMcu, end, again);
         own = std::move(again);
         from = 0;
         if (next < count)
@@ -1038,10 +1024,7 @@ ScanVerdict walkScan(const Bytes& b, quint64 pos, JpegFrame& frame, const JpegSc
             return ScanVerdict::Short;
         mcu = stop;
     }
-    if (!bits.endsAtMarker())
-        return ScanVerdict::LeftOver;
-    dataEnd = bits.dataEnd();
-    return ScanVerdict::Whole;
+    return bits.finish(dataEnd);
 }
 
 // Reads a scan header at pos and, when asked and the frame allows it, walks
