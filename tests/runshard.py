@@ -20,13 +20,17 @@ import xml.etree.ElementTree as ElementTree
 STARTED = time.monotonic()
 
 
-def seconds_left():
-    """Until a twentieth of CTest's timeout before it ends this share: room
-    to stop the program and name its rows."""
+def stop_at():
+    """A twentieth of CTest's timeout before it ends this share, on the
+    monotonic clock: room to stop the program and name its rows. None
+    without a timeout."""
     timeout = float(os.environ.get("LUMIVEX_TEST_TIMEOUT") or 0)
-    if timeout <= 0:
-        return None
-    return max(0.0, timeout * 0.95 - (time.monotonic() - STARTED))
+    return STARTED + timeout * 0.95 if timeout > 0 else None
+
+
+def seconds_left():
+    end = stop_at()
+    return None if end is None else max(0.0, end - time.monotonic())
 
 
 def datatags(program, env=None):
@@ -71,8 +75,12 @@ def run_rows(program, rows):
     if os.path.exists(results):
         os.remove(results)
     command = [program] + rows + ["-o", "-,txt", "-o", results + ",xml"]
+    # The program's waits end before the share is stopped (tests/common/patience.cpp).
+    env = dict(os.environ)
+    if stop_at() is not None:
+        env["LUMIVEX_TEST_DEADLINE"] = str(int(stop_at() * 1000))
     try:
-        code = subprocess.run(command, timeout=seconds_left()).returncode
+        code = subprocess.run(command, env=env, timeout=seconds_left()).returncode
     except subprocess.TimeoutExpired:
         print("stopped: still running close to CTest's timeout", flush=True)
         code = 1

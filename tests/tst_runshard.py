@@ -90,7 +90,8 @@ class TestRunShard(unittest.TestCase):
         self.assertIn("no result for 1 of 2 rows:\n  rows:c\n", said)
 
     def test_a_program_that_never_ends_is_stopped_and_its_rows_named(self):
-        code, said = self.share(["plain", "hangs", "rows:a"], timeout=3)
+        # Long enough for the listing on a busy machine; the hang is stopped at 95 %.
+        code, said = self.share(["plain", "hangs", "rows:a"], timeout=12)
         self.assertNotEqual(code, 0, said)
         self.assertIn("stopped", said)
         self.assertIn("  hangs\n  rows:a\n", said)

@@ -3,7 +3,8 @@
 // a window to show, a condition to hold). CTest ends a program (or a share of
 // one) LUMIVEX_TEST_TIMEOUT seconds after it starts; the waits of one program
 // all share the span up to a tenth of that before the end, counted from the
-// program's start. A busy machine then only slows a test down, and a wait that
+// program's start; a program a test starts ends its waits a little before its
+// starter's. A busy machine then only slows a test down, and a wait that
 // never ends fails with its own message while there is time to print it.
 
 #include <QTest>

@@ -60,7 +60,7 @@ SandboxRun runChild(const QString& program, const QStringList& args, const QStri
     }
     if (!run.finished) {
         process.kill();
-        process.waitForFinished(patienceMs());
+        process.waitForFinished(-1);
     }
     run.exitStatus = process.exitStatus();
     run.exitCode = process.exitCode();

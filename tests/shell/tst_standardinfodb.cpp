@@ -8,6 +8,7 @@
 #include "standardsfixtures.h"
 #include "workclock.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTranslator>
 #include <QtTest>
@@ -476,15 +477,13 @@ void TestStandardInfoDB::stoppedRepairChangesNothing()
     repair.start(QCoreApplication::applicationFilePath(), { "stoppedRepairChangesNothing" });
     QVERIFY(repair.waitForStarted(patienceMs()));
     // A journal shows that a database is being written.
-    QElapsedTimer clock;
-    clock.start();
     QStringList journals;
-    while (journals.isEmpty() && repair.state() == QProcess::Running && clock.elapsed() < patienceMs()) {
+    while (journals.isEmpty() && repair.state() == QProcess::Running && patienceMs() > 0) {
         journals = folder.entryList({ "*-journal" }, QDir::Files);
         QThread::usleep(200);
     }
     repair.kill();
-    repair.waitForFinished(patienceMs());
+    repair.waitForFinished(-1);
     QVERIFY2(!journals.isEmpty(), "the repair ended before it could be stopped");
 
     QCOMPARE(StandardsFixtures::readAll(file), damaged);
@@ -744,6 +743,8 @@ void TestStandardInfoDB::databaseFileIsNamedByItsBytes()
     const QByteArray folder = parent + "/gel\xe9";
     const QByteArray name = "Std%41 #1?.db";
     QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    // QTemporaryDir cannot remove a name it cannot spell.
+    const auto removeFolder = qScopeGuard([&folder] { removeTree(folder); });
     QTextCodec* const before = QTextCodec::codecForLocale();
     QTextCodec::setCodecForLocale(FileNameCodec::instance());
     const QString file = QFile::decodeName(folder + "/" + name);
@@ -761,7 +762,6 @@ void TestStandardInfoDB::databaseFileIsNamedByItsBytes()
     struct stat written {};
     QCOMPARE(::stat((folder + "/" + name).constData(), &written), 0);
     QVERIFY(written.st_size > 0);
-    removeTree(folder);
 }
 
 QTEST_MAIN(TestStandardInfoDB)

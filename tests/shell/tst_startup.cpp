@@ -283,7 +283,7 @@ void TestStartup::secondInstanceOfARunningProgram()
     QCOMPARE(box.readLog().count("program already start."), 1);
     // Killed outright, the first leaves no lock behind: the next start runs.
     first.kill();
-    first.waitForFinished(patienceMs());
+    first.waitForFinished(-1);
     box.runProgram({}, [&box] { return box.readLog().count("MainController Init.") == 2; });
     QCOMPARE(box.readLog().count("MainController Init."), 2);
     QCOMPARE(box.readLog().count("program already start."), 1);

@@ -254,7 +254,7 @@ private slots:
         for (int i = 0; i < pictures.size(); ++i) {
             const bool running = runs[i]->state() == QProcess::Running;
             runs[i]->kill();
-            runs[i]->waitForFinished(patienceMs());
+            runs[i]->waitForFinished(-1);
             QVERIFY2(running, qPrintable(QString("%1: exit %2 (%3) %4").arg(pictures[i].name).arg(runs[i]->exitCode())
                                              .arg(runs[i]->exitStatus()).arg(QString(runs[i]->readAll()))));
             QVERIFY2(done(i), qPrintable(pictures[i].name + ": " + boxes[i]->readLog()));
