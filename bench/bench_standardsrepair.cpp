@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
 
 #include <cstdio>
 
@@ -22,11 +23,19 @@ int main(int argc, char** argv)
     const qint64 bytes = StandardsFixtures::writeLarge(rows).size();
 
     QElapsedTimer clock;
-    clock.start();
-    StandardInfoDB damaged;
-    const qint64 repairMs = clock.elapsed();
-    const bool repaired = damaged.openOutcome() == StandardInfoDB::ReplacedUnusable;
-    damaged.noticeSeen(); // as the user's answer to the box does
+    qint64 repairMs = 0;
+    bool repaired = false;
+    {
+        // Gone before the next start: both use one connection name, and a
+        // second opened while this one lives would replace it, not start anew.
+        clock.start();
+        StandardInfoDB damaged;
+        repairMs = clock.elapsed();
+        repaired = damaged.openOutcome() == StandardInfoDB::ReplacedUnusable;
+        damaged.noticeSeen(); // as the user's answer to the box does
+    }
+    // The connection outlives its database object; closing it is no part of the next start.
+    QSqlDatabase::removeDatabase(QStringLiteral("StandardInfo"));
 
     clock.restart();
     StandardInfoDB sound;
