@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlDatabase>
 
 #include <cstdio>
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Databases");
+    const QString folder = QFileInfo(StandardsFixtures::databaseFile()).absolutePath();
     QDir(folder).removeRecursively();
     const qint64 bytes = StandardsFixtures::writeLarge(rows).size();
 
