@@ -94,7 +94,8 @@ void onJpegMessage(j_common_ptr cinfo, int level)
         reinterpret_cast<JpegErrors*>(cinfo->err)->warnings.append(cinfo->err->msg_code);
 }
 
-// The warnings libjpeg gives while decoding jpeg whole; false when it fails.
+} // namespace
+
 bool libjpegWarnings(const QByteArray& jpeg, QVector<int>& warnings)
 {
     jpeg_decompress_struct cinfo {};
@@ -120,6 +121,8 @@ bool libjpegWarnings(const QByteArray& jpeg, QVector<int>& warnings)
     warnings = errors.warnings;
     return true;
 }
+
+namespace {
 
 cv::Mat someGel()
 {
@@ -329,9 +332,6 @@ QByteArray jpegWithFrame(const QByteArray& jpeg, uchar marker, uchar precision)
     return out;
 }
 
-namespace {
-// A JPEG of an 8-bit grey or BGR picture written by libjpeg, its defaults
-// changed by setUp before it starts.
 QByteArray libjpegWritten(const cv::Mat& picture, const std::function<void(jpeg_compress_struct&)>& setUp)
 {
     jpeg_compress_struct cinfo {};
@@ -358,7 +358,6 @@ QByteArray libjpegWritten(const cv::Mat& picture, const std::function<void(jpeg_
     std::free(buffer);
     return jpeg;
 }
-} // namespace
 
 QByteArray arithmeticJpeg(const cv::Mat& grey)
 {

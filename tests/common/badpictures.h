@@ -7,7 +7,12 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QVector>
 #include <opencv2/core.hpp>
+
+#include <functional>
+
+struct jpeg_compress_struct;
 
 struct BadPicture
 {
@@ -70,6 +75,14 @@ QByteArray jpegWithLastScanRepeated(const QByteArray& progressive);
 // jpeg whose frame header says `marker` (0xC3 lossless, 0xC5 hierarchical)
 // and `precision` bits per sample; its data stays that of the original.
 QByteArray jpegWithFrame(const QByteArray& jpeg, uchar marker, uchar precision);
+
+// The warnings (JWRN_ codes) libjpeg gives while decoding jpeg whole, from
+// memory and row by row as a decoder does; false when it fails.
+bool libjpegWarnings(const QByteArray& jpeg, QVector<int>& warnings);
+
+// A JPEG of an 8-bit grey or BGR picture written by libjpeg, its defaults
+// changed by setUp (which needs <jpeglib.h>) before it starts.
+QByteArray libjpegWritten(const cv::Mat& picture, const std::function<void(jpeg_compress_struct&)>& setUp);
 
 // An arithmetic-coded JPEG of an 8-bit grey picture, written by libjpeg.
 QByteArray arithmeticJpeg(const cv::Mat& grey);
