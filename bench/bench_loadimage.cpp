@@ -9,6 +9,7 @@
 #include "imageconversion.h"
 #include "loadedpicture.h"
 #include "picturefileheader.h"
+#include "wholefiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "badpictures.h"
 
 #include "tifftags.h"
+#include "wholefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -579,22 +580,10 @@ QByteArray oldStyleJpegTiff(const QByteArray& greyJpeg)
     return tiff + greyJpeg;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool makeNamedPipe(const QString& path)
 {
     QFile::remove(path);
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-}
-
-bool writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 QList<BadPicture> makeBadPictures(const QString& folder)

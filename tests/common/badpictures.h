@@ -137,10 +137,6 @@ QByteArray withFirstStripHalved(QByteArray tiff);
 // whole stream and its one strip at the stream's compressed data.
 QByteArray oldStyleJpegTiff(const QByteArray& greyJpeg);
 
-// The whole file at path; empty when it cannot be read.
-QByteArray fileBytes(const QString& path);
-
 // A named pipe at path; false when it cannot be made.
 bool makeNamedPipe(const QString& path);
 
-bool writeBytes(const QString& path, const QByteArray& data);

@@ -41,6 +41,7 @@ QByteArray write(const QString& state);
 // The preset, current, and "Ladder 2" up to "Ladder <rows>", with the root
 // of the uuid index overwritten: every row still reads.
 QByteArray writeLarge(int rows);
+// fileBytes(file), by the name the database tests use.
 QByteArray readAll(const QString& file);
 // The names besides the preset that a reader still gets from the "cut"
 // file: a scan in rowid order stops at the first leaf past the cut, and one

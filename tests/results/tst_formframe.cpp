@@ -13,6 +13,7 @@
 #include "smallfilesystem.h"
 #include "startup.h"
 #include "urlrecorder.h"
+#include "wholefiles.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -107,12 +108,6 @@ print(json.dumps({c.coordinate: {'value': c.value, 'number': isinstance(c.value,
 QJsonObject readWithOpenpyxl(const QString& path)
 {
     return pythonReport("/usr/bin/python3", openpyxlScript, path);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QList<ResultCell> textCells(const QStringList& texts)

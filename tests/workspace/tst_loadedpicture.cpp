@@ -3,6 +3,7 @@
 #include "loadedpicture.h"
 #include "tifftags.h"
 #include "workclock.h"
+#include "wholefiles.h"
 #include "workspacefixtures.h"
 
 #include <QTemporaryDir>

@@ -2,6 +2,7 @@
 #include "picturefilebytes.h"
 #include "picturefileheader.h"
 #include "tifftags.h"
+#include "wholefiles.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
