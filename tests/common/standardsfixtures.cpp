@@ -388,6 +388,18 @@ QStringList StandardsFixtures::readableStandards()
     return names;
 }
 
+bool StandardsFixtures::execRaw(const QString& statement)
+{
+    bool done = false;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        raw.setDatabaseName(databaseFile());
+        done = raw.open() && run(raw, statement);
+    }
+    QSqlDatabase::removeDatabase("raw");
+    return done;
+}
+
 ForeignHold::ForeignHold(const QString& file, bool exclusive)
     : connection("foreign-" + QUuid::createUuid().toString())
 {

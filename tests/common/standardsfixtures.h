@@ -47,6 +47,9 @@ QByteArray readAll(const QString& file);
 // file: a scan in rowid order stops at the first leaf past the cut, and one
 // from the end at the last.
 QStringList readableStandards();
+// Runs one SQL statement on databaseFile() through a connection of its own,
+// as another program would; false (and a warning naming it) when it fails.
+bool execRaw(const QString& statement);
 } // namespace StandardsFixtures
 
 // Holds a database file the way another program's open transaction does:
