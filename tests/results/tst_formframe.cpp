@@ -829,9 +829,7 @@ private slots:
         QCOMPARE(m_prompter->asked.last().kind, desktopOpens ? QString("ask") : QString("warn"));
         if (desktopOpens) {
             QCOMPARE(desktop.opened.size(), 1);
-            QCOMPARE(desktop.opened[0].scheme(), QString("file"));
-            QCOMPARE(QByteArray::fromPercentEncoding(desktop.opened[0].path(QUrl::FullyEncoded).toLatin1()),
-                     QFile::encodeName(path));
+            QCOMPARE(desktop.openedPaths().at(0), QFile::encodeName(path));
         } else {
             QCOMPARE(m_prompter->asked.last().title, QString("Warning"));
             QVERIFY2(m_prompter->asked.last().text.contains(QDir::toNativeSeparators(path)),
