@@ -802,8 +802,14 @@ private slots:
         // A name that is not UTF-8 is written and read by its bytes, as the program does.
         FileNameCodec::installForUtf8Locale();
         const QByteArray exportFolder = QFile::encodeName(m_dir.path()) + (folder.isEmpty() ? "" : "/" + folder);
-        if (!folder.isEmpty())
+        // Under a UTF-8 locale (Qt takes C and POSIX for one) the codec above
+        // keeps every byte; another encoding, GB18030 say, may not.
+        if (QFile::encodeName(QFile::decodeName(exportFolder)) != exportFolder)
+            QSKIP("this locale's encoding cannot spell the folder's bytes as a name");
+        if (!folder.isEmpty()) {
             QVERIFY(QDir().mkpath(QFile::decodeName(exportFolder)));
+            QVERIFY(namesIn(QFile::encodeName(m_dir.path())).contains(folder));
+        }
         const auto removeFolder = qScopeGuard([&] {
             if (!folder.isEmpty())
                 removeTree(exportFolder);
