@@ -1,5 +1,6 @@
 #include "bytenames.h"
 #include "chinesetexts.h"
+#include "failingfolder.h"
 #include "filesaving.h"
 #include "ci_maincontrol.h"
 #include "filenamecodec.h"
@@ -8,9 +9,7 @@
 #include "mytablewidgetwidthcopy.h"
 #include "patience.h"
 #include "resultexport.h"
-#include "rootobeysfilemodes.h"
 #include "scriptedprompter.h"
-#include "smallfilesystem.h"
 #include "startup.h"
 #include "urlrecorder.h"
 #include "wholefiles.h"
@@ -34,7 +33,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -709,31 +707,16 @@ private slots:
         QFETCH(int, freeBlocks);
         QFETCH(bool, oldFile);
         QFETCH(int, manualRows);
-        // A read-only file needs no file system of its own: it lies in a writable folder.
-        std::unique_ptr<SmallFileSystem> disk;
-        QTemporaryDir plain;
-        if (reason != EACCES) {
-            disk = std::make_unique<SmallFileSystem>();
-            if (!disk->isMounted())
-                QSKIP(qPrintable(disk->whyNot()));
-        }
-        const QString folder = disk ? disk->path() : plain.path();
+        FailingFolder place(reason);
+        if (!place.isReady())
+            QSKIP(qPrintable(place.whyNot()));
+        const QString folder = place.path();
         const QString target = folder + "/results" + suffix;
         const QByteArray old("the results of yesterday\n");
-        if (oldFile) {
-            QFile file(target);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
-        }
-        std::optional<RootObeysFileModes> obeying;
-        if (reason == EACCES) {
-            obeying.emplace();
-            QVERIFY(obeying->inForce());
-            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-        }
-        if (reason == EROFS)
-            QVERIFY(disk->makeReadOnly());
-        if (reason == ENOSPC)
-            QVERIFY(disk->fill(freeBlocks));
+        if (oldFile)
+            QVERIFY(writeBytes(target, old));
+        const QString notFailing = place.makeWritesFail(target, freeBlocks);
+        QVERIFY2(notFailing.isEmpty(), qPrintable(notFailing));
         FormFrame form;
         fillTwoLanes(form);
         if (manualRows > 0) {
