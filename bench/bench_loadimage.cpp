@@ -4,10 +4,12 @@
 // large JPEGs (whose every block the check walks) against the time libjpeg
 // takes to decode them.
 
+#include "badpictures.h"
 #include "benchgel.h"
 #include "imageconversion.h"
 #include "loadedpicture.h"
 #include "picturefileheader.h"
+#include "wholefiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,54 +62,17 @@ bool writeManyScans(const QString& path)
         scans.push_back({ 1, { 0 }, k, k + width - 1, 1, 0 });
         k += width;
     }
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file)
-        return false;
-    jpeg_compress_struct cinfo {};
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = side;
-    cinfo.image_height = side;
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    cinfo.scan_info = scans.data();
-    cinfo.num_scans = int(scans.size());
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(side);
+    cv::Mat squares(side, side, CV_8UC1);
     for (int y = 0; y < side; ++y) {
+        auto* row = squares.ptr<uchar>(y);
         for (int x = 0; x < side; ++x)
-            row[size_t(x)] = (x / 100 + y / 100) % 2 ? 40 : 200;
-        JSAMPROW rows[1] = { row.data() };
-        jpeg_write_scanlines(&cinfo, rows, 1);
+            row[x] = (x / 100 + y / 100) % 2 ? 40 : 200;
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return std::fclose(file) == 0;
-}
-
-// Decodes the JPEG file with libjpeg as a decoder does, row by row; false when it fails.
-bool libjpegDecode(const QByteArray& bytes)
-{
-    jpeg_decompress_struct cinfo {};
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size());
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_start_decompress(&cinfo);
-    std::vector<unsigned char> row(size_t(cinfo.output_width) * size_t(cinfo.output_components));
-    JSAMPROW rows[1] = { row.data() };
-    while (cinfo.output_scanline < cinfo.output_height)
-        jpeg_read_scanlines(&cinfo, rows, 1);
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return true;
+    const QByteArray jpeg = libjpegWritten(squares, [&scans](jpeg_compress_struct& cinfo) {
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = int(scans.size());
+    });
+    return writeBytes(path, jpeg);
 }
 
 double checkMs(const QString& path, bool* complete)
@@ -127,7 +92,8 @@ double decodeMs(const QString& path)
     clock.start();
     QFile picture(path);
     picture.open(QIODevice::ReadOnly);
-    const bool decoded = libjpegDecode(picture.readAll());
+    QVector<int> warnings;
+    const bool decoded = libjpegWarnings(picture.readAll(), warnings);
     return decoded ? clock.nsecsElapsed() / 1e6 : -1;
 }
 

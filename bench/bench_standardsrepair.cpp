@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlDatabase>
 
 #include <cstdio>
 
@@ -17,16 +19,24 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Databases");
+    const QString folder = QFileInfo(StandardsFixtures::databaseFile()).absolutePath();
     QDir(folder).removeRecursively();
     const qint64 bytes = StandardsFixtures::writeLarge(rows).size();
 
     QElapsedTimer clock;
-    clock.start();
-    StandardInfoDB damaged;
-    const qint64 repairMs = clock.elapsed();
-    const bool repaired = damaged.openOutcome() == StandardInfoDB::ReplacedUnusable;
-    damaged.noticeSeen(); // as the user's answer to the box does
+    qint64 repairMs = 0;
+    bool repaired = false;
+    {
+        // Gone before the next start: both use one connection name, and a
+        // second opened while this one lives would replace it, not start anew.
+        clock.start();
+        StandardInfoDB damaged;
+        repairMs = clock.elapsed();
+        repaired = damaged.openOutcome() == StandardInfoDB::ReplacedUnusable;
+        damaged.noticeSeen(); // as the user's answer to the box does
+    }
+    // The connection outlives its database object; closing it is no part of the next start.
+    QSqlDatabase::removeDatabase(QStringLiteral("StandardInfo"));
 
     clock.restart();
     StandardInfoDB sound;

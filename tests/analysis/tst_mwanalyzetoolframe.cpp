@@ -11,12 +11,13 @@
 #include "standardinfo.h"
 #include "standardinfodb.h"
 #include "standardmanagedialog.h"
+#include "standardsfixtures.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTranslator>
 #include <QtTest>
@@ -189,6 +190,7 @@ private slots:
         QFETCH(int, announced);
         QFETCH(QString, warned);
         ScriptedPrompter* prompter = ScriptedPrompter::install();
+        const auto uninstall = qScopeGuard([] { Prompter::install(nullptr); });
         db()->insertStandard(StandardInfo("Mine", DNA, bp, "300.00,100.00", false, current == "Mine"));
         setCurrent(presetName, current == presetName);
 
@@ -196,6 +198,7 @@ private slots:
         panel.loadCurrentStandard();
         QSignalSpy chosen(&panel, &MWAnalyzeToolFrame::sig_ChooseChange);
         QString selectedOnOpen;
+        bool triggerMade = true;
         whenModal<StandardManageDialog>([&](StandardManageDialog* dialog) {
             auto* table = namedChild<QTableWidget>(dialog, "tableWidget_Standard");
             selectedOnOpen = table->currentRow() >= 0 ? table->item(table->currentRow(), 0)->text() : QString();
@@ -212,9 +215,8 @@ private slots:
             } else if (meanwhile == "delete current") {
                 db()->deleteStandard(standardNamed(current).uuid);
             } else if (meanwhile == "refuse marks") {
-                QSqlQuery(db()->database)
-                    .exec("CREATE TRIGGER refuse BEFORE UPDATE ON Standard WHEN NEW.isCurStandard "
-                          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+                triggerMade = StandardsFixtures::execRaw("CREATE TRIGGER refuse BEFORE UPDATE ON Standard WHEN "
+                                                         "NEW.isCurStandard BEGIN SELECT RAISE(ABORT, 'refused'); END");
             }
             if (ok)
                 namedChild<QPushButton>(dialog, "pushButton_OK")->click();
@@ -223,6 +225,7 @@ private slots:
         });
         namedChild<QPushButton>(&panel, "pushButton_Choose")->click();
 
+        QVERIFY(triggerMade);
         QCOMPARE(selectedOnOpen, current);
         QCOMPARE(currentNames(), marked);
         QCOMPARE(namedChild<QLineEdit>(&panel, "lineEdit_Standard")->text(), shown);
@@ -234,7 +237,6 @@ private slots:
             QCOMPARE(prompter->asked.at(0).title, QString("Warning"));
             QCOMPARE(prompter->asked.at(0).text, warned);
         }
-        Prompter::install(nullptr);
     }
 
     // The panel names each fit as the curve window does, in either language.

@@ -1,6 +1,7 @@
 #include "badpictures.h"
 
 #include "tifftags.h"
+#include "wholefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +95,8 @@ void onJpegMessage(j_common_ptr cinfo, int level)
         reinterpret_cast<JpegErrors*>(cinfo->err)->warnings.append(cinfo->err->msg_code);
 }
 
-// The warnings libjpeg gives while decoding jpeg whole; false when it fails.
+} // namespace
+
 bool libjpegWarnings(const QByteArray& jpeg, QVector<int>& warnings)
 {
     jpeg_decompress_struct cinfo {};
@@ -120,6 +122,8 @@ bool libjpegWarnings(const QByteArray& jpeg, QVector<int>& warnings)
     warnings = errors.warnings;
     return true;
 }
+
+namespace {
 
 cv::Mat someGel()
 {
@@ -329,9 +333,6 @@ QByteArray jpegWithFrame(const QByteArray& jpeg, uchar marker, uchar precision)
     return out;
 }
 
-namespace {
-// A JPEG of an 8-bit grey or BGR picture written by libjpeg, its defaults
-// changed by setUp before it starts.
 QByteArray libjpegWritten(const cv::Mat& picture, const std::function<void(jpeg_compress_struct&)>& setUp)
 {
     jpeg_compress_struct cinfo {};
@@ -358,7 +359,6 @@ QByteArray libjpegWritten(const cv::Mat& picture, const std::function<void(jpeg_
     std::free(buffer);
     return jpeg;
 }
-} // namespace
 
 QByteArray arithmeticJpeg(const cv::Mat& grey)
 {
@@ -580,22 +580,10 @@ QByteArray oldStyleJpegTiff(const QByteArray& greyJpeg)
     return tiff + greyJpeg;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool makeNamedPipe(const QString& path)
 {
     QFile::remove(path);
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-}
-
-bool writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 QList<BadPicture> makeBadPictures(const QString& folder)

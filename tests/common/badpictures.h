@@ -7,7 +7,12 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QVector>
 #include <opencv2/core.hpp>
+
+#include <functional>
+
+struct jpeg_compress_struct;
 
 struct BadPicture
 {
@@ -71,6 +76,14 @@ QByteArray jpegWithLastScanRepeated(const QByteArray& progressive);
 // and `precision` bits per sample; its data stays that of the original.
 QByteArray jpegWithFrame(const QByteArray& jpeg, uchar marker, uchar precision);
 
+// The warnings (JWRN_ codes) libjpeg gives while decoding jpeg whole, from
+// memory and row by row as a decoder does; false when it fails.
+bool libjpegWarnings(const QByteArray& jpeg, QVector<int>& warnings);
+
+// A JPEG of an 8-bit grey or BGR picture written by libjpeg, its defaults
+// changed by setUp (which needs <jpeglib.h>) before it starts.
+QByteArray libjpegWritten(const cv::Mat& picture, const std::function<void(jpeg_compress_struct&)>& setUp);
+
 // An arithmetic-coded JPEG of an 8-bit grey picture, written by libjpeg.
 QByteArray arithmeticJpeg(const cv::Mat& grey);
 
@@ -124,10 +137,6 @@ QByteArray withFirstStripHalved(QByteArray tiff);
 // whole stream and its one strip at the stream's compressed data.
 QByteArray oldStyleJpegTiff(const QByteArray& greyJpeg);
 
-// The whole file at path; empty when it cannot be read.
-QByteArray fileBytes(const QString& path);
-
 // A named pipe at path; false when it cannot be made.
 bool makeNamedPipe(const QString& path);
 
-bool writeBytes(const QString& path, const QByteArray& data);

@@ -12,7 +12,8 @@ public:
     RootObeysFileModes(const RootObeysFileModes&) = delete;
     RootObeysFileModes& operator=(const RootObeysFileModes&) = delete;
 
-    // False when root's power could not be set aside (the test then skips).
+    // False when root's power could not be set aside. A test that needs it
+    // fails rather than skips: run as root, as in CI, it would test nothing.
     bool inForce() const { return m_inForce; }
 
 private:

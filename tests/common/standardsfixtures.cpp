@@ -1,6 +1,7 @@
 #include "standardsfixtures.h"
 
 #include "smallfilesystem.h"
+#include "wholefiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -225,13 +226,6 @@ void removeWithCompanions(const QString& file)
         QFile::remove(file + companion);
 }
 
-void writeBytes(const QString& file, const QByteArray& bytes)
-{
-    QFile f(file);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-
 // Leaves beside the file what a program stopped in the middle of a change
 // leaves: "unfinished journal" (a journal that must be rolled back, the file
 // grown by pages of the change) or "log beside" (a write-ahead log holding a
@@ -263,8 +257,10 @@ void addCompanion(const QString& file, const QString& kind)
         db.close();
     }
     QSqlDatabase::removeDatabase("companion");
-    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-        writeBytes(file + it.key(), it.value());
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        if (!writeBytes(file + it.key(), it.value()))
+            qWarning("fixture file not written: %s", qPrintable(file + it.key()));
+    }
 }
 } // namespace
 
@@ -350,9 +346,7 @@ QByteArray StandardsFixtures::writeLarge(int rows)
 
 QByteArray StandardsFixtures::readAll(const QString& file)
 {
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return fileBytes(file);
 }
 
 QStringList StandardsFixtures::readableStandards()
@@ -392,6 +386,18 @@ QStringList StandardsFixtures::readableStandards()
         first = leaves[i].second + 1;
     }
     return names;
+}
+
+bool StandardsFixtures::execRaw(const QString& statement)
+{
+    bool done = false;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        raw.setDatabaseName(databaseFile());
+        done = raw.open() && run(raw, statement);
+    }
+    QSqlDatabase::removeDatabase("raw");
+    return done;
 }
 
 ForeignHold::ForeignHold(const QString& file, bool exclusive)

@@ -41,11 +41,15 @@ QByteArray write(const QString& state);
 // The preset, current, and "Ladder 2" up to "Ladder <rows>", with the root
 // of the uuid index overwritten: every row still reads.
 QByteArray writeLarge(int rows);
+// fileBytes(file), by the name the database tests use.
 QByteArray readAll(const QString& file);
 // The names besides the preset that a reader still gets from the "cut"
 // file: a scan in rowid order stops at the first leaf past the cut, and one
 // from the end at the last.
 QStringList readableStandards();
+// Runs one SQL statement on databaseFile() through a connection of its own,
+// as another program would; false (and a warning naming it) when it fails.
+bool execRaw(const QString& statement);
 } // namespace StandardsFixtures
 
 // Holds a database file the way another program's open transaction does:

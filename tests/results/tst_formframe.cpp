@@ -1,5 +1,6 @@
 #include "bytenames.h"
 #include "chinesetexts.h"
+#include "failingfolder.h"
 #include "filesaving.h"
 #include "ci_maincontrol.h"
 #include "filenamecodec.h"
@@ -8,11 +9,10 @@
 #include "mytablewidgetwidthcopy.h"
 #include "patience.h"
 #include "resultexport.h"
-#include "rootobeysfilemodes.h"
 #include "scriptedprompter.h"
-#include "smallfilesystem.h"
 #include "startup.h"
 #include "urlrecorder.h"
+#include "wholefiles.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -33,7 +33,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -107,12 +106,6 @@ print(json.dumps({c.coordinate: {'value': c.value, 'number': isinstance(c.value,
 QJsonObject readWithOpenpyxl(const QString& path)
 {
     return pythonReport("/usr/bin/python3", openpyxlScript, path);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QList<ResultCell> textCells(const QStringList& texts)
@@ -714,31 +707,16 @@ private slots:
         QFETCH(int, freeBlocks);
         QFETCH(bool, oldFile);
         QFETCH(int, manualRows);
-        // A read-only file needs no file system of its own: it lies in a writable folder.
-        std::unique_ptr<SmallFileSystem> disk;
-        QTemporaryDir plain;
-        if (reason != EACCES) {
-            disk = std::make_unique<SmallFileSystem>();
-            if (!disk->isMounted())
-                QSKIP(qPrintable(disk->whyNot()));
-        }
-        const QString folder = disk ? disk->path() : plain.path();
+        FailingFolder place(reason);
+        if (!place.isReady())
+            QSKIP(qPrintable(place.whyNot()));
+        const QString folder = place.path();
         const QString target = folder + "/results" + suffix;
         const QByteArray old("the results of yesterday\n");
-        if (oldFile) {
-            QFile file(target);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
-        }
-        std::optional<RootObeysFileModes> obeying;
-        if (reason == EACCES) {
-            obeying.emplace();
-            QVERIFY(obeying->inForce());
-            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-        }
-        if (reason == EROFS)
-            QVERIFY(disk->makeReadOnly());
-        if (reason == ENOSPC)
-            QVERIFY(disk->fill(freeBlocks));
+        if (oldFile)
+            QVERIFY(writeBytes(target, old));
+        const QString notFailing = place.makeWritesFail(target, freeBlocks);
+        QVERIFY2(notFailing.isEmpty(), qPrintable(notFailing));
         FormFrame form;
         fillTwoLanes(form);
         if (manualRows > 0) {
@@ -807,8 +785,14 @@ private slots:
         // A name that is not UTF-8 is written and read by its bytes, as the program does.
         FileNameCodec::installForUtf8Locale();
         const QByteArray exportFolder = QFile::encodeName(m_dir.path()) + (folder.isEmpty() ? "" : "/" + folder);
-        if (!folder.isEmpty())
+        // Under a UTF-8 locale (Qt takes C and POSIX for one) the codec above
+        // keeps every byte; another encoding, GB18030 say, may not.
+        if (QFile::encodeName(QFile::decodeName(exportFolder)) != exportFolder)
+            QSKIP("this locale's encoding cannot spell the folder's bytes as a name");
+        if (!folder.isEmpty()) {
             QVERIFY(QDir().mkpath(QFile::decodeName(exportFolder)));
+            QVERIFY(namesIn(QFile::encodeName(m_dir.path())).contains(folder));
+        }
         const auto removeFolder = qScopeGuard([&] {
             if (!folder.isEmpty())
                 removeTree(exportFolder);
@@ -834,9 +818,7 @@ private slots:
         QCOMPARE(m_prompter->asked.last().kind, desktopOpens ? QString("ask") : QString("warn"));
         if (desktopOpens) {
             QCOMPARE(desktop.opened.size(), 1);
-            QCOMPARE(desktop.opened[0].scheme(), QString("file"));
-            QCOMPARE(QByteArray::fromPercentEncoding(desktop.opened[0].path(QUrl::FullyEncoded).toLatin1()),
-                     QFile::encodeName(path));
+            QCOMPARE(desktop.openedPaths().at(0), QFile::encodeName(path));
         } else {
             QCOMPARE(m_prompter->asked.last().title, QString("Warning"));
             QVERIFY2(m_prompter->asked.last().text.contains(QDir::toNativeSeparators(path)),

@@ -44,27 +44,45 @@ QStringList pageTexts(const QString& pdf)
     return pages;
 }
 
+struct WordBox
+{
+    QString text;
+    QRectF box;
+};
+
+// The words of each page with their boxes, as pdftotext -bbox finds them:
+// one run for the whole PDF.
+QList<QList<WordBox>> pagesOfWords(const QString& pdf)
+{
+    static const QRegularExpression tag("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                        "yMax=\"([\\d.]+)\">([^<]*)</word>");
+    QList<QList<WordBox>> pages;
+    for (auto it = tag.globalMatch(run("pdftotext", { "-bbox", pdf, "-" })); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(5).isNull())
+            pages.append(QList<WordBox>());
+        else if (!pages.isEmpty())
+            pages.last().append({ m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())) });
+    }
+    return pages;
+}
+
 // Where the words of a PDF stand, and how its pages look, at 72 dpi: a
 // pixel of a page is a point of the word boxes.
 struct DrawnPdf
 {
     explicit DrawnPdf(const QString& pdf)
     {
-        const QRegularExpression tag("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                                     "yMax=\"([\\d.]+)\">([^<]*)</word>");
-        int page = -1;
-        for (auto it = tag.globalMatch(run("pdftotext", { "-bbox", pdf, "-" })); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            if (m.captured(5).isNull()) {
-                ++page;
-                const QString prefix = QFileInfo(pdf).absolutePath() + QString("/drawn%1").arg(page);
-                const QString number = QString::number(page + 1);
-                run("pdftoppm", { "-r", "72", "-f", number, "-l", number, "-singlefile", "-png", pdf, prefix });
-                pages << QImage(prefix + ".png");
-            } else if (!words.contains(m.captured(5))) {
-                const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
-                const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
-                words.insert(m.captured(5), { page, QRectF(topLeft, bottomRight) });
+        const QList<QList<WordBox>> drawn = pagesOfWords(pdf);
+        for (int page = 0; page < drawn.size(); ++page) {
+            const QString prefix = QFileInfo(pdf).absolutePath() + QString("/drawn%1").arg(page);
+            const QString number = QString::number(page + 1);
+            run("pdftoppm", { "-r", "72", "-f", number, "-l", number, "-singlefile", "-png", pdf, prefix });
+            pages << QImage(prefix + ".png");
+            for (const WordBox& w : drawn.at(page)) {
+                if (!words.contains(w.text))
+                    words.insert(w.text, { page, w.box });
             }
         }
     }
@@ -83,29 +101,6 @@ struct DrawnPdf
     QList<QImage> pages;
     QHash<QString, QPair<int, QRectF>> words;
 };
-
-
-struct WordBox
-{
-    QString text;
-    QRectF box;
-};
-
-// The words of a page (from 1) with their boxes, as pdftotext -bbox finds them.
-QList<WordBox> pageWords(const QString& pdf, int page = 1)
-{
-    const QString number = QString::number(page);
-    const QString html = run("pdftotext", { "-bbox", "-f", number, "-l", number, pdf, "-" });
-    static const QRegularExpression word(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>");
-    QList<WordBox> words;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        words.append({ m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())) });
-    }
-    return words;
-}
 
 // The words in lines, each line left to right.
 QList<QList<WordBox>> textLines(const QList<WordBox>& words)
@@ -382,7 +377,7 @@ private slots:
         selection[entry] = 1;
         QVERIFY(writePdfReport(pdf, selection, content, {}, {}));
 
-        const QList<WordBox> words = pageWords(pdf);
+        const QList<WordBox> words = pagesOfWords(pdf).value(0);
         QVERIFY(!words.isEmpty());
         // Every word of the titles and cells comes out whole: none glued to its neighbour.
         for (const QString& expected : titles + row) {
@@ -495,11 +490,14 @@ private slots:
         const double unit = 72.0 / printer.resolution();
         const double bottom = area.bottom() - 200 * unit;
         // Each row by its volume (5000 and up), page by page.
+        const QList<QList<WordBox>> drawnWords = pagesOfWords(pdf);
+        QCOMPARE(drawnWords.size(), pages.size());
+        static const QRegularExpression volume("^50\\d\\d$");
         QList<QList<WordBox>> volumes;
-        for (int p = 1; p <= pages.size(); ++p) {
+        for (const QList<WordBox>& page : drawnWords) {
             volumes.append(QList<WordBox>());
-            for (const WordBox& w : pageWords(pdf, p)) {
-                if (QRegularExpression("^50\\d\\d$").match(w.text).hasMatch())
+            for (const WordBox& w : page) {
+                if (volume.match(w.text).hasMatch())
                     volumes.last().append(w);
             }
         }

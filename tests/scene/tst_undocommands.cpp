@@ -792,7 +792,7 @@ void TestUndoCommands::roundTrip()
     QCOMPARE(command->text(), redoText);
     QCOMPARE(bench.takeSignals(), pushSignals);
     if (linked)
-        QVERIFY2(bench.unlinkedLimits().isEmpty(), qPrintable(bench.unlinkedLimits().join("; ")));
+        QCOMPARE(bench.unlinkedLimits(), QStringList());
 
     for (int cycle = 0; cycle < 2; ++cycle) {
         bench.stack.undo();
@@ -802,7 +802,7 @@ void TestUndoCommands::roundTrip()
         bench.stack.redo();
         QCOMPARE(sceneSnapshot(bench), pushed);
         if (linked)
-            QVERIFY2(bench.unlinkedLimits().isEmpty(), qPrintable(bench.unlinkedLimits().join("; ")));
+            QCOMPARE(bench.unlinkedLimits(), QStringList());
         QCOMPARE(command->text(), trip.laterRedoText.isEmpty() ? redoText : trip.laterRedoText);
         QCOMPARE(bench.takeSignals(), redoSignals);
         QCOMPARE(bench.stack.count(), 1);

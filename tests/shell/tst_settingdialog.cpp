@@ -220,9 +220,7 @@ private slots:
 
         if (present) {
             QCOMPARE(desktop.opened.size(), 1);
-            QCOMPARE(desktop.opened[0].scheme(), QString("file"));
-            QCOMPARE(QByteArray::fromPercentEncoding(desktop.opened[0].path(QUrl::FullyEncoded).toLatin1()),
-                     QFile::encodeName(path));
+            QCOMPARE(desktop.openedPaths().at(0), QFile::encodeName(path));
             QVERIFY(QFileInfo(path).absolutePath().endsWith(QFile::decodeName(folder) + "/document"));
             QVERIFY(prompter->asked.isEmpty());
         } else {

@@ -8,6 +8,7 @@
 #include "standardinfo.h"
 #include "standardinfodb.h"
 #include "standardmanagedialog.h"
+#include "standardsfixtures.h"
 #include "valuedialog.h"
 
 #include <QComboBox>
@@ -50,7 +51,7 @@ QList<StoredRow> storedRows()
     QList<StoredRow> rows;
     {
         QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
-        raw.setDatabaseName(QCoreApplication::applicationDirPath() + "/Databases/StandardInfo.db");
+        raw.setDatabaseName(StandardsFixtures::databaseFile());
         if (raw.open()) {
             QSqlQuery query(raw);
             query.exec("SELECT uuid, standardName, standardType, standardUnitType, valueList, isPreset, "
@@ -71,18 +72,6 @@ StoredRow storedRow(const QString& name)
         if (row.name == name)
             return row;
     return StoredRow();
-}
-
-void execRaw(const QString& statement)
-{
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
-        raw.setDatabaseName(QCoreApplication::applicationDirPath() + "/Databases/StandardInfo.db");
-        QVERIFY(raw.open());
-        QSqlQuery query(raw);
-        QVERIFY2(query.exec(statement), qPrintable(statement));
-    }
-    QSqlDatabase::removeDatabase("raw");
 }
 
 const QString presetName = "Preset standard";
@@ -414,9 +403,10 @@ private slots:
         storeMine();
         db()->insertStandard(StandardInfo("Mine_Copy", Protein, KDa, "10.00", false, false));
         if (refusingTrigger == "INSERT" || refusingTrigger == "UPDATE")
-            execRaw(QString("CREATE TRIGGER refuse BEFORE %1 ON Standard WHEN NEW.standardName = 'Refused' "
-                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                        .arg(refusingTrigger));
+            QVERIFY(StandardsFixtures::execRaw(
+                QString("CREATE TRIGGER refuse BEFORE %1 ON Standard WHEN NEW.standardName = 'Refused' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .arg(refusingTrigger)));
         QList<StoredRow> before = storedRows();
 
         StandardDialog dialog;
@@ -590,7 +580,8 @@ private slots:
         ScriptedPrompter* prompter = ScriptedPrompter::install();
         const StandardInfo mine = storeMine();
         if (refused)
-            execRaw("CREATE TRIGGER refuse BEFORE DELETE ON Standard BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            QVERIFY(StandardsFixtures::execRaw(
+                "CREATE TRIGGER refuse BEFORE DELETE ON Standard BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         StandardManageDialog dialog;
         dialog.selectStandard(mine.uuid);
         dialog.show();

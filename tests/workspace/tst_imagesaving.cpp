@@ -1,7 +1,7 @@
+#include "failingfolder.h"
 #include "imagesaving.h"
-#include "rootobeysfilemodes.h"
-#include "smallfilesystem.h"
 #include "tifftags.h"
+#include "wholefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
-#include <optional>
 
 // Writing the rendered picture: the format by the name's suffix, the TIFF
 // resolution tags, and failed writes that leave an existing file alone.
@@ -169,28 +167,15 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(int, reason);
         QFETCH(int, freeBlocks);
-        std::unique_ptr<SmallFileSystem> disk;
-        QTemporaryDir plain;
-        if (reason == ENOSPC) {
-            disk = std::make_unique<SmallFileSystem>(256 * 1024);
-            if (!disk->isMounted())
-                QSKIP(qPrintable(disk->whyNot()));
-        }
-        const QString folder = disk ? disk->path() : plain.path();
+        FailingFolder place(reason, 256 * 1024);
+        if (!place.isReady())
+            QSKIP(qPrintable(place.whyNot()));
+        const QString folder = place.path();
         const QString path = folder + "/picture." + suffix;
         const QByteArray old("the picture of yesterday");
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
-        }
-        std::optional<RootObeysFileModes> obeying;
-        if (reason == EACCES) {
-            obeying.emplace();
-            QVERIFY(obeying->inForce());
-            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-        } else {
-            QVERIFY(disk->fill(freeBlocks));
-        }
+        QVERIFY(writeBytes(path, old));
+        const QString notFailing = place.makeWritesFail(path, freeBlocks);
+        QVERIFY2(notFailing.isEmpty(), qPrintable(notFailing));
         // Noise that no format packs into the few free blocks.
         QImage noise(400, 300, QImage::Format_RGB32);
         QRandomGenerator random(7);
@@ -203,7 +188,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
         QStringList left { "picture." + suffix };
-        if (disk)
+        if (reason == ENOSPC)
             left.prepend("filler");
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
     }

@@ -3,6 +3,7 @@
 #include "loadedpicture.h"
 #include "tifftags.h"
 #include "workclock.h"
+#include "wholefiles.h"
 #include "workspacefixtures.h"
 
 #include <QTemporaryDir>
@@ -318,8 +319,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(cv::Mat, picture);
         QFETCH(QString, kind);
-        const QString path = dir.filePath(name);
-        QVERIFY(cv::imwrite(path.toStdString(), picture));
+        const QString path = writePicture(dir, name, picture);
+        QVERIFY(!path.isEmpty());
         const LoadedPicture loaded = LoadedPicture::fromFile(path);
         QCOMPARE(loaded.status, LoadedPicture::UnsupportedType);
         QCOMPARE(loaded.reason(), QString("The file is a %1, a kind of picture that cannot be read.").arg(kind));
@@ -349,9 +350,10 @@ private slots:
         // Every alpha from transparent to opaque over colours of every kind.
         cv::Mat picture(30, 40, CV_MAKETYPE(CV_8U, channels));
         cv::RNG(32).fill(picture, cv::RNG::UNIFORM, 0, 256);
-        const QString png = dir.filePath(QString("alpha%1.png").arg(channels));
+        const QString pngName = QString("alpha%1.png").arg(channels);
+        const QString png = dir.filePath(pngName);
         if (channels == 4) {
-            QVERIFY(cv::imwrite(png.toStdString(), picture));
+            QVERIFY(!writePicture(dir, pngName, picture).isEmpty());
         } else {
             const QByteArray rows(reinterpret_cast<const char*>(picture.data), int(picture.total() * 2));
             QVERIFY(writeBytes(png, pngOfRows(40, 30, 4, 8, rows)));
@@ -366,11 +368,14 @@ private slots:
         const LoadedPicture fromTiff = LoadedPicture::fromFile(tiff);
         QVERIFY2(fromPng.status == LoadedPicture::Ok, qPrintable(fromPng.reason()));
         QVERIFY2(fromTiff.status == LoadedPicture::Ok, qPrintable(fromTiff.reason()));
-        cv::Mat stored = picture;
-        if (channels == 2) {
-            cv::extractChannel(picture, stored, 0);
-            QCOMPARE(cv::norm(fromPng.display, stored, cv::NORM_INF), 0.0);
-        }
+        // The grey of the colour as stored, whatever its alpha.
+        cv::Mat storedGrey;
+        if (channels == 4)
+            cv::cvtColor(picture, storedGrey, cv::COLOR_BGRA2GRAY);
+        else
+            cv::extractChannel(picture, storedGrey, 0);
+        QCOMPARE(cv::norm(fromPng.display, storedGrey, cv::NORM_INF), 0.0);
+        QCOMPARE(cv::norm(fromTiff.display, storedGrey, cv::NORM_INF), 0.0);
         QCOMPARE(cv::norm(fromTiff.display, fromPng.display, cv::NORM_INF), 0.0);
         QCOMPARE(cv::norm(fromTiff.work, fromPng.work, cv::NORM_INF), 0.0);
     }
@@ -437,9 +442,9 @@ private slots:
         const QByteArray greyJpeg = encodedPicture(fixedGel(CV_8UC1), ".jpg", { cv::IMWRITE_JPEG_RST_INTERVAL, 4 });
         const QString oldJpeg = dir.filePath("old-style JPEG.tif");
         QVERIFY(writeBytes(oldJpeg, oldStyleJpegTiff(greyJpeg)));
-        const LoadedPicture embedded = LoadedPicture::fromMat(cv::imdecode(
-            std::vector<uchar>(greyJpeg.begin(), greyJpeg.end()), cv::IMREAD_UNCHANGED));
-        QCOMPARE(cv::norm(cv::imread(oldJpeg.toStdString(), cv::IMREAD_UNCHANGED), embedded.display, cv::NORM_INF),
+        const cv::Mat embedded = cv::imdecode(std::vector<uchar>(greyJpeg.begin(), greyJpeg.end()), cv::IMREAD_UNCHANGED);
+        QCOMPARE(cv::norm(cv::imread(QFile::encodeName(oldJpeg).toStdString(), cv::IMREAD_UNCHANGED), embedded,
+                          cv::NORM_INF),
                  0.0);
         QTest::newRow("old-style JPEG") << oldJpeg << int(LoadedPicture::NoProblem) << QString();
         const QString oldJpegFlipped = dir.filePath("old-style JPEG flipped.tif");

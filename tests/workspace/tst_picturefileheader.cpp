@@ -2,6 +2,7 @@
 #include "picturefilebytes.h"
 #include "picturefileheader.h"
 #include "tifftags.h"
+#include "wholefiles.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -147,9 +148,9 @@ private slots:
         QTest::newRow("TIFF with two strip byte counts") << tiffWithRepeatedTag(30, 20, 279, 600) << QSize(30, 20)
                                                          << true;
         const QString tiledPath = dir.filePath("tiled.tif");
-        QVERIFY(writePatternTiff(tiledPath, 40, 30, TiffLayout{ 8, 1, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT,
-                                                                 COMPRESSION_NONE, PLANARCONFIG_CONTIG,
-                                                                 EXTRASAMPLE_UNASSALPHA, 16 }));
+        TiffLayout tiles;
+        tiles.tileSide = 16;
+        QVERIFY(writePatternTiff(tiledPath, 40, 30, tiles));
         const QByteArray tiled = fileBytes(tiledPath);
         QTest::newRow("tiled TIFF") << tiled << QSize(40, 30) << false;
         QTest::newRow("tiled TIFF with two tile offsets")
