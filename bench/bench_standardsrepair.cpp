@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlDatabase>
 
 #include <cstdio>
 
@@ -27,16 +26,13 @@ int main(int argc, char** argv)
     qint64 repairMs = 0;
     bool repaired = false;
     {
-        // Gone before the next start: both use one connection name, and a
-        // second opened while this one lives would replace it, not start anew.
+        // Gone before the next start, with its connection, as when the program ends.
         clock.start();
         StandardInfoDB damaged;
         repairMs = clock.elapsed();
         repaired = damaged.openOutcome() == StandardInfoDB::ReplacedUnusable;
         damaged.noticeSeen(); // as the user's answer to the box does
     }
-    // The connection outlives its database object; closing it is no part of the next start.
-    QSqlDatabase::removeDatabase(QStringLiteral("StandardInfo"));
 
     clock.restart();
     StandardInfoDB sound;

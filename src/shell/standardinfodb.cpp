@@ -553,7 +553,15 @@ StandardInfoDB::StandardInfoDB(QObject* parent)
     openDatabase();
 }
 
-StandardInfoDB::~StandardInfoDB() = default;
+StandardInfoDB::~StandardInfoDB()
+{
+    // The connection goes with its object, so that the next one opens the file anew.
+    const QString connection = database.connectionName();
+    database.close();
+    database = QSqlDatabase();
+    if (!connection.isEmpty())
+        QSqlDatabase::removeDatabase(connection);
+}
 
 void StandardInfoDB::openDatabase()
 {
