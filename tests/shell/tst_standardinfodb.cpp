@@ -84,6 +84,7 @@ private slots:
     void unusableFileIsKeptAsideAndReplaced_data();
     void unusableFileIsKeptAsideAndReplaced();
     void repairWithoutSpaceChangesNothing();
+    void unwritableNoticeChangesNothing();
     void stoppedRepairChangesNothing();
     void swapStoppedPartWayIsUndone();
     void keptNamesNeverMeet();
@@ -451,6 +452,26 @@ void TestStandardInfoDB::repairWithoutSpaceChangesNothing()
     QCOMPARE(StandardsFixtures::readAll(again.keptAsidePath()), damaged);
     QVERIFY2(again.openNotice().contains("\nStandards carried over into it: 21.\n"), qPrintable(again.openNotice()));
     QCOMPARE(countRows(again.database), 22);
+}
+
+// The notice that must outlive a start is written after the new database is
+// complete: when it cannot be (its name taken by a folder, say), the new
+// database goes too and the user's file stays as it was.
+void TestStandardInfoDB::unwritableNoticeChangesNothing()
+{
+    SANDBOXED();
+    const QByteArray damaged = StandardsFixtures::write("damaged leaf");
+    const QString file = StandardsFixtures::databaseFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    QVERIFY(QDir(folder).mkdir("StandardInfo-repair-notice.ini"));
+    {
+        StandardInfoDB db;
+        QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
+        QVERIFY(db.keptAsidePath().isEmpty());
+        QVERIFY2(db.openNotice().contains("\nIt could not be repaired now: "), qPrintable(db.openNotice()));
+    }
+    QCOMPARE(StandardsFixtures::readAll(file), damaged);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({ "StandardInfo.db" }));
 }
 
 // A start stopped while it writes the repaired database (a second program
