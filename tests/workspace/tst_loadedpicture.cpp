@@ -327,6 +327,44 @@ private slots:
         QVERIFY(loaded.display.empty() && loaded.work.empty());
     }
 
+    // Every signature of those kinds is refused by name, whatever follows
+    // it: small files of each, as their headers begin.
+    void otherKindsAreRefusedBySignature_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("plain PBM") << QByteArray("P1\n2 1\n0 1\n") << "PBM picture";
+        QTest::newRow("PBM") << QByteArray("P4\n8 1\n\x55") << "PBM picture";
+        QTest::newRow("plain PGM") << QByteArray("P2\n2 1\n255\n0 255\n") << "PGM picture";
+        QTest::newRow("PGM") << QByteArray("P5 2 1 255\n\x10\x20") << "PGM picture";
+        QTest::newRow("plain PPM") << QByteArray("P3\n1 1\n255\n10 20 30\n") << "PPM picture";
+        QTest::newRow("PPM") << QByteArray("P6\r1 1\r255\r\x0A\x14\x1E") << "PPM picture";
+        QTest::newRow("PAM") << QByteArray("P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n\x10\x20")
+                             << "PAM picture";
+        QTest::newRow("grey PFM") << QByteArray("Pf\n1 1\n-1.0\n") + QByteArray(4, '\0') << "PFM picture";
+        QTest::newRow("colour PFM") << QByteArray("PF\t1 1\n-1.0\n") + QByteArray(12, '\0') << "PFM picture";
+        const QByteArray rgbe("\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x80\x80\x80\x81");
+        QTest::newRow("Radiance HDR") << QByteArray("#?RADIANCE") + rgbe << "Radiance HDR picture";
+        QTest::newRow("Radiance HDR, RGBE") << QByteArray("#?RGBE") + rgbe << "Radiance HDR picture";
+        QTest::newRow("OpenEXR") << QByteArray("\x76\x2F\x31\x01\x02\x00\x00\x00\x00", 9) << "OpenEXR picture";
+        QTest::newRow("DICOM") << QByteArray(128, '\0') + QByteArray("DICM\x02\x00\x00\x00UL\x04\x00", 12)
+                               << "DICOM picture";
+        QTest::newRow("JPEG 2000 codestream") << QByteArray("\xFF\x4F\xFF\x51\x00\x29", 6) << "JPEG 2000 picture";
+        QTest::newRow("WebP") << QByteArray("RIFF\x0C\x00\x00\x00WEBPVP8L", 16) << "WebP picture";
+    }
+
+    void otherKindsAreRefusedBySignature()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        const QString path = dir.filePath(QString("%1.bin").arg(QTest::currentDataTag()));
+        QVERIFY(writeBytes(path, bytes));
+        const LoadedPicture loaded = LoadedPicture::fromFile(path);
+        QCOMPARE(loaded.status, LoadedPicture::UnsupportedType);
+        QCOMPARE(loaded.reason(), QString("The file is a %1, a kind of picture that cannot be read.").arg(kind));
+        QVERIFY(loaded.display.empty() && loaded.work.empty());
+    }
+
     // Transparency never changes what is measured: the stored colour is
     // read from every format, also when libtiff would multiply it by alpha,
     // and colour stored already multiplied by alpha is read as stored.
