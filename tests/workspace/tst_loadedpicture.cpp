@@ -505,6 +505,22 @@ private slots:
         QVERIFY(writeBytes(losslessJpegTiff, jpegWithFrame(fileBytes(jpegTiff), 0xC3, 8)));
         QTest::newRow("lossless JPEG") << losslessJpegTiff << int(LoadedPicture::UnsupportedKind)
                                        << "TIFF compressed as lossless JPEG";
+        // Old-style ones too, named from the JPEG stream that tag 513 points
+        // at: their strips hold only the scan data, without a frame header.
+        const struct
+        {
+            const char* kind;
+            uchar marker;
+            uchar precision;
+        } oldStyleProcesses[] = { { "12-bit JPEG", 0xC1, 12 }, { "lossless JPEG", 0xC3, 8 } };
+        for (const auto& p : oldStyleProcesses) {
+            const QString path = dir.filePath(QString("old-style %1.tif").arg(p.kind));
+            QVERIFY(writeBytes(path, withTiffShort(jpegWithFrame(oldStyleJpegTiff(greyJpeg), p.marker, p.precision),
+                                                   TIFFTAG_BITSPERSAMPLE, p.precision)));
+            QTest::newRow(qPrintable(QString("old-style %1").arg(p.kind)))
+                << path << int(LoadedPicture::UnsupportedKind)
+                << QString("The file is a TIFF compressed as %1, a kind of picture that cannot be read.").arg(p.kind);
+        }
         // libtiff warns of the unknown tags; the picture is sound.
         const QString unknownTags = dir.filePath("unknown-tags.tif");
         QVERIFY(writeBytes(unknownTags, minimalTiff(30, 20, 600, false, false, 3)));
