@@ -17,7 +17,26 @@ import sys
 import time
 import xml.etree.ElementTree as ElementTree
 
-STARTED = time.monotonic()
+
+def process_start():
+    """When this process began, on the monotonic clock: CTest's timeout runs
+    from its launch, and starting the interpreter alone can take seconds on
+    a busy machine. The kernel keeps the start in clock ticks since boot; on
+    a system without /proc, now."""
+    now = time.monotonic()
+    try:
+        with open("/proc/self/stat") as stat:
+            line = stat.read()
+        # The fields after the program's name, which is in parentheses; the
+        # start is the 22nd field of the line.
+        ticks = int(line[line.rindex(")") + 2:].split()[19])
+        since_boot = time.clock_gettime(time.CLOCK_BOOTTIME)
+        return now - max(0.0, since_boot - ticks / os.sysconf("SC_CLK_TCK"))
+    except (OSError, ValueError, IndexError, AttributeError):
+        return now
+
+
+STARTED = process_start()
 
 
 def stop_at():

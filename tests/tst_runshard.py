@@ -57,7 +57,8 @@ class TestRunShard(unittest.TestCase):
         self.folder.cleanup()
 
     def share(self, rows, index=0, count=1, drops=None, timeout=None):
-        """Runs one share of the stand-in; its exit code and what it said."""
+        """Runs one share of the stand-in; its exit code (None when the
+        timeout ended it) and what it said."""
         env = dict(os.environ, FAKE_ROWS=" ".join(rows))
         if drops:
             env["FAKE_DROPS"] = drops
@@ -67,17 +68,20 @@ class TestRunShard(unittest.TestCase):
                                 str(count)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, text=True, env=env)
         # Standard input stays open while the share runs: a row that hangs
-        # holds until the share stops it.
+        # holds until the share stops it. With a timeout of its own the share
+        # is ended at it, counted from its launch, as CTest would end it.
+        ended_by_timeout = False
         try:
-            run.wait(timeout=runshard.seconds_left())
+            run.wait(timeout=timeout or runshard.seconds_left())
         except subprocess.TimeoutExpired:
+            ended_by_timeout = True
             run.kill()
             run.wait()
         finally:
             run.stdin.close()
         said = run.stdout.read()
         run.stdout.close()
-        return run.returncode, said
+        return None if ended_by_timeout else run.returncode, said
 
     def test_every_row_with_a_result_passes(self):
         code, said = self.share(["plain", "rows:a", "rows:b", "skipped"])
@@ -90,8 +94,10 @@ class TestRunShard(unittest.TestCase):
         self.assertIn("no result for 1 of 2 rows:\n  rows:c\n", said)
 
     def test_a_program_that_never_ends_is_stopped_and_its_rows_named(self):
-        # Long enough for the listing on a busy machine; the hang is stopped at 95 %.
+        # Long enough for the listing on a busy machine; the hang is stopped at
+        # 95 %, counted from the share's launch as CTest counts its timeout.
         code, said = self.share(["plain", "hangs", "rows:a"], timeout=12)
+        self.assertIsNotNone(code, "the timeout ended the share before it stopped its program:\n" + said)
         self.assertNotEqual(code, 0, said)
         self.assertIn("stopped", said)
         self.assertIn("  hangs\n  rows:a\n", said)

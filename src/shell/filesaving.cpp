@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -113,6 +114,28 @@ bool writeWholeFile(const QString& path, const QByteArray& data, QString* why)
         return false;
     }
     return true;
+}
+
+// The mode a file created with open(2) for everyone to read and write gets
+// under the process's umask. The umask is read from /proc: umask(2) only
+// tells it by changing it, for every thread at once. Without /proc the file
+// stays private to its owner.
+mode_t plainlyCreatedMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        // A few dozen short lines.
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(0666 & ~mask);
+            break;
+        }
+    }
+    return S_IRUSR | S_IWUSR;
 }
 
 using ReasonedWriter = std::function<bool(const QString& tempPath, QString* why)>;
@@ -260,9 +283,9 @@ bool replaceThroughTemporary(const QString& target, const ReasonedWriter& write,
     // The temporary file is private to its owner; the result should carry the
     // old file's permissions, or those of a plainly created file. Set once
     // written and synced, so that neither meets them.
-    QFile::setPermissions(tempPath, info.exists() ? QFile::permissions(info.absoluteFilePath())
-                                                  : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                        | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    struct stat old;
+    const bool replacing = ::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &old) == 0;
+    ::chmod(QFile::encodeName(tempPath).constData(), replacing ? old.st_mode & 0777 : plainlyCreatedMode());
     // rename(2) replaces the target in one step; QFile::rename would refuse an existing target.
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(info.absoluteFilePath()).constData())
         != 0) {

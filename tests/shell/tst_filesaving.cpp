@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +31,8 @@ private slots:
     void declinedReplaceReopensTheDialogAsLeft();
     void writeReplacesTheTargetOnlyWhenComplete_data();
     void writeReplacesTheTargetOnlyWhenComplete();
+    void writtenFileKeepsTheOldModeOrTakesTheUmasks_data();
+    void writtenFileKeepsTheOldModeOrTakesTheUmasks();
     void readOnlyFolderKeepsTheOldFile();
     void linkIsFollowedAndDevicesAreRefused();
     void killedWriteLeavesNothingForTheNextOne();
@@ -319,6 +322,56 @@ void TestFileSaving::writeReplacesTheTargetOnlyWhenComplete()
     QCOMPARE(result.readAll(), expected);
     QVERIFY(result.permissions() & QFileDevice::ReadOther);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "table.csv" });
+}
+
+void TestFileSaving::writtenFileKeepsTheOldModeOrTakesTheUmasks_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("oldMode"); // -1: no old file
+    QTest::addColumn<int>("mode");
+    QTest::newRow("new file, umask 022") << 022 << -1 << 0644;
+    QTest::newRow("new file, umask 027") << 027 << -1 << 0640;
+    QTest::newRow("new file, umask 002") << 002 << -1 << 0664;
+    QTest::newRow("new file, umask 077") << 077 << -1 << 0600;
+    // Neither the umask's mode nor the temporary file's.
+    QTest::newRow("old 0640 under umask 022") << 022 << 0640 << 0640;
+    QTest::newRow("old 0604 under umask 027") << 027 << 0604 << 0604;
+    QTest::newRow("old 0666 under umask 077") << 077 << 0666 << 0666;
+}
+
+// A replaced file keeps who may read it; a new one gets what any file
+// created under the umask gets, with either kind of writer.
+void TestFileSaving::writtenFileKeepsTheOldModeOrTakesTheUmasks()
+{
+    QFETCH(int, mask);
+    QFETCH(int, oldMode);
+    QFETCH(int, mode);
+    const mode_t before = ::umask(mode_t(mask));
+    const auto restore = qScopeGuard([before] { ::umask(before); });
+    QTemporaryDir dir;
+    const auto writeNew = [](const QString& temp) {
+        QFile f(temp);
+        return f.open(QIODevice::WriteOnly) && f.write("new") == 3;
+    };
+    for (const QString& name : { QString("bytes.csv"), QString("writer.pdf") }) {
+        const QString target = dir.filePath(name);
+        if (oldMode >= 0) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(oldMode)), 0);
+        }
+        QVERIFY(name.endsWith(".csv") ? writeThroughTemporary(target, QByteArray("new"))
+                                      : writeThroughTemporary(target, writeNew));
+        struct stat written;
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &written), 0);
+        QVERIFY2(int(written.st_mode & 07777) == mode,
+                 qPrintable(QString("%1 is %2").arg(name).arg(written.st_mode & 07777, 4, 8, QChar('0'))));
+        QFile result(target);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), QByteArray("new"));
+    }
 }
 
 void TestFileSaving::readOnlyFolderKeepsTheOldFile()

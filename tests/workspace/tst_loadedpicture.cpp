@@ -327,6 +327,44 @@ private slots:
         QVERIFY(loaded.display.empty() && loaded.work.empty());
     }
 
+    // Every signature of those kinds is refused by name, whatever follows
+    // it: small files of each, as their headers begin.
+    void otherKindsAreRefusedBySignature_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("plain PBM") << QByteArray("P1\n2 1\n0 1\n") << "PBM picture";
+        QTest::newRow("PBM") << QByteArray("P4\n8 1\n\x55") << "PBM picture";
+        QTest::newRow("plain PGM") << QByteArray("P2\n2 1\n255\n0 255\n") << "PGM picture";
+        QTest::newRow("PGM") << QByteArray("P5 2 1 255\n\x10\x20") << "PGM picture";
+        QTest::newRow("plain PPM") << QByteArray("P3\n1 1\n255\n10 20 30\n") << "PPM picture";
+        QTest::newRow("PPM") << QByteArray("P6\r1 1\r255\r\x0A\x14\x1E") << "PPM picture";
+        QTest::newRow("PAM") << QByteArray("P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n\x10\x20")
+                             << "PAM picture";
+        QTest::newRow("grey PFM") << QByteArray("Pf\n1 1\n-1.0\n") + QByteArray(4, '\0') << "PFM picture";
+        QTest::newRow("colour PFM") << QByteArray("PF\t1 1\n-1.0\n") + QByteArray(12, '\0') << "PFM picture";
+        const QByteArray rgbe("\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x80\x80\x80\x81");
+        QTest::newRow("Radiance HDR") << QByteArray("#?RADIANCE") + rgbe << "Radiance HDR picture";
+        QTest::newRow("Radiance HDR, RGBE") << QByteArray("#?RGBE") + rgbe << "Radiance HDR picture";
+        QTest::newRow("OpenEXR") << QByteArray("\x76\x2F\x31\x01\x02\x00\x00\x00\x00", 9) << "OpenEXR picture";
+        QTest::newRow("DICOM") << QByteArray(128, '\0') + QByteArray("DICM\x02\x00\x00\x00UL\x04\x00", 12)
+                               << "DICOM picture";
+        QTest::newRow("JPEG 2000 codestream") << QByteArray("\xFF\x4F\xFF\x51\x00\x29", 6) << "JPEG 2000 picture";
+        QTest::newRow("WebP") << QByteArray("RIFF\x0C\x00\x00\x00WEBPVP8L", 16) << "WebP picture";
+    }
+
+    void otherKindsAreRefusedBySignature()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        const QString path = dir.filePath(QString("%1.bin").arg(QTest::currentDataTag()));
+        QVERIFY(writeBytes(path, bytes));
+        const LoadedPicture loaded = LoadedPicture::fromFile(path);
+        QCOMPARE(loaded.status, LoadedPicture::UnsupportedType);
+        QCOMPARE(loaded.reason(), QString("The file is a %1, a kind of picture that cannot be read.").arg(kind));
+        QVERIFY(loaded.display.empty() && loaded.work.empty());
+    }
+
     // Transparency never changes what is measured: the stored colour is
     // read from every format, also when libtiff would multiply it by alpha,
     // and colour stored already multiplied by alpha is read as stored.
@@ -467,6 +505,22 @@ private slots:
         QVERIFY(writeBytes(losslessJpegTiff, jpegWithFrame(fileBytes(jpegTiff), 0xC3, 8)));
         QTest::newRow("lossless JPEG") << losslessJpegTiff << int(LoadedPicture::UnsupportedKind)
                                        << "TIFF compressed as lossless JPEG";
+        // Old-style ones too, named from the JPEG stream that tag 513 points
+        // at: their strips hold only the scan data, without a frame header.
+        const struct
+        {
+            const char* kind;
+            uchar marker;
+            uchar precision;
+        } oldStyleProcesses[] = { { "12-bit JPEG", 0xC1, 12 }, { "lossless JPEG", 0xC3, 8 } };
+        for (const auto& p : oldStyleProcesses) {
+            const QString path = dir.filePath(QString("old-style %1.tif").arg(p.kind));
+            QVERIFY(writeBytes(path, withTiffShort(jpegWithFrame(oldStyleJpegTiff(greyJpeg), p.marker, p.precision),
+                                                   TIFFTAG_BITSPERSAMPLE, p.precision)));
+            QTest::newRow(qPrintable(QString("old-style %1").arg(p.kind)))
+                << path << int(LoadedPicture::UnsupportedKind)
+                << QString("The file is a TIFF compressed as %1, a kind of picture that cannot be read.").arg(p.kind);
+        }
         // libtiff warns of the unknown tags; the picture is sound.
         const QString unknownTags = dir.filePath("unknown-tags.tif");
         QVERIFY(writeBytes(unknownTags, minimalTiff(30, 20, 600, false, false, 3)));
