@@ -6,6 +6,7 @@
 
 #include "badpictures.h"
 #include "benchgel.h"
+#include "handmadejpegs.h"
 #include "imageconversion.h"
 #include "loadedpicture.h"
 #include "picturefileheader.h"
@@ -115,7 +116,10 @@ int main(int argc, char* argv[])
     const QString baseline = dir.filePath("colour_4000x3000.jpg");
     const QString progressive = dir.filePath("gel_4000x5000_progressive.jpg");
     const QString manyScans = dir.filePath("8000x8000_100_scans.jpg");
-    if (!cv::imwrite(QFile::encodeName(baseline).toStdString(), noisyColourPicture(), { cv::IMWRITE_JPEG_QUALITY, 99 })
+    const QString neverInStep = dir.filePath("never_in_step_8000x4800.jpg");
+    const QString neverInStepLarge = dir.filePath("never_in_step_19584x19584.jpg");
+    if (!writeBytes(neverInStep, neverInStepJpeg(8000, 4800, true))
+        || !writeBytes(neverInStepLarge, neverInStepJpeg(19584, 19584, true)) || !cv::imwrite(QFile::encodeName(baseline).toStdString(), noisyColourPicture(), { cv::IMWRITE_JPEG_QUALITY, 99 })
         || !cv::imwrite(QFile::encodeName(progressive).toStdString(), gel8,
                         { cv::IMWRITE_JPEG_QUALITY, 95, cv::IMWRITE_JPEG_PROGRESSIVE, 1 })
         || !writeManyScans(manyScans)) {
@@ -127,7 +131,9 @@ int main(int argc, char* argv[])
     out << "JPEG structure check against libjpeg's decode (ms; " << runs << " runs):\n";
     for (const auto& [name, file] : { std::pair{ "baseline colour 4000 x 3000 (4:2:0, quality 99)", baseline },
                                       std::pair{ "progressive grey 4000 x 5000", progressive },
-                                      std::pair{ "progressive grey 8000 x 8000 of 100 scans", manyScans } }) {
+                                      std::pair{ "progressive grey 8000 x 8000 of 100 scans", manyScans },
+                                      std::pair{ "grey 8000 x 4800 whose blocks start past a byte", neverInStep },
+                                      std::pair{ "grey 19584 x 19584 whose blocks start past a byte", neverInStepLarge } }) {
         out << "  " << name << ", " << QString::number(QFileInfo(file).size() / 1e6, 'f', 1) << " MB:\n";
         // Once each untimed: the file in the page cache, the memory for it mapped.
         bool whole = false;

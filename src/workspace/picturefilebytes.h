@@ -60,10 +60,23 @@ private:
 // empty when it may be decoded or has no frame header there.
 QString jpegProcessDecoderLacks(const Bytes& b, quint64 pos, quint64 end);
 
+// What the walks of a JPEG's scan data did: work that must stay within a
+// small multiple of the data, whatever the data holds.
+struct JpegWalkWork
+{
+    quint64 dataBits = 0;      // bits of entropy-coded data in the scans walked
+    quint64 bitsWalked = 0;    // bits read by every walk, walks again included
+    quint64 walksStarted = 0;  // walks begun at some point of a scan's data
+    quint64 recordsKept = 0;   // MCU starts and reader states kept for the parts to meet
+    quint64 bytesSearched = 0; // bytes looked through for markers ahead of the walks
+};
+
 PictureFileHeader readPng(const Bytes& b);
-// parts: how many threads may walk a sequential scan's data at once; 0 lets
-// the machine's processors decide for large data.
-PictureFileHeader readJpeg(const Bytes& b, int parts = 0);
+// parts: how many threads may walk a large sequential scan's data at once;
+// 0 lets the machine's processors decide for scans of 1 MiB and more, a
+// number above 1 walks every such scan in that many parts. work, when
+// given, adds up what the walks did.
+PictureFileHeader readJpeg(const Bytes& b, int parts = 0, JpegWalkWork* work = nullptr);
 PictureFileHeader readTiff(const uchar* data, quint64 length);
 PictureFileHeader readBmp(const Bytes& b);
 

@@ -1,4 +1,5 @@
 #include "badpictures.h"
+#include "handmadejpegs.h"
 #include "picturefilebytes.h"
 #include "picturefileheader.h"
 #include "tifftags.h"
@@ -30,6 +31,15 @@ QByteArray jpegWithThumbnail()
     QByteArray app1("\xFF\xE1", 2);
     app1.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF)).append(payload);
     return main.left(2) + app1 + main.mid(2);
+}
+
+// What the check of a JPEG says of it, walking large scans in `parts` parts.
+QStringList jpegVerdict(const QByteArray& jpeg, int parts, picturefile::JpegWalkWork* work = nullptr)
+{
+    const PictureFileHeader header = picturefile::readJpeg(
+        picturefile::Bytes(reinterpret_cast<const uchar*>(jpeg.constData()), quint64(jpeg.size())), parts, work);
+    return QStringList{ header.complete ? "complete" : "incomplete", header.damaged ? "damaged" : "sound",
+                        header.dataDamage };
 }
 } // namespace
 
@@ -289,10 +299,11 @@ private slots:
 
     // Large sequential scans are walked in parts at once, each part falling
     // into step with the blocks on its own: whatever the data, the verdict
-    // is the one a walk from the start gives. Flips spread over the data
-    // land in every part, before and after the parts fall into step; in the
-    // picture whose components share their tables a part can fall into step
-    // with the blocks but not the MCUs, and must be walked again.
+    // is the one a walk from the start gives, and the work stays within about
+    // twice that walk. Flips spread over the data land in every part, before
+    // and after the parts fall into step; in the picture whose components
+    // share their tables a part can fall into step with the blocks but not
+    // the MCUs, and in the hand-made ones no part ever falls into step.
     void jpegWalkedInPartsAsWhole_data()
     {
         QTest::addColumn<QByteArray>("jpeg");
@@ -301,18 +312,16 @@ private slots:
         QTest::newRow("grey") << encodedPicture(noisyPicture(CV_8UC1, 480, 360), ".jpg");
         QTest::newRow("components sharing tables") << jpegSharingTables(colour);
         QTest::newRow("progressive colour") << encodedPicture(colour, ".jpg", { cv::IMWRITE_JPEG_PROGRESSIVE, 1 });
+        QTest::newRow("never in step, out-of-step walks fail") << neverInStepJpeg(1024, 512, true);
+        QTest::newRow("never in step, out-of-step walks go on") << neverInStepJpeg(1024, 512, false);
     }
 
     void jpegWalkedInPartsAsWhole()
     {
         QFETCH(QByteArray, jpeg);
-        const auto verdict = [](const QByteArray& bytes, int parts) {
-            const PictureFileHeader header = picturefile::readJpeg(
-                picturefile::Bytes(reinterpret_cast<const uchar*>(bytes.constData()), quint64(bytes.size())), parts);
-            return QStringList{ header.complete ? "complete" : "incomplete", header.damaged ? "damaged" : "sound",
-                                header.dataDamage };
-        };
-        QCOMPARE(verdict(jpeg, 3), (QStringList{ "complete", "sound", QString() }));
+        QCOMPARE(jpegVerdict(jpeg, 3), (QStringList{ "complete", "sound", QString() }));
+        picturefile::JpegWalkWork one;
+        jpegVerdict(jpeg, 1, &one);
 
         const int scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
         QVERIFY(scan > 0);
@@ -329,13 +338,67 @@ private slots:
         }
         QSet<QString> damages;
         for (const QByteArray& variant : variants) {
-            const QStringList whole = verdict(variant, 1);
+            const QStringList whole = jpegVerdict(variant, 1);
             damages.insert(whole.last());
-            for (int parts : { 2, 3, 5, 8 })
-                QCOMPARE(verdict(variant, parts), whole);
+            for (int parts : { 2, 3, 5, 8 }) {
+                picturefile::JpegWalkWork work;
+                QCOMPARE(jpegVerdict(variant, parts, &work), whole);
+                // One walk over each part and one more at most, a few walks
+                // begun in each, and no search for markers further than the
+                // walks read.
+                QVERIFY2(work.bitsWalked <= one.bitsWalked * 5 / 2,
+                         qPrintable(QString("%1 bits walked, %2 in one walk").arg(work.bitsWalked).arg(one.bitsWalked)));
+                QVERIFY2(work.walksStarted <= quint64(parts) * 20, qPrintable(QString::number(work.walksStarted)));
+                QVERIFY2(work.bytesSearched <= 3 * quint64(variant.size()) + work.walksStarted * 4096,
+                         qPrintable(QString::number(work.bytesSearched)));
+            }
         }
         // The variants are sound and damaged alike.
         QVERIFY2(damages.contains(QString()) && damages.size() >= 2, qPrintable(QStringList(damages.values()).join("; ")));
+    }
+
+    // What the parted walk keeps for its parts to meet is bounded by its
+    // windows, not by the data: four times the data keeps no more.
+    void jpegPartedWalkKeepsNoMoreForMoreData_data()
+    {
+        QTest::addColumn<bool>("walksFail");
+        QTest::newRow("out-of-step walks fail") << true;
+        QTest::newRow("out-of-step walks go on") << false;
+    }
+
+    void jpegPartedWalkKeepsNoMoreForMoreData()
+    {
+        QFETCH(bool, walksFail);
+        picturefile::JpegWalkWork small;
+        picturefile::JpegWalkWork large;
+        picturefile::JpegWalkWork largeOnce;
+        const QByteArray largeJpeg = neverInStepJpeg(8192, 4096, walksFail);
+        QCOMPARE(jpegVerdict(neverInStepJpeg(4096, 2048, walksFail), 4, &small).join(","), QString("complete,sound,"));
+        QCOMPARE(jpegVerdict(largeJpeg, 4, &large).join(","), QString("complete,sound,"));
+        jpegVerdict(largeJpeg, 1, &largeOnce);
+        QVector<int> warnings;
+        QVERIFY(libjpegWarnings(largeJpeg, warnings));
+        QCOMPARE(warnings, QVector<int>());
+        QVERIFY2(large.recordsKept <= small.recordsKept + 64,
+                 qPrintable(QString("%1 records for 1 MB, %2 for 256 KB").arg(large.recordsKept).arg(small.recordsKept)));
+        QVERIFY2(large.bitsWalked <= largeOnce.bitsWalked * 9 / 4,
+                 qPrintable(QString("%1 bits walked, %2 in one walk").arg(large.bitsWalked).arg(largeOnce.bitsWalked)));
+    }
+
+    // A file of many small scans is walked scan by scan from each start:
+    // parts are for scans of a megabyte and more, not for scans that lie
+    // before a megabyte of the file.
+    void jpegSmallScansAreNotWalkedInParts()
+    {
+        const QByteArray tiny = encodedPicture(noisyPicture(CV_8UC1, 8, 8), ".jpg");
+        const int scan = tiny.indexOf(QByteArray("\xFF\xDA", 2));
+        QVERIFY(scan > 0);
+        const QByteArray scanWithData = tiny.mid(scan, tiny.size() - 2 - scan);
+        const int scans = (2 << 20) / scanWithData.size();
+        const QByteArray jpeg = tiny.left(scan) + scanWithData.repeated(scans) + tiny.right(2);
+        picturefile::JpegWalkWork work;
+        jpegVerdict(jpeg, 0, &work);
+        QCOMPARE(work.walksStarted, quint64(scans));
     }
 
     void declaredSizeAndCompleteness()
