@@ -95,8 +95,9 @@ class TestRunShard(unittest.TestCase):
 
     def test_a_program_that_never_ends_is_stopped_and_its_rows_named(self):
         # Long enough for the listing on a busy machine; the hang is stopped at
-        # 95 %, counted from the share's launch as CTest counts its timeout.
-        code, said = self.share(["plain", "hangs", "rows:a"], timeout=12)
+        # 95 %, counted from the share's launch as CTest counts its timeout,
+        # which leaves the share a second and a half to name its rows.
+        code, said = self.share(["plain", "hangs", "rows:a"], timeout=30)
         self.assertIsNotNone(code, "the timeout ended the share before it stopped its program:\n" + said)
         self.assertNotEqual(code, 0, said)
         self.assertIn("stopped", said)
