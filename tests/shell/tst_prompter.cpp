@@ -33,25 +33,24 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&parent, patienceMs()));
 
         bool yesWasDrawnPressed = false;
+        bool focusWasOnYes = false;
         bool stillOpen = false;
-        QTimer::singleShot(50, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        // As soon as the box is up, however long a busy machine takes to show it.
+        whenModal<QMessageBox>([&](QMessageBox* box) {
             yesWasDrawnPressed = box->button(QMessageBox::Yes)->isDown();
-            QCOMPARE(box->focusWidget(), static_cast<QWidget*>(box->button(QMessageBox::Yes)));
+            focusWasOnYes = box->focusWidget() == box->button(QMessageBox::Yes);
             for (int key : keys)
                 QTest::keyClick(box->focusWidget(), Qt::Key(key));
-            // A key that left the box open would hang the test: close it and say so.
-            QTimer::singleShot(500, [box, &stillOpen] {
-                if (QApplication::activeModalWidget() == box) {
-                    stillOpen = true;
-                    box->done(QMessageBox::No);
-                }
-            });
+            // A key answers at once; one that left the box open would hang the test: close it and say so.
+            if (QApplication::activeModalWidget() == box) {
+                stillOpen = true;
+                box->done(QMessageBox::No);
+            }
         });
         const bool result = QtPrompter().askYesNo(&parent, "Tips", "Do you want to save the image?",
                                                   QMessageBox::Information);
         QVERIFY(yesWasDrawnPressed);
+        QVERIFY(focusWasOnYes);
         QVERIFY2(!stillOpen, "the key left the question open");
         QCOMPARE(result, answer);
     }

@@ -3,6 +3,7 @@
 #include "globalproperties.h"
 #include "graphicspixmapitem.h"
 #include "lumivex_imageframe.h"
+#include "modaldriver.h"
 #include "patience.h"
 #include "scriptedprompter.h"
 #include "shellsandbox.h"
@@ -124,21 +125,19 @@ private slots:
         Prompter::install(nullptr);
         QStringList buttons;
         bool stillOpen = false;
-        QTimer::singleShot(50, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        // As soon as the question is up, however long a busy machine takes to show it.
+        whenModal<QMessageBox>([&](QMessageBox* box) {
             for (QAbstractButton* button : box->buttons())
                 buttons << button->text();
             if (escapeKey)
                 QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
             else
                 box->close();
-            QTimer::singleShot(500, [box, &stillOpen] {
-                if (QApplication::activeModalWidget() == box) {
-                    stillOpen = true;
-                    box->done(QMessageBox::Cancel);
-                }
-            });
+            // Both answer at once; a question left open would hang the test: close it and say so.
+            if (QApplication::activeModalWidget() == box) {
+                stillOpen = true;
+                box->done(QMessageBox::Cancel);
+            }
         });
         QVERIFY(!window.close());
         QVERIFY2(!stillOpen, "the question stayed open");
