@@ -1,6 +1,7 @@
 #include "standardsfixtures.h"
 
 #include "smallfilesystem.h"
+#include "standardinfodb.h"
 #include "wholefiles.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTranslator>
 #include <QUuid>
 #include <QVariant>
 
@@ -398,6 +400,23 @@ bool StandardsFixtures::execRaw(const QString& statement)
     }
     QSqlDatabase::removeDatabase("raw");
     return done;
+}
+
+int StandardsFixtures::countRows(const QSqlDatabase& db)
+{
+    QSqlQuery rows(db);
+    return rows.exec("SELECT count(*) FROM Standard") && rows.next() ? rows.value(0).toInt() : -1;
+}
+
+QString StandardsFixtures::chineseNotice(const StandardInfoDB& db)
+{
+    QTranslator chinese;
+    if (!chinese.load(":/EN_CN.qm"))
+        return QString();
+    QCoreApplication::installTranslator(&chinese);
+    const QString notice = db.openNotice();
+    QCoreApplication::removeTranslator(&chinese);
+    return notice;
 }
 
 ForeignHold::ForeignHold(const QString& file, bool exclusive)
