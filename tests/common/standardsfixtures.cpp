@@ -419,6 +419,14 @@ QString StandardsFixtures::chineseNotice(const StandardInfoDB& db)
     return notice;
 }
 
+QMap<QString, QByteArray> StandardsFixtures::folderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        contents.insert(name, readAll(folder + "/" + name));
+    return contents;
+}
+
 ForeignHold::ForeignHold(const QString& file, bool exclusive)
     : connection("foreign-" + QUuid::createUuid().toString())
 {
@@ -504,7 +512,7 @@ ReadOnlyDatabases::~ReadOnlyDatabases()
 }
 
 FullDatabases::FullDatabases()
-    : mount(std::make_unique<SmallFileSystem>(256 * 1024))
+    : mount(std::make_unique<SmallFileSystem>(1 << 20))
 {
     why = mount->whyNot();
     if (!mount->isMounted())

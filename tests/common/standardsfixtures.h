@@ -4,6 +4,7 @@
 // on a disk that cannot be written.
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,8 @@ int countRows(const QSqlDatabase& db);
 // The notice with the program's Chinese catalogue installed; empty when the
 // catalogue does not load.
 QString chineseNotice(const StandardInfoDB& db);
+// Every file in the folder, hidden ones too, with its bytes.
+QMap<QString, QByteArray> folderContents(const QString& folder);
 } // namespace StandardsFixtures
 
 // Holds a database file the way another program's open transaction does:

@@ -19,6 +19,7 @@
 
 using StandardsFixtures::chineseNotice;
 using StandardsFixtures::countRows;
+using StandardsFixtures::folderContents;
 
 namespace {
 const QString kCreateStandard = QStringLiteral(
@@ -66,6 +67,8 @@ private slots:
     void simultaneousFirstStartsSeedOnce();
     void unusableFileIsKeptAsideAndReplaced_data();
     void unusableFileIsKeptAsideAndReplaced();
+    void soundFileOnFullDiskIsLeftAsItIs_data();
+    void soundFileOnFullDiskIsLeftAsItIs();
     void extraColumnIsLeftAlone_data();
     void extraColumnIsLeftAlone();
     void missingPresetIsPutBack_data();
@@ -399,6 +402,44 @@ void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced()
     QVERIFY(again.openNotice().isEmpty());
     QCOMPARE(countRows(again.database), carried.size() + 2);
     QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).size(), 2 + companions.size());
+}
+
+void TestStandardInfoDB::soundFileOnFullDiskIsLeftAsItIs_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("unfinished journal beside") << "intact, unfinished journal";
+    QTest::newRow("write-ahead log beside") << "intact, log beside";
+    QTest::newRow("write-ahead log mode") << "intact, WAL";
+}
+
+// A sound file that can only be checked on a copy (what lies beside it would
+// change it) cannot be checked on a full disk: the start ends and the folder
+// is exactly as it was, with no part of the copy and no file of SQLite's.
+void TestStandardInfoDB::soundFileOnFullDiskIsLeftAsItIs()
+{
+    SANDBOXED();
+    QFETCH(QString, state);
+    StandardsFixtures::write(state);
+    const QString file = StandardsFixtures::databaseFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    FullDatabases disk;
+    if (!disk.isFull())
+        QSKIP(qPrintable(disk.whyNot()));
+    const QMap<QString, QByteArray> before = folderContents(folder);
+
+    {
+        StandardInfoDB db;
+        QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
+        QCOMPARE(db.openNotice(), "The standards database could not be checked now: No space left on device\n" + file
+                                      + "\nNothing has been changed. The program ends now and tries again at its next start.");
+    }
+    QCOMPARE(folderContents(folder).keys(), before.keys());
+    QVERIFY(folderContents(folder) == before);
+
+    QVERIFY(disk.makeRoom());
+    StandardInfoDB again;
+    QCOMPARE(again.openOutcome(), StandardInfoDB::Ready);
+    QCOMPARE(countRows(again.database), 2);
 }
 
 void TestStandardInfoDB::extraColumnIsLeftAlone_data()
