@@ -34,6 +34,12 @@ It has been left as it is; no standard can be chosen until it can be read.</sour
         <translation>部分标准无法读取，它们仍保留在原文件中。</translation>
     </message>
     <message>
+        <source>Earlier repairs, not told until now, kept the standards database as:
+%1</source>
+        <translation>此前未告知的修复已将标准数据库保留为：
+%1</translation>
+    </message>
+    <message>
         <source>Nothing has been changed. The program ends now and tries again at its next start.</source>
         <translation>未做任何更改。程序现在退出，并将在下次启动时重试。</translation>
     </message>

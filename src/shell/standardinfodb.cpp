@@ -3,10 +3,11 @@
 #include "filesaving.h"
 #include "globalproperties.h"
 #include "sqlitefilename.h"
+#include "standardscheck.h"
+#include "standardsfiles.h"
 #include "systemlock.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,14 +20,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <limits>
-#include <map>
-#include <optional>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+using namespace StandardsCheck;
 
 namespace {
 const char* const kCreateTable =
@@ -39,467 +37,6 @@ StandardInfo presetStandard(bool current)
 {
     return StandardInfo(QStringLiteral("Preset standard"), Protein, KDa, QString::fromLatin1(kPresetValues), true,
                         current);
-}
-
-// The columns the queries name; a table may have more.
-const QStringList& neededColumns()
-{
-    static const QStringList names { QStringLiteral("uuid"),         QStringLiteral("standardName"),
-                                     QStringLiteral("standardType"), QStringLiteral("standardUnitType"),
-                                     QStringLiteral("valueList"),    QStringLiteral("isPreset"),
-                                     QStringLiteral("isCurStandard") };
-    return names;
-}
-
-// What a look at an existing file found.
-enum class FileState { Fine, NoTable, NoPreset, Busy, Damaged, OtherColumns, Unreadable, Unchecked };
-
-struct Inspection
-{
-    FileState state = FileState::Fine;
-    QSqlError failure;    // for Unreadable
-    QString systemReason; // for Unchecked
-    // For a file that cannot be used: its sound rows in the order of the
-    // file, how many rows read are not sound, and whether some part of the
-    // table could not be read at all.
-    QList<StandardInfo> rows;
-    int unsound = 0;
-    bool unread = false;
-};
-
-// SQLite's primary result codes (the driver reports them as the native code).
-int sqliteCode(const QSqlError& error)
-{
-    return error.nativeErrorCode().toInt() & 0xff;
-}
-
-bool isBusy(const QSqlError& error)
-{
-    const int code = sqliteCode(error);
-    return code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */;
-}
-
-bool isDamaged(const QSqlError& error)
-{
-    const int code = sqliteCode(error);
-    return code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */;
-}
-
-bool isReadOnly(int code)
-{
-    return code == 3 /* SQLITE_PERM */ || code == 8 /* SQLITE_READONLY */ || code == 14 /* SQLITE_CANTOPEN */;
-}
-
-// What a read-only connection says on reading a file whose unfinished
-// change (a journal to roll back, a log to recover) must be dealt with first.
-const int kReadOnly = 8;
-
-// What the system would say about a failed write: SQLite reports a full
-// disk in its own words.
-QString reasonOf(const QSqlError& error)
-{
-    if (sqliteCode(error) == 13 /* SQLITE_FULL */)
-        return qt_error_string(ENOSPC);
-    return error.databaseText();
-}
-
-// A failed read: another program's lock, a file that is no sound database,
-// or one that cannot be read at all (a journal of its own on a read-only
-// disk, say), which is then left alone.
-FileState stateOfFailure(const QSqlQuery& query, Inspection& found)
-{
-    if (isBusy(query.lastError()))
-        return FileState::Busy;
-    if (isDamaged(query.lastError()))
-        return FileState::Damaged;
-    qWarning("StandardInfo.db check failed: %s", qPrintable(query.lastError().text()));
-    found.failure = query.lastError();
-    return FileState::Unreadable;
-}
-
-bool valuesParse(const QString& valueList)
-{
-    const QStringList entries = valueList.split(QLatin1Char(','));
-    return !valueList.isEmpty() && std::all_of(entries.begin(), entries.end(), [](const QString& entry) {
-        bool ok = false;
-        const double value = entry.toDouble(&ok);
-        return ok && std::isfinite(value) && value > 0;
-    });
-}
-
-// The row as a standard the program could have written, or nothing when a
-// value is missing or is one the standard dialog refuses. A uuid that does
-// not read gets a new one: nothing outside the table refers to it.
-std::optional<StandardInfo> soundStandard(const QSqlQuery& query, int first)
-{
-    StandardInfo info;
-    const QUuid stored(query.value(first).toString());
-    if (!stored.isNull())
-        info.uuid = stored;
-    const QVariant type = query.value(first + 2);
-    const QVariant unit = query.value(first + 3);
-    bool typeRead = false;
-    bool unitRead = false;
-    info.standardName = query.value(first + 1).toString();
-    info.standardType = type.toInt(&typeRead);
-    info.standardUnitType = unit.toInt(&unitRead);
-    info.valueList = query.value(first + 4).toString();
-    info.isPreset = query.value(first + 5).toBool();
-    info.isCurStandard = query.value(first + 6).toBool();
-    // The units the standard dialog offers for each type.
-    const bool unitFits = info.standardType == Protein
-        ? info.standardUnitType == KDa
-        : info.standardType == DNA && info.standardUnitType >= bp && info.standardUnitType <= Mb;
-    if (info.standardName.isEmpty() || type.isNull() || !typeRead || unit.isNull() || !unitRead || !unitFits
-        || !valuesParse(info.valueList))
-        return std::nullopt;
-    return info;
-}
-
-// Every row of the table that can still be read, as sqlite3's .dump finds
-// them: a damaged page ends a scan in order of rowid, so the rows past it
-// are read from the other end.
-void readWhatIsLeft(QSqlDatabase& db, const QStringList& present, Inspection& found)
-{
-    QStringList columns;
-    for (const QString& column : neededColumns())
-        columns << (present.contains(column) ? column : QStringLiteral("NULL"));
-    const QString select = QStringLiteral("SELECT rowid, ") + columns.join(QStringLiteral(", "))
-        + QStringLiteral(" FROM Standard WHERE rowid > :after ORDER BY rowid ");
-    std::map<qint64, std::optional<StandardInfo>> rows;
-    qint64 after = std::numeric_limits<qint64>::min();
-    for (const char* order : { "ASC", "DESC" }) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        query.prepare(select + QLatin1String(order));
-        query.bindValue(QStringLiteral(":after"), after);
-        const bool ran = query.exec();
-        while (ran && query.next()) {
-            const qint64 rowid = query.value(0).toLongLong();
-            rows.emplace(rowid, soundStandard(query, 1));
-            after = std::max(after, rowid);
-        }
-        if (ran && !query.lastError().isValid())
-            break;
-        found.unread = true;
-        qWarning("StandardInfo.db: a row could not be read: %s", qPrintable(query.lastError().text()));
-    }
-    for (const auto& row : rows) {
-        if (row.second)
-            found.rows << *row.second;
-        else
-            ++found.unsound;
-    }
-}
-
-// Whether the table has every column the queries name and takes their rows:
-// another column may be there, unless it must be given a value.
-FileState columnState(QSqlQuery& query, QStringList& present, Inspection& found)
-{
-    if (!query.exec(QStringLiteral("PRAGMA table_info(Standard)")))
-        return stateOfFailure(query, found);
-    QStringList mustBeGiven;
-    QStringList keyColumns;
-    bool integerKey = false;
-    while (query.next()) {
-        const QString name = query.value(1).toString();
-        present << name;
-        if (query.value(5).toInt() > 0) {
-            keyColumns << name;
-            integerKey = query.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-        }
-        if (!neededColumns().contains(name) && query.value(3).toBool() && query.value(4).isNull())
-            mustBeGiven << name;
-    }
-    if (query.lastError().isValid())
-        return stateOfFailure(query, found);
-    if (present.isEmpty())
-        return FileState::NoTable;
-    // A lone INTEGER PRIMARY KEY is the rowid, which SQLite fills in.
-    if (keyColumns.size() == 1 && integerKey)
-        mustBeGiven.removeAll(keyColumns.first());
-    const bool missing = std::any_of(neededColumns().begin(), neededColumns().end(),
-                                     [&](const QString& name) { return !present.contains(name); });
-    if (missing || !mustBeGiven.isEmpty()) {
-        qWarning("StandardInfo.db columns: %s", qPrintable(present.join(QLatin1Char(' '))));
-        return FileState::OtherColumns;
-    }
-    return FileState::Fine;
-}
-
-// integrity_check, unlike quick_check, also finds an index that has lost
-// step with its table (a standard that cannot be found by its uuid).
-FileState integrityState(QSqlQuery& query, Inspection& found)
-{
-    if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
-        return stateOfFailure(query, found);
-    QStringList findings;
-    while (query.next())
-        findings << query.value(0).toString();
-    if (query.lastError().isValid())
-        return stateOfFailure(query, found);
-    if (findings == QStringList { QStringLiteral("ok") })
-        return FileState::Fine;
-    qWarning("StandardInfo.db check: %s", qPrintable(findings.join(QLatin1Char(' '))));
-    return FileState::Damaged;
-}
-
-void inspectOpen(QSqlDatabase& db, Inspection& found)
-{
-    QSqlQuery query(db);
-    // Everything below reads one state of the file.
-    bool inTransaction = query.exec(QStringLiteral("BEGIN"));
-    FileState state = integrityState(query, found);
-    QStringList present;
-    if (state == FileState::Fine)
-        state = columnState(query, present, found);
-    if (state == FileState::Fine) {
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM Standard WHERE isPreset")) || !query.next())
-            state = stateOfFailure(query, found);
-        else if (query.value(0).toInt() == 0)
-            state = FileState::NoPreset;
-    }
-    query.finish();
-    if (state == FileState::Damaged) {
-        // As sqlite3's .dump reads it: a file shorter than its header says
-        // is otherwise refused as a whole, rows before the cut and all.
-        if (inTransaction)
-            query.exec(QStringLiteral("ROLLBACK"));
-        query.exec(QStringLiteral("PRAGMA writable_schema = ON"));
-        inTransaction = query.exec(QStringLiteral("BEGIN"));
-        columnState(query, present, found); // which of its columns can still be read
-        query.finish();
-    }
-    if (state == FileState::Damaged || state == FileState::OtherColumns) {
-        if (present.isEmpty())
-            found.unread = true;
-        else
-            readWhatIsLeft(db, present, found);
-    }
-    if (inTransaction)
-        query.exec(QStringLiteral("ROLLBACK"));
-    found.state = state;
-}
-
-// Looks at fileName through a connection of its own. A file that cannot be
-// opened at all fails again, fatally, when the program's own connection opens it.
-Inspection inspectFile(const QString& fileName, bool readOnly)
-{
-    const QString connection = QStringLiteral("StandardInfoCheck");
-    Inspection found;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        // Another program's short write is waited for; one that holds the
-        // file longer is reported at once rather than after seconds of silence.
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000");
-        if (readOnly)
-            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-        nameDatabaseFile(db, fileName, options);
-        if (db.open())
-            inspectOpen(db, found);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return found;
-}
-
-const char* const kCompanions[] = { "-journal", "-wal", "-shm" };
-
-// The files SQLite keeps beside fileName (by suffix) that are there now.
-QStringList companionsOf(const QString& fileName)
-{
-    QStringList present;
-    for (const char* suffix : kCompanions) {
-        if (QFileInfo::exists(fileName + QLatin1String(suffix)))
-            present << QLatin1String(suffix);
-    }
-    return present;
-}
-
-void removeWithCompanions(const QString& fileName)
-{
-    QFile::remove(fileName);
-    for (const char* suffix : kCompanions)
-        QFile::remove(fileName + QLatin1String(suffix));
-}
-
-// A database in write-ahead-log mode gets a log and an index beside it as
-// soon as it is read, even through a read-only connection.
-bool isWriteAheadLogged(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && header.startsWith(QByteArray("SQLite format 3\0", 16)) && header.at(18) == 2
-        && header.at(19) == 2;
-}
-
-bool folderWritable(const QString& folder)
-{
-    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-}
-
-bool copyFile(const QString& from, const QString& to, QString& why)
-{
-    QFile source(from);
-    QFile target(to);
-    if (!source.open(QIODevice::ReadOnly)) {
-        why = source.errorString();
-        return false;
-    }
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        why = target.errorString();
-        return false;
-    }
-    QByteArray block;
-    while (!(block = source.read(1 << 20)).isEmpty()) {
-        if (target.write(block) != block.size()) {
-            why = target.errorString();
-            return false;
-        }
-    }
-    if (!target.flush()) {
-        why = target.errorString();
-        return false;
-    }
-    return true;
-}
-
-// Copies fileName with its companions to copyName, for a check that lets
-// SQLite finish or undo what the companions hold without touching the user's
-// files. Meanwhile a read lock keeps another program from writing the file
-// (a journal that must be rolled back first shows that none holds it).
-bool copyForCheck(const QString& fileName, const QString& copyName, Inspection& found)
-{
-    const QString connection = QStringLiteral("StandardInfoGuard");
-    bool copied = false;
-    {
-        QSqlDatabase guard = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        nameDatabaseFile(guard, fileName, QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000;QSQLITE_OPEN_READONLY"));
-        QSqlQuery read(guard);
-        if (!isWriteAheadLogged(fileName) && guard.open() && read.exec(QStringLiteral("BEGIN"))
-            && !(read.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && read.next())
-            && isBusy(read.lastError())) {
-            found.state = FileState::Busy;
-        } else {
-            removeWithCompanions(copyName);
-            QString why;
-            copied = copyFile(fileName, copyName, why);
-            for (const QString& suffix : companionsOf(fileName))
-                copied = copied && copyFile(fileName + suffix, copyName + suffix, why);
-            if (!copied) {
-                qWarning("StandardInfo.db could not be copied for its check: %s", qPrintable(why));
-                found.state = FileState::Unchecked;
-                found.systemReason = why;
-            }
-        }
-        read.finish();
-        guard.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return copied;
-}
-
-// A name beside fileName for keeping it aside, none of whose files exist.
-QString keptName(const QString& fileName)
-{
-    const QString stem = fileName.left(fileName.size() - int(qstrlen(".db")))
-        + QStringLiteral("-unusable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    const auto taken = [](const QString& name) {
-        return QFileInfo::exists(name) || !companionsOf(name).isEmpty();
-    };
-    QString aside = stem + QStringLiteral(".db");
-    for (int n = 2; taken(aside); ++n)
-        aside = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".db");
-    return aside;
-}
-
-QByteArray nativeName(const QString& name)
-{
-    return QFile::encodeName(name);
-}
-
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(nativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// A file system without hard links (FAT, say) gets a copy of the same bytes.
-bool linkOrCopy(const QString& from, const QString& to, QString& why)
-{
-    if (::link(nativeName(from).constData(), nativeName(to).constData()) == 0)
-        return true;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
-        why = qt_error_string(errno);
-        return false;
-    }
-    if (copyFile(from, to, why))
-        return true;
-    QFile::remove(to);
-    return false;
-}
-
-// Keeps fileName with its companions, as they are, under the name aside and
-// puts built in its place. Until built replaces it the user's file stays
-// where it is, whole: it is linked to the new name, not moved. Its
-// companions go before built comes, so that SQLite never applies them to
-// built. False, with why, when the user's files are as they were.
-bool keepAsideAndReplace(const QString& fileName, const QString& aside, const QString& built, QString& why)
-{
-    QStringList files { QString() };
-    files += companionsOf(fileName);
-    QStringList linked;
-    for (const QString& suffix : files) {
-        if (!linkOrCopy(fileName + suffix, aside + suffix, why)) {
-            for (const QString& done : linked)
-                ::unlink(nativeName(aside + done).constData());
-            return false;
-        }
-        linked << suffix;
-    }
-    for (const QString& suffix : files.mid(1))
-        ::unlink(nativeName(fileName + suffix).constData());
-    if (::rename(nativeName(built).constData(), nativeName(fileName).constData()) != 0) {
-        why = qt_error_string(errno);
-        for (const QString& suffix : files.mid(1))
-            ::rename(nativeName(aside + suffix).constData(), nativeName(fileName + suffix).constData());
-        ::unlink(nativeName(aside).constData());
-        return false;
-    }
-    syncFolder(QFileInfo(fileName).absolutePath());
-    return true;
-}
-
-// A start stopped between linking the user's file aside and putting the
-// new one in its place leaves the user's file linked to a kept name, its
-// companions only there: they are put back, and the repair starts over.
-void undoStoppedSwap(const QString& fileName)
-{
-    struct stat user {};
-    if (::stat(nativeName(fileName).constData(), &user) != 0 || user.st_nlink < 2)
-        return;
-    const QFileInfo info(fileName);
-    const QStringList kept = QDir(info.absolutePath())
-                                 .entryList({ info.completeBaseName() + QStringLiteral("-unusable-*.db") }, QDir::Files);
-    for (const QString& name : kept) {
-        const QString aside = info.absolutePath() + QLatin1Char('/') + name;
-        struct stat other {};
-        if (::stat(nativeName(aside).constData(), &other) != 0 || other.st_ino != user.st_ino
-            || other.st_dev != user.st_dev)
-            continue;
-        for (const QString& suffix : companionsOf(aside)) {
-            if (!QFileInfo::exists(fileName + suffix)
-                && ::link(nativeName(aside + suffix).constData(), nativeName(fileName + suffix).constData()) != 0)
-                return;
-        }
-        qWarning("StandardInfo.db: a repair stopped part way is undone (%s).", qPrintable(name));
-        removeWithCompanions(aside);
-    }
 }
 
 // The notice of a repair is kept beside the database from just before the
@@ -569,6 +106,7 @@ void StandardInfoDB::openDatabase()
     QDir().mkpath(folder);
     fileName = folder + QStringLiteral("StandardInfo.db");
     const QString checkCopy = folder + QStringLiteral("StandardInfo-check.db");
+    const QString building = folder + QStringLiteral("StandardInfo-repair.db");
 
     // Two processes opening a new folder together (tests run in parallel)
     // would both see no file and the later one would fail to create the
@@ -577,16 +115,24 @@ void StandardInfoDB::openDatabase()
     folderLock.lock();
 
     outcome = Ready;
+    problem = Damaged;
     keptAside.clear();
+    untold.clear();
     carried = leftOut = failureCode = 0;
     unread = false;
     failureText.clear();
     systemReason.clear();
-    // What a start stopped part way left: never the user's file.
-    undoStoppedSwap(fileName);
+    // What a start stopped part way left: never the user's file. The new file
+    // of a swap that could not be undone stays, to tell the next start.
+    if (!undoStoppedSwap(fileName, building, systemReason)) {
+        outcome = NotRepaired;
+        qWarning("StandardInfo.db: a repair stopped part way could not be undone: %s", qPrintable(systemReason));
+        leaveUnopened();
+        return;
+    }
     removeWithCompanions(checkCopy);
-    removeWithCompanions(folder + QStringLiteral("StandardInfo-repair.db"));
-    const bool noticePending = readPendingNotice();
+    removeWithCompanions(building);
+    untold = readPendingNotice();
 
     const bool existed = QFile::exists(fileName);
     // Nothing may write to a file that is left as it is.
@@ -618,13 +164,11 @@ void StandardInfoDB::openDatabase()
         unread = found.unread;
         leftOut = found.unsound;
         outcome = replaceWith(found.rows) ? ReplacedUnusable : NotRepaired;
-        readOnly = outcome == NotRepaired;
         break;
     case FileState::Unchecked:
         problem = Unchecked;
         systemReason = found.systemReason;
         outcome = NotRepaired;
-        readOnly = true;
         break;
     case FileState::Unreadable:
         outcome = Unreadable;
@@ -635,6 +179,13 @@ void StandardInfoDB::openDatabase()
     default:
         break;
     }
+    if (outcome == NotRepaired) {
+        // The start ends: the file is not even opened, so that nothing of
+        // SQLite's comes to lie beside it.
+        qWarning("StandardInfo.db is left as it is and not opened.");
+        leaveUnopened();
+        return;
+    }
 
     // A retry reopens the connection it made before.
     if (database.isOpen())
@@ -644,16 +195,19 @@ void StandardInfoDB::openDatabase()
     nameDatabaseFile(database, fileName, readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
     if (!database.open())
         qFatal("StandardInfo.db open failed.");
-    qDebug("StandardInfo.db open success.");
-    if (outcome != Ready)
-        return;
-    if (noticePending && existed && state == FileState::Fine) {
-        outcome = ReplacedUnusable;
-        return;
-    }
-    if (existed && heldByAnotherProgram()) {
+    const bool tellUntold = outcome == Ready && !untold.isEmpty() && existed && state == FileState::Fine;
+    if (outcome == Ready && !tellUntold && existed && heldByAnotherProgram()) {
         qWarning("StandardInfo.db is in use by another program.");
         outcome = InUse;
+    }
+    if (outcome == InUse)
+        return;
+    qDebug("StandardInfo.db open success.");
+    if (tellUntold) {
+        tell(untold.last());
+        outcome = ReplacedUnusable;
+    } else if (outcome != Ready) {
+        return;
     } else if (!existed || state == FileState::NoTable) {
         // An empty or foreign file has no standards table: it is made and seeded
         // as on a first start, or the preset standard would be lost for good.
@@ -661,6 +215,12 @@ void StandardInfoDB::openDatabase()
     } else if (state == FileState::NoPreset) {
         restorePreset();
     }
+}
+
+void StandardInfoDB::leaveUnopened()
+{
+    if (database.isOpen())
+        database.close();
 }
 
 // Another program's write that is not yet committed shows only to a
@@ -682,14 +242,25 @@ bool StandardInfoDB::replaceWith(QList<StandardInfo> rows)
 {
     const QString building = QFileInfo(fileName).absolutePath() + QStringLiteral("/StandardInfo-repair.db");
     removeWithCompanions(building);
-    bool replaced = writeNewFile(building, std::move(rows));
+    bool replaced = forgetFinishedSwap(fileName, systemReason) && writeNewFile(building, std::move(rows));
+    bool handedOver = false;
     if (replaced) {
         keptAside = keptName(fileName);
-        replaced = writePendingNotice() && keepAsideAndReplace(fileName, keptAside, building, systemReason);
+        // Told with the repairs not yet told, which stay named until the user has seen them.
+        const QList<Repair> told = untold + QList<Repair> { { keptAside, problem, carried, leftOut, unread } };
+        handedOver = writePendingNotice(told, &systemReason);
+        replaced = handedOver && keepAsideAndReplace(fileName, keptAside, building, systemReason);
+        if (replaced)
+            untold = told;
     }
     if (!replaced) {
-        QFile::remove(pendingNoticeFile(fileName));
-        removeWithCompanions(building);
+        // The swap removes the new file itself, or keeps it to tell the next
+        // start to finish putting the user's files back; the notice names
+        // again only the repairs that were made.
+        if (handedOver)
+            writePendingNotice(untold);
+        else
+            removeWithCompanions(building);
         keptAside.clear();
         carried = 0;
         qWarning("StandardInfo.db cannot be used and could not be repaired now: %s", qPrintable(systemReason));
@@ -706,7 +277,7 @@ bool StandardInfoDB::replaceWith(QList<StandardInfo> rows)
 bool StandardInfoDB::writeNewFile(const QString& building, QList<StandardInfo> rows)
 {
     // Made here first so that a file the folder cannot take is told in the system's own words.
-    const int fd = ::open(nativeName(building).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(building).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         systemReason = qt_error_string(errno);
         return false;
@@ -784,39 +355,94 @@ bool StandardInfoDB::writeNewFile(const QString& building, QList<StandardInfo> r
     return complete;
 }
 
-bool StandardInfoDB::writePendingNotice()
+namespace {
+// One repair's lines of the notice file, as QSettings reads them.
+QString noticeLines(const QString& prefix, const QString& kept, bool otherColumns, int carried, int leftOut,
+                    bool unread)
 {
-    const QByteArray text = QStringLiteral("keptAs=%1\notherColumns=%2\ncarried=%3\nleftOut=%4\nunread=%5\n")
-                                .arg(QFileInfo(keptAside).fileName())
-                                .arg(problem == OtherColumns ? 1 : 0)
-                                .arg(carried)
-                                .arg(leftOut)
-                                .arg(unread ? 1 : 0)
-                                .toUtf8();
-    return writeThroughTemporary(pendingNoticeFile(fileName), text, &systemReason);
+    return QStringLiteral("%1keptAs=%2\n%1otherColumns=%3\n%1carried=%4\n%1leftOut=%5\n%1unread=%6\n")
+        .arg(prefix, kept)
+        .arg(otherColumns ? 1 : 0)
+        .arg(carried)
+        .arg(leftOut)
+        .arg(unread ? 1 : 0);
+}
+} // namespace
+
+// The last repair is written as the only one was before; the earlier ones
+// follow as an array.
+bool StandardInfoDB::writePendingNotice(const QList<Repair>& repairs, QString* why)
+{
+    const QString noticeFile = pendingNoticeFile(fileName);
+    if (repairs.isEmpty()) {
+        if (!QFile::exists(noticeFile) || QFile::remove(noticeFile))
+            return true;
+        if (why)
+            *why = qt_error_string(errno);
+        return false;
+    }
+    const auto lines = [](const QString& prefix, const Repair& repair) {
+        return noticeLines(prefix, QFileInfo(repair.keptAside).fileName(), repair.problem == OtherColumns,
+                           repair.carried, repair.leftOut, repair.unread);
+    };
+    QString text = lines(QString(), repairs.last());
+    if (repairs.size() > 1) {
+        text += QStringLiteral("[earlier]\n");
+        for (int i = 0; i < repairs.size() - 1; ++i)
+            text += lines(QString::number(i + 1) + QLatin1Char('\\'), repairs[i]);
+        text += QStringLiteral("size=%1\n").arg(repairs.size() - 1);
+    }
+    return writeThroughTemporary(noticeFile, text.toUtf8(), why);
 }
 
-// A notice left by a start that ended before the user saw it, as long as the
-// file it names is still there to be told of.
-bool StandardInfoDB::readPendingNotice()
+// A notice left by a start that ended before the user saw it.
+QList<StandardInfoDB::Repair> StandardInfoDB::readPendingNotice()
 {
     const QString noticeFile = pendingNoticeFile(fileName);
     if (!QFileInfo::exists(noticeFile))
-        return false;
-    const QSettings notice(noticeFile, QSettings::IniFormat);
-    const QString kept = notice.value(QStringLiteral("keptAs")).toString();
-    const QString keptPath = QFileInfo(fileName).absolutePath() + QLatin1Char('/') + kept;
-    if (kept.isEmpty() || kept.contains(QLatin1Char('/')) || !QFileInfo::exists(keptPath)) {
-        QFile::remove(noticeFile);
-        return false;
+        return {};
+    QSettings notice(noticeFile, QSettings::IniFormat);
+    const auto read = [this, &notice] {
+        const QString kept = notice.value(QStringLiteral("keptAs")).toString();
+        Repair repair;
+        if (!kept.isEmpty() && !kept.contains(QLatin1Char('/')))
+            repair.keptAside = QFileInfo(fileName).absolutePath() + QLatin1Char('/') + kept;
+        repair.problem = notice.value(QStringLiteral("otherColumns")).toBool() ? OtherColumns : Damaged;
+        repair.carried = notice.value(QStringLiteral("carried")).toInt();
+        repair.leftOut = notice.value(QStringLiteral("leftOut")).toInt();
+        repair.unread = notice.value(QStringLiteral("unread")).toBool();
+        return repair;
+    };
+    QList<Repair> repairs;
+    const int earlier = notice.beginReadArray(QStringLiteral("earlier"));
+    for (int i = 0; i < earlier; ++i) {
+        notice.setArrayIndex(i);
+        repairs << read();
     }
-    keptAside = keptPath;
-    problem = notice.value(QStringLiteral("otherColumns")).toBool() ? OtherColumns : Damaged;
-    carried = notice.value(QStringLiteral("carried")).toInt();
-    leftOut = notice.value(QStringLiteral("leftOut")).toInt();
-    unread = notice.value(QStringLiteral("unread")).toBool();
+    notice.endArray();
+    repairs << read();
+    // A kept file the user has removed needs no telling, nor does one of a
+    // swap that was undone.
+    repairs.erase(std::remove_if(repairs.begin(), repairs.end(),
+                                 [](const Repair& repair) {
+                                     return repair.keptAside.isEmpty() || !QFileInfo::exists(repair.keptAside);
+                                 }),
+                  repairs.end());
+    if (repairs.isEmpty()) {
+        QFile::remove(noticeFile);
+        return {};
+    }
     qWarning("StandardInfo.db: the notice of an earlier repair was not seen; it is shown again.");
-    return true;
+    return repairs;
+}
+
+void StandardInfoDB::tell(const Repair& repair)
+{
+    keptAside = repair.keptAside;
+    problem = repair.problem;
+    carried = repair.carried;
+    leftOut = repair.leftOut;
+    unread = repair.unread;
 }
 
 void StandardInfoDB::noticeSeen()
@@ -863,6 +489,13 @@ QString StandardInfoDB::openNotice() const
                 + tr("Standards that could not be carried over (they stay in the kept file): %1.").arg(leftOut);
         if (unread)
             notice += QLatin1Char('\n') + tr("Some standards could not be read; they stay in the kept file.");
+        QStringList earlier;
+        for (int i = 0; i < untold.size() - 1; ++i)
+            earlier << QDir::toNativeSeparators(untold[i].keptAside);
+        if (!earlier.isEmpty())
+            notice += QLatin1Char('\n')
+                + tr("Earlier repairs, not told until now, kept the standards database as:\n%1")
+                      .arg(earlier.join(QLatin1Char('\n')));
         return notice;
     }
     case NotRepaired: {

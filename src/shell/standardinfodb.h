@@ -56,6 +56,15 @@ public:
 
 private:
     enum Problem { Damaged, OtherColumns, Unchecked };
+    // A repair as its notice tells it.
+    struct Repair
+    {
+        QString keptAside;
+        Problem problem = Damaged;
+        int carried = 0;
+        int leftOut = 0;
+        bool unread = false;
+    };
 
     void restorePreset();
     bool heldByAnotherProgram();
@@ -63,12 +72,21 @@ private:
     // systemReason, when the old file had to stay where it was.
     bool replaceWith(QList<StandardInfo> rows);
     bool writeNewFile(const QString& building, QList<StandardInfo> rows);
-    bool writePendingNotice();
-    bool readPendingNotice();
+    // The notice file holding repairs, the last one first among them; with
+    // none it is removed.
+    bool writePendingNotice(const QList<Repair>& repairs, QString* why = nullptr);
+    // The repairs whose notice the user has not seen, oldest first, as long
+    // as the files they kept are still there to be told of.
+    QList<Repair> readPendingNotice();
+    void tell(const Repair& repair);
+    void leaveUnopened();
 
     OpenOutcome outcome = Ready;
     Problem problem = Damaged;
     QString keptAside;
+    // Repairs not yet told: the one told now is the last; the others are
+    // named after it.
+    QList<Repair> untold;
     QString fileName;
     // Of a replaced file: the standards now in the new one besides the
     // preset, those read from it that could not be, and whether part of it

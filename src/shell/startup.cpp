@@ -253,7 +253,7 @@ bool settleStandardsDatabase(StandardInfoDB* database)
     case StandardInfoDB::NotRepaired:
         // Going on would write the user's standards into a file that is not theirs.
         Prompter::instance().warn(nullptr, warning, database->openNotice());
-        qWarning("Start given up: StandardInfo.db needs a repair that cannot be made now.");
+        qWarning("Start given up: StandardInfo.db could not be checked or repaired now.");
         return false;
     }
     return true;

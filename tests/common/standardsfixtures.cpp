@@ -1,6 +1,7 @@
 #include "standardsfixtures.h"
 
 #include "smallfilesystem.h"
+#include "standardinfodb.h"
 #include "wholefiles.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTranslator>
 #include <QUuid>
 #include <QVariant>
 
@@ -400,6 +402,31 @@ bool StandardsFixtures::execRaw(const QString& statement)
     return done;
 }
 
+int StandardsFixtures::countRows(const QSqlDatabase& db)
+{
+    QSqlQuery rows(db);
+    return rows.exec("SELECT count(*) FROM Standard") && rows.next() ? rows.value(0).toInt() : -1;
+}
+
+QString StandardsFixtures::chineseNotice(const StandardInfoDB& db)
+{
+    QTranslator chinese;
+    if (!chinese.load(":/EN_CN.qm"))
+        return QString();
+    QCoreApplication::installTranslator(&chinese);
+    const QString notice = db.openNotice();
+    QCoreApplication::removeTranslator(&chinese);
+    return notice;
+}
+
+QMap<QString, QByteArray> StandardsFixtures::folderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        contents.insert(name, readAll(folder + "/" + name));
+    return contents;
+}
+
 ForeignHold::ForeignHold(const QString& file, bool exclusive)
     : connection("foreign-" + QUuid::createUuid().toString())
 {
@@ -485,7 +512,7 @@ ReadOnlyDatabases::~ReadOnlyDatabases()
 }
 
 FullDatabases::FullDatabases()
-    : mount(std::make_unique<SmallFileSystem>(256 * 1024))
+    : mount(std::make_unique<SmallFileSystem>(1 << 20))
 {
     why = mount->whyNot();
     if (!mount->isMounted())

@@ -4,12 +4,15 @@
 // on a disk that cannot be written.
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class QSqlDatabase;
 class SmallFileSystem;
+class StandardInfoDB;
 
 namespace StandardsFixtures {
 // The program's database file beside this executable; its folder is made.
@@ -50,6 +53,13 @@ QStringList readableStandards();
 // Runs one SQL statement on databaseFile() through a connection of its own,
 // as another program would; false (and a warning naming it) when it fails.
 bool execRaw(const QString& statement);
+// The rows of the Standard table; -1 when it cannot be read.
+int countRows(const QSqlDatabase& db);
+// The notice with the program's Chinese catalogue installed; empty when the
+// catalogue does not load.
+QString chineseNotice(const StandardInfoDB& db);
+// Every file in the folder, hidden ones too, with its bytes.
+QMap<QString, QByteArray> folderContents(const QString& folder);
 } // namespace StandardsFixtures
 
 // Holds a database file the way another program's open transaction does:

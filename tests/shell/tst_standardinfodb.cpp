@@ -17,6 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using StandardsFixtures::chineseNotice;
+using StandardsFixtures::countRows;
+using StandardsFixtures::folderContents;
+
 namespace {
 const QString kCreateStandard = QStringLiteral(
     "CREATE TABLE Standard(uuid TEXT UNIQUE, standardName TEXT UNIQUE,standardType INTEGER, "
@@ -33,12 +37,6 @@ QStringList tableStatements(const QSqlDatabase& db)
     return statements;
 }
 
-int countRows(const QSqlDatabase& db)
-{
-    QSqlQuery rows(db);
-    return rows.exec("SELECT count(*) FROM Standard") && rows.next() ? rows.value(0).toInt() : -1;
-}
-
 // The one preset standard of the database, or a null uuid.
 StandardInfo presetOf(StandardInfoDB& db)
 {
@@ -51,20 +49,6 @@ StandardInfo presetOf(StandardInfoDB& db)
     }
     return preset;
 }
-
-// The notice with the program's Chinese catalogue installed; empty when the
-// catalogue does not load.
-QString chineseNotice(const StandardInfoDB& db)
-{
-    QTranslator chinese;
-    if (!chinese.load(":/EN_CN.qm"))
-        return QString();
-    QCoreApplication::installTranslator(&chinese);
-    const QString notice = db.openNotice();
-    QCoreApplication::removeTranslator(&chinese);
-    return notice;
-}
-
 } // namespace
 
 // The standards database: created and seeded once, repaired or replaced when
@@ -83,11 +67,8 @@ private slots:
     void simultaneousFirstStartsSeedOnce();
     void unusableFileIsKeptAsideAndReplaced_data();
     void unusableFileIsKeptAsideAndReplaced();
-    void repairWithoutSpaceChangesNothing();
-    void unwritableNoticeChangesNothing();
-    void stoppedRepairChangesNothing();
-    void swapStoppedPartWayIsUndone();
-    void keptNamesNeverMeet();
+    void soundFileOnFullDiskIsLeftAsItIs_data();
+    void soundFileOnFullDiskIsLeftAsItIs();
     void extraColumnIsLeftAlone_data();
     void extraColumnIsLeftAlone();
     void missingPresetIsPutBack_data();
@@ -423,157 +404,42 @@ void TestStandardInfoDB::unusableFileIsKeptAsideAndReplaced()
     QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).size(), 2 + companions.size());
 }
 
-void TestStandardInfoDB::repairWithoutSpaceChangesNothing()
+void TestStandardInfoDB::soundFileOnFullDiskIsLeftAsItIs_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("unfinished journal beside") << "intact, unfinished journal";
+    QTest::newRow("write-ahead log beside") << "intact, log beside";
+    QTest::newRow("write-ahead log mode") << "intact, WAL";
+}
+
+// A sound file that can only be checked on a copy (what lies beside it would
+// change it) cannot be checked on a full disk: the start ends and the folder
+// is exactly as it was, with no part of the copy and no file of SQLite's.
+void TestStandardInfoDB::soundFileOnFullDiskIsLeftAsItIs()
 {
     SANDBOXED();
-    const QByteArray damaged = StandardsFixtures::write("damaged leaf");
+    QFETCH(QString, state);
+    StandardsFixtures::write(state);
     const QString file = StandardsFixtures::databaseFile();
     const QString folder = QFileInfo(file).absolutePath();
     FullDatabases disk;
     if (!disk.isFull())
         QSKIP(qPrintable(disk.whyNot()));
+    const QMap<QString, QByteArray> before = folderContents(folder);
 
     {
         StandardInfoDB db;
         QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
-        QVERIFY(db.keptAsidePath().isEmpty());
-        QCOMPARE(db.openNotice(), "The standards database could not be used: the file is damaged.\n" + file
-                                      + "\nIt could not be repaired now: No space left on device\n"
-                                        "Nothing has been changed. The program ends now and tries again at its next start.");
-        QVERIFY2(chineseNotice(db).startsWith(QString::fromUtf8("标准数据库无法使用：文件已损坏。\n")),
-                 qPrintable(chineseNotice(db)));
+        QCOMPARE(db.openNotice(), "The standards database could not be checked now: No space left on device\n" + file
+                                      + "\nNothing has been changed. The program ends now and tries again at its next start.");
     }
-    QCOMPARE(StandardsFixtures::readAll(file), damaged);
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({ "filler", "StandardInfo.db" }));
+    QCOMPARE(folderContents(folder).keys(), before.keys());
+    QVERIFY(folderContents(folder) == before);
 
     QVERIFY(disk.makeRoom());
     StandardInfoDB again;
-    QCOMPARE(again.openOutcome(), StandardInfoDB::ReplacedUnusable);
-    QCOMPARE(StandardsFixtures::readAll(again.keptAsidePath()), damaged);
-    QVERIFY2(again.openNotice().contains("\nStandards carried over into it: 21.\n"), qPrintable(again.openNotice()));
-    QCOMPARE(countRows(again.database), 22);
-}
-
-// The notice that must outlive a start is written after the new database is
-// complete: when it cannot be (its name taken by a folder, say), the new
-// database goes too and the user's file stays as it was.
-void TestStandardInfoDB::unwritableNoticeChangesNothing()
-{
-    SANDBOXED();
-    const QByteArray damaged = StandardsFixtures::write("damaged leaf");
-    const QString file = StandardsFixtures::databaseFile();
-    const QString folder = QFileInfo(file).absolutePath();
-    QVERIFY(QDir(folder).mkdir("StandardInfo-repair-notice.ini"));
-    {
-        StandardInfoDB db;
-        QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
-        QVERIFY(db.keptAsidePath().isEmpty());
-        QVERIFY2(db.openNotice().contains("\nIt could not be repaired now: "), qPrintable(db.openNotice()));
-    }
-    QCOMPARE(StandardsFixtures::readAll(file), damaged);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({ "StandardInfo.db" }));
-}
-
-// A start stopped while it writes the repaired database (a second program
-// killed then) leaves the user's file as it was; the next start repairs it.
-void TestStandardInfoDB::stoppedRepairChangesNothing()
-{
-    if (qEnvironmentVariableIsSet("LUMIVEX_OPEN_STANDARDS_ONLY")) {
-        StandardInfoDB db;
-        return;
-    }
-    SANDBOXED();
-    // Enough that the write lasts a while: the sanitizer build writes slowly anyway.
-    const int rows = qEnvironmentVariableIntValue("LUMIVEX_STOPPED_REPAIR_ROWS") > 0
-        ? qEnvironmentVariableIntValue("LUMIVEX_STOPPED_REPAIR_ROWS")
-        : 20000;
-    const QByteArray damaged = StandardsFixtures::writeLarge(rows);
-    const QString file = StandardsFixtures::databaseFile();
-    const QDir folder(QFileInfo(file).absolutePath());
-
-    QProcess repair;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LUMIVEX_OPEN_STANDARDS_ONLY", "1");
-    repair.setProcessEnvironment(env);
-    repair.start(QCoreApplication::applicationFilePath(), { "stoppedRepairChangesNothing" });
-    QVERIFY(repair.waitForStarted(patienceMs()));
-    // A journal shows that a database is being written.
-    QStringList journals;
-    while (journals.isEmpty() && repair.state() == QProcess::Running && patienceMs() > 0) {
-        journals = folder.entryList({ "*-journal" }, QDir::Files);
-        QThread::usleep(200);
-    }
-    repair.kill();
-    repair.waitForFinished(-1);
-    QVERIFY2(!journals.isEmpty(), "the repair ended before it could be stopped");
-
-    QCOMPARE(StandardsFixtures::readAll(file), damaged);
-    QVERIFY(folder.entryList({ "StandardInfo-unusable-*" }, QDir::Files).isEmpty());
-    StandardInfoDB db;
-    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
-    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath()), damaged);
-    QVERIFY2(db.openNotice().endsWith(QString("\nStandards carried over into it: %1.").arg(rows - 1)),
-             qPrintable(db.openNotice()));
-    QCOMPARE(countRows(db.database), rows);
-    // Besides the two databases, only the notice that waits to be seen.
-    QStringList files = folder.entryList(QDir::Files);
-    files.sort();
-    QCOMPARE(files, QStringList({ "StandardInfo-repair-notice.ini", QFileInfo(db.keptAsidePath()).fileName(),
-                                  "StandardInfo.db" }));
-}
-
-// A start stopped in the middle of swapping the files: the user's file is
-// linked to its kept name, its journal only there. The next start puts the
-// journal back, forgets that name and repairs the file whole.
-void TestStandardInfoDB::swapStoppedPartWayIsUndone()
-{
-    SANDBOXED();
-    const QByteArray damaged = StandardsFixtures::write("damaged index, unfinished journal");
-    const QString file = StandardsFixtures::databaseFile();
-    const QByteArray journal = StandardsFixtures::readAll(file + "-journal");
-    const QString stopped = QFileInfo(file).absolutePath() + "/StandardInfo-unusable-20200101-000000.db";
-    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(stopped).constData()), 0);
-    QVERIFY(QFile::rename(file + "-journal", stopped + "-journal"));
-
-    StandardInfoDB db;
-    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
-    QVERIFY(!QFile::exists(stopped) && !QFile::exists(stopped + "-journal"));
-    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath()), damaged);
-    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath() + "-journal"), journal);
-    QVERIFY2(db.openNotice().endsWith("\nStandards carried over into it: 1."), qPrintable(db.openNotice()));
-}
-
-// A kept file is never overwritten nor joined with another's companions:
-// a repair in the same second as earlier ones takes a name of its own.
-void TestStandardInfoDB::keptNamesNeverMeet()
-{
-    SANDBOXED();
-    const QByteArray first = StandardsFixtures::write("corrupt page");
-    const QString aside = StandardInfoDB().keptAsidePath();
-    QCOMPARE(StandardsFixtures::readAll(aside), first);
-    // Whatever second the next repair runs in, its first choice of name is taken.
-    const QDateTime stamp = QDateTime::fromString(aside.section("-unusable-", 1).left(15), "yyyyMMdd-hhmmss");
-    QVERIFY(stamp.isValid());
-    QMap<QString, QByteArray> earlier { { aside, first } };
-    for (int second = 0; second < 60; ++second) {
-        const QString name = aside.section("-unusable-", 0, 0) + "-unusable-"
-            + stamp.addSecs(second).toString("yyyyMMdd-hhmmss") + ".db";
-        const QString taken = second % 2 ? name + "-wal" : name;
-        if (!earlier.contains(taken)) {
-            earlier.insert(taken, "kept " + taken.toUtf8());
-            QFile f(taken);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier[taken]) > 0);
-        }
-    }
-
-    const QByteArray second = StandardsFixtures::write("not a database");
-    StandardInfoDB db;
-    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
-    QVERIFY2(!earlier.contains(db.keptAsidePath()), qPrintable(db.keptAsidePath()));
-    QVERIFY(!QFile::exists(db.keptAsidePath() + "-wal"));
-    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath()), second);
-    for (auto kept = earlier.cbegin(); kept != earlier.cend(); ++kept)
-        QCOMPARE(StandardsFixtures::readAll(kept.key()), kept.value());
+    QCOMPARE(again.openOutcome(), StandardInfoDB::Ready);
+    QCOMPARE(countRows(again.database), 2);
 }
 
 void TestStandardInfoDB::extraColumnIsLeftAlone_data()

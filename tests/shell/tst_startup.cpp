@@ -715,7 +715,10 @@ void TestStartup::standardsDatabaseProblemIsToldAtStart()
     if (!started) {
         prompter->hold.reset();
         QCOMPARE(StandardsFixtures::readAll(file), before);
-        QVERIFY(readResource(QCoreApplication::applicationDirPath() + "/lvSystemLog.txt").contains("Start given up"));
+        // The log says why, and never that the file was opened for use.
+        const QString log = readResource(QCoreApplication::applicationDirPath() + "/lvSystemLog.txt");
+        QVERIFY(log.contains("Start given up"));
+        QVERIFY2(!log.contains("StandardInfo.db open success."), qPrintable(log));
         Prompter::install(nullptr);
         return;
     }

@@ -1,0 +1,315 @@
+#include "standardsfiles.h"
+
+#include "filesaving.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const char* const kCompanions[] = { "-journal", "-wal", "-shm" };
+
+QByteArray nativeName(const QString& name)
+{
+    return QFile::encodeName(name);
+}
+
+bool isThere(const QString& name)
+{
+    struct stat info {};
+    return ::lstat(nativeName(name).constData(), &info) == 0;
+}
+
+bool sameFile(const QString& one, const QString& other)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(nativeName(one).constData(), &first) == 0 && ::stat(nativeName(other).constData(), &second) == 0
+        && first.st_ino == second.st_ino && first.st_dev == second.st_dev;
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(nativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    const char* at = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, size_t(left));
+        if (written <= 0)
+            return false;
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Names the kept file while the swap is under way: a start stopped then has
+// the user's companions under that name, and the kept name half made.
+QString swapRecordFile(const QString& fileName)
+{
+    return QFileInfo(fileName).absolutePath() + QStringLiteral("/StandardInfo-repair-swap.ini");
+}
+
+// Only a name keptName() could have made is ever removed on a record's word.
+bool isKeptName(const QString& fileName, const QString& name)
+{
+    return name.startsWith(QFileInfo(fileName).completeBaseName() + QStringLiteral("-unusable-"))
+        && name.endsWith(QStringLiteral(".db")) && !name.contains(QLatin1Char('/'));
+}
+
+// Failures of link() that a copy would meet as well (no room, no right to
+// write, a name that cannot be made): the copy is not tried, and the
+// system's reason is the one told. Any other failure (links unsupported,
+// too many of them, another file system) is one a copy gets past.
+bool copyMeetsItToo(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EDQUOT:
+    case EEXIST:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case ENOENT:
+    case ENOTDIR:
+    case ENOSPC:
+    case EROFS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool linkOrCopy(const QString& from, const QString& to, QString& why)
+{
+    if (standardsFileCalls().link(nativeName(from).constData(), nativeName(to).constData()) == 0)
+        return true;
+    const int error = errno;
+    if (copyMeetsItToo(error)) {
+        why = qt_error_string(error);
+        return false;
+    }
+    qWarning("StandardInfo.db cannot be linked to its kept name (%s); it is copied.", qPrintable(qt_error_string(error)));
+    return copyFile(from, to, why);
+}
+
+bool removeName(const QString& name, QString& why)
+{
+    if (standardsFileCalls().unlink(nativeName(name).constData()) == 0)
+        return true;
+    why = qt_error_string(errno);
+    return false;
+}
+
+bool renameFile(const QString& from, const QString& to, QString& why)
+{
+    if (standardsFileCalls().rename(nativeName(from).constData(), nativeName(to).constData()) == 0)
+        return true;
+    why = qt_error_string(errno);
+    return false;
+}
+
+// Puts the companions kept under aside back beside fileName, which never left
+// its place, then removes aside itself, last: a start stopped in between finds
+// it again. False, with why, and the rest left, when that cannot be done.
+bool putBack(const QString& fileName, const QString& aside, QString& why)
+{
+    // With the user's file gone meanwhile the kept name holds all there is
+    // of it: it stays, as the notice written before the swap tells.
+    if (!isThere(fileName))
+        return true;
+    for (const char* suffix : kCompanions) {
+        const QString kept = aside + QLatin1String(suffix);
+        const QString home = fileName + QLatin1String(suffix);
+        if (!isThere(kept))
+            continue;
+        // One file under both names needs only the kept name gone.
+        const bool back = isThere(home) ? sameFile(kept, home) && removeName(kept, why) : renameFile(kept, home, why);
+        if (!back) {
+            if (why.isEmpty())
+                why = qt_error_string(EEXIST);
+            qWarning("StandardInfo.db: %s could not be put back: %s", qPrintable(QFileInfo(kept).fileName()),
+                     qPrintable(why));
+            return false;
+        }
+    }
+    if (isThere(aside) && !removeName(aside, why)) {
+        qWarning("StandardInfo.db: %s could not be removed: %s", qPrintable(QFileInfo(aside).fileName()),
+                 qPrintable(why));
+        return false;
+    }
+    return true;
+}
+
+bool removeRecord(const QString& record, QString& why)
+{
+    if (!isThere(record) || removeName(record, why))
+        return true;
+    qWarning("StandardInfo.db: the record of a swap could not be removed: %s", qPrintable(why));
+    return false;
+}
+} // namespace
+
+StandardsFileCalls& standardsFileCalls()
+{
+    static StandardsFileCalls calls { ::link, ::rename, ::unlink };
+    return calls;
+}
+
+QStringList companionsOf(const QString& fileName)
+{
+    QStringList present;
+    for (const char* suffix : kCompanions) {
+        if (QFileInfo::exists(fileName + QLatin1String(suffix)))
+            present << QLatin1String(suffix);
+    }
+    return present;
+}
+
+void removeWithCompanions(const QString& fileName)
+{
+    for (const char* suffix : kCompanions)
+        QFile::remove(fileName + QLatin1String(suffix));
+    QFile::remove(fileName);
+}
+
+bool copyFile(const QString& from, const QString& to, QString& why)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        why = source.errorString();
+        return false;
+    }
+    struct stat mode {};
+    const int fd = ::fstat(source.handle(), &mode) == 0
+        ? ::open(nativeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.st_mode & 0777)
+        : -1;
+    if (fd < 0) {
+        why = qt_error_string(errno);
+        return false;
+    }
+    bool copied = true;
+    QByteArray block;
+    while (copied && !(block = source.read(1 << 20)).isEmpty())
+        copied = writeAll(fd, block);
+    if (!copied)
+        why = qt_error_string(errno);
+    else if (source.error() != QFileDevice::NoError)
+        why = source.errorString();
+    copied = copied && source.error() == QFileDevice::NoError;
+    // Kept files must be on the disk before the user's file goes.
+    if (copied && ::fsync(fd) != 0) {
+        why = qt_error_string(errno);
+        copied = false;
+    }
+    if (::close(fd) != 0 && copied) {
+        why = qt_error_string(errno);
+        copied = false;
+    }
+    if (!copied)
+        ::unlink(nativeName(to).constData());
+    return copied;
+}
+
+QString keptName(const QString& fileName)
+{
+    const QString stem = fileName.left(fileName.size() - int(qstrlen(".db")))
+        + QStringLiteral("-unusable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const auto taken = [](const QString& name) {
+        return QFileInfo::exists(name) || !companionsOf(name).isEmpty();
+    };
+    QString aside = stem + QStringLiteral(".db");
+    for (int n = 2; taken(aside); ++n)
+        aside = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".db");
+    return aside;
+}
+
+bool keepAsideAndReplace(const QString& fileName, const QString& aside, const QString& built, QString& why)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    const QString record = swapRecordFile(fileName);
+    const QByteArray recordText = "keptAs=" + QFileInfo(aside).fileName().toUtf8() + '\n';
+    if (!writeThroughTemporary(record, recordText, &why)) {
+        removeWithCompanions(built);
+        return false;
+    }
+    // The record, and the notice written before it, reach the disk before
+    // the first of the user's files is touched.
+    syncFolder(folder);
+    bool swapped = linkOrCopy(fileName, aside, why);
+    for (const QString& suffix : companionsOf(fileName))
+        swapped = swapped && renameFile(fileName + suffix, aside + suffix, why);
+    swapped = swapped && renameFile(built, fileName, why);
+    if (!swapped) {
+        // Should the user's files not go back, built and the record stay:
+        // together they tell the next start to finish putting them back.
+        QString unused;
+        if (putBack(fileName, aside, unused)) {
+            removeRecord(record, unused);
+            removeWithCompanions(built);
+        }
+        return false;
+    }
+    syncFolder(folder);
+    // A record left behind is known for a finished swap by built's absence.
+    QString unused;
+    removeRecord(record, unused);
+    return true;
+}
+
+bool forgetFinishedSwap(const QString& fileName, QString& why)
+{
+    return removeRecord(swapRecordFile(fileName), why);
+}
+
+bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why)
+{
+    const QFileInfo info(fileName);
+    const QString record = swapRecordFile(fileName);
+    if (isThere(record)) {
+        const QString kept = QSettings(record, QSettings::IniFormat).value(QStringLiteral("keptAs")).toString();
+        // Once built has taken the user's file's place the swap is over.
+        if (isThere(built) && isKeptName(fileName, kept)) {
+            qWarning("StandardInfo.db: a repair stopped part way is undone (%s).", qPrintable(kept));
+            if (!putBack(fileName, info.absolutePath() + QLatin1Char('/') + kept, why))
+                return false;
+        }
+        // One that stays is removed again before the next repair.
+        QString unused;
+        removeRecord(record, unused);
+    }
+
+    // A swap stopped with no record (an earlier version of the program made
+    // none) shows by the user's file being linked to a kept name: only that
+    // name is undone, never another kept file.
+    struct stat user {};
+    if (::stat(nativeName(fileName).constData(), &user) != 0 || user.st_nlink < 2)
+        return true;
+    const QStringList names = QDir(info.absolutePath())
+                                  .entryList({ info.completeBaseName() + QStringLiteral("-unusable-*.db") }, QDir::Files);
+    for (const QString& name : names) {
+        const QString aside = info.absolutePath() + QLatin1Char('/') + name;
+        if (!sameFile(aside, fileName))
+            continue;
+        qWarning("StandardInfo.db: a repair stopped part way is undone (%s).", qPrintable(name));
+        if (!putBack(fileName, aside, why))
+            return false;
+    }
+    return true;
+}

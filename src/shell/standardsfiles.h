@@ -1,0 +1,50 @@
+#pragma once
+// The files of the standards database beside the program: the ones SQLite
+// keeps beside it, the copy a check reads, and the swap by which a repaired
+// database takes the place of the user's file while that file is kept, with
+// its companions, under a name of its own. A start stopped part way through
+// the swap is undone by the next one.
+
+#include <QString>
+#include <QStringList>
+
+// The calls by which the swap renames, links and removes the user's files. A
+// test puts its own in their place to make one fail as some file systems
+// do, or to end the process at that step as a power cut would.
+struct StandardsFileCalls
+{
+    int (*link)(const char* from, const char* to);
+    int (*rename)(const char* from, const char* to);
+    int (*unlink)(const char* name);
+};
+StandardsFileCalls& standardsFileCalls();
+
+// The files SQLite keeps beside fileName (by suffix) that are there now.
+QStringList companionsOf(const QString& fileName);
+// Removes fileName's companions, then fileName: a start stopped in between
+// leaves the file, by which the rest is found again, never its companions alone.
+void removeWithCompanions(const QString& fileName);
+// Copies from to a new file to (never over one that is there), whole and on
+// the disk; false, with why, otherwise, and nothing is left at to.
+bool copyFile(const QString& from, const QString& to, QString& why);
+// A name beside fileName for keeping it aside, none of whose files exist.
+QString keptName(const QString& fileName);
+
+// Keeps fileName with its companions, as they are, under the name aside and
+// puts built in its place. Until built replaces it the user's file stays
+// where it is, whole: it is linked to the new name, or copied where the file
+// system has no links. Its companions are renamed before built comes, so
+// that SQLite never applies them to built. A record of the swap lies beside
+// the files meanwhile. False, with why, when the user's files are as they
+// were and built is gone; should putting them back fail, built and the
+// record stay for the next start to finish that.
+bool keepAsideAndReplace(const QString& fileName, const QString& aside, const QString& built, QString& why);
+// What a start stopped part way through the swap left: the user's files are
+// put back where they were and the half-made kept name is removed; built
+// still there shows that the swap had not ended. False, with why, when that
+// could not be done (the next start tries again).
+bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why);
+// Removes the record of a swap that has ended. No repair may start while one
+// is left: a start stopped while building the new file would make the kept
+// file it names look half made. False, with why, when it is still there.
+bool forgetFinishedSwap(const QString& fileName, QString& why);

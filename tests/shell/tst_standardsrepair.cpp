@@ -1,0 +1,580 @@
+#include "patience.h"
+#include "shellsandbox.h"
+#include "standardinfodb.h"
+#include "standardsfiles.h"
+#include "standardsfixtures.h"
+#include "wholefiles.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <cerrno>
+#include <unistd.h>
+
+using StandardsFixtures::chineseNotice;
+using StandardsFixtures::countRows;
+using StandardsFixtures::folderContents;
+
+namespace {
+// The exit status of a start that a test ended at one of its calls.
+const int kStoppedExit = 75;
+
+// What the stand-ins for the repair's calls do: fail every link with
+// linkError, fail the call numbered failAt with failError, and end the
+// process at the call numbered stopAt, as a power cut would. Zero is none.
+struct SwapFaults
+{
+    int linkError = 0;
+    int failAt = 0;
+    int failError = 0;
+    int stopAt = 0;
+};
+
+SwapFaults faults;
+int callsMade = 0;
+
+bool goesAhead()
+{
+    ++callsMade;
+    if (callsMade == faults.stopAt)
+        ::_exit(kStoppedExit);
+    if (callsMade != faults.failAt)
+        return true;
+    errno = faults.failError;
+    return false;
+}
+
+int faultyLink(const char* from, const char* to)
+{
+    if (!goesAhead())
+        return -1;
+    if (faults.linkError == 0)
+        return ::link(from, to);
+    errno = faults.linkError;
+    return -1;
+}
+
+int faultyRename(const char* from, const char* to)
+{
+    return goesAhead() ? ::rename(from, to) : -1;
+}
+
+int faultyUnlink(const char* name)
+{
+    return goesAhead() ? ::unlink(name) : -1;
+}
+
+// The stand-ins in place of the repair's calls while it lives.
+class FaultyCalls
+{
+public:
+    explicit FaultyCalls(const SwapFaults& wanted)
+        : saved(standardsFileCalls())
+    {
+        faults = wanted;
+        callsMade = 0;
+        standardsFileCalls() = { faultyLink, faultyRename, faultyUnlink };
+    }
+    ~FaultyCalls()
+    {
+        standardsFileCalls() = saved;
+        faults = SwapFaults();
+    }
+    FaultyCalls(const FaultyCalls&) = delete;
+    FaultyCalls& operator=(const FaultyCalls&) = delete;
+
+private:
+    StandardsFileCalls saved;
+};
+
+// In a start that a test runs as a process of its own: opens the database,
+// with the faults its environment names, and is done.
+bool openedAsAStart()
+{
+    if (!qEnvironmentVariableIsSet("LUMIVEX_OPEN_STANDARDS_ONLY"))
+        return false;
+    SwapFaults wanted;
+    wanted.linkError = qEnvironmentVariableIntValue("LUMIVEX_LINK_ERROR");
+    wanted.stopAt = qEnvironmentVariableIntValue("LUMIVEX_STOP_AT_CALL");
+    const FaultyCalls faulty(wanted);
+    StandardInfoDB db;
+    return true;
+}
+
+// Runs the current row as such a start, to be ended at the call numbered
+// stopAt; true when it was.
+bool startStoppedAt(int stopAt, int linkError = 0)
+{
+    QProcess start;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LUMIVEX_OPEN_STANDARDS_ONLY", "1");
+    env.insert("LUMIVEX_STOP_AT_CALL", QString::number(stopAt));
+    env.insert("LUMIVEX_LINK_ERROR", QString::number(linkError));
+    start.setProcessEnvironment(env);
+    start.setProcessChannelMode(QProcess::MergedChannels);
+    start.start(QCoreApplication::applicationFilePath(),
+                { QString(QTest::currentTestFunction()) + ":" + QTest::currentDataTag() });
+    const bool ended = start.waitForFinished(patienceMs());
+    if (!ended || start.exitStatus() != QProcess::NormalExit || start.exitCode() != kStoppedExit) {
+        qWarning("the start was not stopped at call %d:\n%s", stopAt, start.readAll().constData());
+        return false;
+    }
+    return true;
+}
+
+QString databaseFolder()
+{
+    return QFileInfo(StandardsFixtures::databaseFile()).absolutePath();
+}
+
+// What is wrong after a repair of the user's files, which were before (the
+// folder's files by name): each is to lie under the name it was kept as,
+// unchanged, the notice is to name that, and nothing else is to lie beside
+// them but the new database and the notice. Empty when nothing is.
+QString keptWrongly(const StandardInfoDB& db, const QMap<QString, QByteArray>& before)
+{
+    const QString kept = QFileInfo(db.keptAsidePath()).fileName();
+    if (kept.isEmpty() || !db.openNotice().contains(db.keptAsidePath()))
+        return "the notice names no kept file: " + db.openNotice();
+    const QMap<QString, QByteArray> now = folderContents(databaseFolder());
+    QStringList expected { "StandardInfo-repair-notice.ini", "StandardInfo.db" };
+    for (auto file = before.cbegin(); file != before.cend(); ++file) {
+        const QString keptAs = kept + file.key().mid(QString("StandardInfo.db").size());
+        if (now.value(keptAs) != file.value())
+            return keptAs + " does not hold " + file.key() + " as it was";
+        expected << keptAs;
+    }
+    expected.sort();
+    if (now.keys() != expected)
+        return "the folder holds " + now.keys().join(", ");
+    return QString();
+}
+} // namespace
+
+// How a repair keeps the user's file aside and puts the new database in its
+// place: all or nothing, whatever fails or stops it part way, and told until
+// the user has seen it. Each case works beside its own copy of this program.
+class TestStandardsRepair : public QObject
+{
+    Q_OBJECT
+private slots:
+    void repairWithoutSpaceChangesNothing();
+    void unwritableNoticeChangesNothing();
+    void linkThatFailsIsReplacedByACopy_data();
+    void linkThatFailsIsReplacedByACopy();
+    void failingSwapChangesNothing_data();
+    void failingSwapChangesNothing();
+    void stoppedRepairChangesNothing();
+    void stoppedSwapIsUndoneOrFinished_data();
+    void stoppedSwapIsUndoneOrFinished();
+    void swapStoppedPartWayIsUndone_data();
+    void swapStoppedPartWayIsUndone();
+    void keptNamesNeverMeet();
+    void untoldRepairsStayTold_data();
+    void untoldRepairsStayTold();
+};
+
+void TestStandardsRepair::repairWithoutSpaceChangesNothing()
+{
+    SANDBOXED();
+    const QByteArray damaged = StandardsFixtures::write("damaged leaf");
+    const QString file = StandardsFixtures::databaseFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    FullDatabases disk;
+    if (!disk.isFull())
+        QSKIP(qPrintable(disk.whyNot()));
+
+    {
+        StandardInfoDB db;
+        QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
+        QVERIFY(db.keptAsidePath().isEmpty());
+        QCOMPARE(db.openNotice(), "The standards database could not be used: the file is damaged.\n" + file
+                                      + "\nIt could not be repaired now: No space left on device\n"
+                                        "Nothing has been changed. The program ends now and tries again at its next start.");
+        QVERIFY2(chineseNotice(db).startsWith(QString::fromUtf8("标准数据库无法使用：文件已损坏。\n")),
+                 qPrintable(chineseNotice(db)));
+    }
+    QCOMPARE(StandardsFixtures::readAll(file), damaged);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({ "filler", "StandardInfo.db" }));
+
+    QVERIFY(disk.makeRoom());
+    StandardInfoDB again;
+    QCOMPARE(again.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    QCOMPARE(StandardsFixtures::readAll(again.keptAsidePath()), damaged);
+    QVERIFY2(again.openNotice().contains("\nStandards carried over into it: 21.\n"), qPrintable(again.openNotice()));
+    QCOMPARE(countRows(again.database), 22);
+}
+
+// The notice that must outlive a start is written after the new database is
+// complete: when it cannot be (its name taken by a folder, say), the new
+// database goes too and the user's file stays as it was.
+void TestStandardsRepair::unwritableNoticeChangesNothing()
+{
+    SANDBOXED();
+    const QByteArray damaged = StandardsFixtures::write("damaged leaf");
+    const QString file = StandardsFixtures::databaseFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    QVERIFY(QDir(folder).mkdir("StandardInfo-repair-notice.ini"));
+    {
+        StandardInfoDB db;
+        QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
+        QVERIFY(db.keptAsidePath().isEmpty());
+        QVERIFY2(db.openNotice().contains("\nIt could not be repaired now: "), qPrintable(db.openNotice()));
+    }
+    QCOMPARE(StandardsFixtures::readAll(file), damaged);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({ "StandardInfo.db" }));
+}
+
+void TestStandardsRepair::linkThatFailsIsReplacedByACopy_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("linkError");
+    QTest::addColumn<QString>("reason"); // why it could not be repaired; empty when it was
+    QTest::newRow("links not implemented, journal beside")
+        << "damaged index, unfinished journal" << int(ENOSYS) << QString();
+    QTest::newRow("links not permitted, write-ahead log beside")
+        << "damaged index, log beside" << int(EPERM) << QString();
+    // A copy would meet a full disk as well: it is not tried.
+    QTest::newRow("no room for the name") << "damaged index, unfinished journal" << int(ENOSPC)
+                                          << "No space left on device";
+}
+
+// Where the file system makes no hard links, the user's file is kept as a
+// copy, its companions with it.
+void TestStandardsRepair::linkThatFailsIsReplacedByACopy()
+{
+    SANDBOXED();
+    QFETCH(QString, state);
+    QFETCH(int, linkError);
+    QFETCH(QString, reason);
+    StandardsFixtures::write(state);
+    const QMap<QString, QByteArray> before = folderContents(databaseFolder());
+    SwapFaults noLinks;
+    noLinks.linkError = linkError;
+    const FaultyCalls faulty(noLinks);
+
+    StandardInfoDB db;
+    if (!reason.isEmpty()) {
+        QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
+        QVERIFY2(db.openNotice().contains("\nIt could not be repaired now: " + reason + "\n"), qPrintable(db.openNotice()));
+        QCOMPARE(folderContents(databaseFolder()), before);
+        return;
+    }
+    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    const QString wrong = keptWrongly(db, before);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QCOMPARE(countRows(db.database), 2);
+}
+
+void TestStandardsRepair::failingSwapChangesNothing_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("linkError"); // ENOSYS: the user's file is copied aside
+    QTest::addColumn<int>("failAt");    // the call that fails: 1 keeps the file aside, then come its
+                                        // companions one by one, then the new file takes its place
+    QTest::newRow("moving the journal aside") << "damaged index, unfinished journal" << 0 << 2;
+    QTest::newRow("moving the index of the log aside") << "damaged index, log beside" << 0 << 3;
+    QTest::newRow("putting the new file in place") << "damaged index, unfinished journal" << 0 << 3;
+    QTest::newRow("copied, moving the log aside") << "damaged index, log beside" << int(ENOSYS) << 2;
+    QTest::newRow("copied, putting the new file in place") << "damaged index, unfinished journal" << int(ENOSYS) << 3;
+}
+
+// A rename the file system refuses part way through the swap: what was done
+// is undone, the start says so, and the next start repairs the file.
+void TestStandardsRepair::failingSwapChangesNothing()
+{
+    SANDBOXED();
+    QFETCH(QString, state);
+    QFETCH(int, linkError);
+    QFETCH(int, failAt);
+    StandardsFixtures::write(state);
+    const QMap<QString, QByteArray> before = folderContents(databaseFolder());
+    {
+        SwapFaults failing;
+        failing.linkError = linkError;
+        failing.failAt = failAt;
+        failing.failError = EIO;
+        const FaultyCalls faulty(failing);
+        StandardInfoDB db;
+        QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
+        QVERIFY(db.keptAsidePath().isEmpty());
+        QVERIFY2(db.openNotice().contains("\nIt could not be repaired now: " + qt_error_string(EIO) + "\nNothing has been changed."),
+                 qPrintable(db.openNotice()));
+    }
+    QCOMPARE(folderContents(databaseFolder()), before);
+
+    StandardInfoDB again;
+    QCOMPARE(again.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    const QString wrong = keptWrongly(again, before);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+// A start stopped while it writes the repaired database (a second program
+// killed then) leaves the user's file as it was; the next start repairs it.
+void TestStandardsRepair::stoppedRepairChangesNothing()
+{
+    if (openedAsAStart())
+        return;
+    SANDBOXED();
+    // Enough that the write lasts a while: the sanitizer build writes slowly anyway.
+    const int rows = qEnvironmentVariableIntValue("LUMIVEX_STOPPED_REPAIR_ROWS") > 0
+        ? qEnvironmentVariableIntValue("LUMIVEX_STOPPED_REPAIR_ROWS")
+        : 20000;
+    const QByteArray damaged = StandardsFixtures::writeLarge(rows);
+    const QString file = StandardsFixtures::databaseFile();
+    const QDir folder(QFileInfo(file).absolutePath());
+
+    QProcess repair;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LUMIVEX_OPEN_STANDARDS_ONLY", "1");
+    repair.setProcessEnvironment(env);
+    repair.start(QCoreApplication::applicationFilePath(), { "stoppedRepairChangesNothing" });
+    QVERIFY(repair.waitForStarted(patienceMs()));
+    // A journal shows that a database is being written.
+    QStringList journals;
+    while (journals.isEmpty() && repair.state() == QProcess::Running && patienceMs() > 0) {
+        journals = folder.entryList({ "*-journal" }, QDir::Files);
+        QThread::usleep(200);
+    }
+    repair.kill();
+    repair.waitForFinished(-1);
+    QVERIFY2(!journals.isEmpty(), "the repair ended before it could be stopped");
+
+    QCOMPARE(StandardsFixtures::readAll(file), damaged);
+    QVERIFY(folder.entryList({ "StandardInfo-unusable-*" }, QDir::Files).isEmpty());
+    StandardInfoDB db;
+    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath()), damaged);
+    QVERIFY2(db.openNotice().endsWith(QString("\nStandards carried over into it: %1.").arg(rows - 1)),
+             qPrintable(db.openNotice()));
+    QCOMPARE(countRows(db.database), rows);
+    // Besides the two databases, only the notice that waits to be seen.
+    QStringList files = folder.entryList(QDir::Files);
+    files.sort();
+    QCOMPARE(files, QStringList({ "StandardInfo-repair-notice.ini", QFileInfo(db.keptAsidePath()).fileName(),
+                                  "StandardInfo.db" }));
+}
+
+void TestStandardsRepair::stoppedSwapIsUndoneOrFinished_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("linkError"); // ENOSYS: the user's file is copied aside
+    QTest::addColumn<int>("stopAt");    // the call the start ends at: 1 keeps the file aside, then come its
+                                        // companions one by one, the new file taking its place, and the
+                                        // record of the swap going
+    QTest::addColumn<int>("undoStopAt"); // the call at which the next start ends too, while it undoes that
+    QTest::addColumn<bool>("userFileRemoved"); // before the next start: the kept name holds all there is of it
+    const QString journal = "damaged index, unfinished journal";
+    const QString log = "damaged index, log beside";
+    const int copied = ENOSYS;
+    QTest::newRow("copied, before the copy") << journal << copied << 1 << 0 << false;
+    QTest::newRow("copied, before the journal moves") << journal << copied << 2 << 0 << false;
+    QTest::newRow("copied, between the log and its index") << log << copied << 3 << 0 << false;
+    QTest::newRow("copied, before the new file takes its place") << journal << copied << 3 << 0 << false;
+    QTest::newRow("copied, before the record goes") << journal << copied << 4 << 0 << false;
+    QTest::newRow("linked, before the journal moves") << journal << 0 << 2 << 0 << false;
+    QTest::newRow("linked, before the new file takes its place") << journal << 0 << 3 << 0 << false;
+    // The undo puts the journal back, removes the copy, then the record.
+    QTest::newRow("copied, undo stopped before the journal is back") << journal << copied << 3 << 1 << false;
+    QTest::newRow("copied, undo stopped before the copy goes") << journal << copied << 3 << 2 << false;
+    QTest::newRow("copied, undo stopped before the record goes") << journal << copied << 3 << 3 << false;
+    // Nothing goes back beside a file that is not there; the new database is made as on a first start.
+    QTest::newRow("linked, the user's file removed before the next start") << journal << 0 << 3 << 0 << true;
+}
+
+// A start ended at any step of the swap (killed, or the machine off): the
+// next start undoes it or sees it finished. Either way the user's file and
+// its companions end up together under the name the notice gives.
+void TestStandardsRepair::stoppedSwapIsUndoneOrFinished()
+{
+    if (openedAsAStart())
+        return;
+    SANDBOXED();
+    QFETCH(QString, state);
+    QFETCH(int, linkError);
+    QFETCH(int, stopAt);
+    QFETCH(int, undoStopAt);
+    QFETCH(bool, userFileRemoved);
+    StandardsFixtures::write(state);
+    const QMap<QString, QByteArray> before = folderContents(databaseFolder());
+    QVERIFY(startStoppedAt(stopAt, linkError));
+    if (undoStopAt > 0)
+        QVERIFY(startStoppedAt(undoStopAt));
+    if (userFileRemoved) {
+        QVERIFY(QFile::remove(StandardsFixtures::databaseFile()));
+        StandardInfoDB made;
+        QCOMPARE(made.openOutcome(), StandardInfoDB::Ready);
+    }
+
+    StandardInfoDB db;
+    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    const QString wrong = keptWrongly(db, before);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QCOMPARE(countRows(db.database), userFileRemoved ? 1 : 2);
+}
+
+void TestStandardsRepair::swapStoppedPartWayIsUndone_data()
+{
+    QTest::addColumn<int>("undoStopAt"); // the call at which the next start ends while it undoes the swap
+    QTest::newRow("undone") << 0;
+    // The undo puts the journal back, then removes the kept name.
+    QTest::newRow("undo stopped before the journal is back") << 1;
+    QTest::newRow("undo stopped before the kept name goes") << 2;
+}
+
+// A start stopped in the middle of swapping the files, with no record of
+// the swap (an earlier version made none): the user's file is linked to its
+// kept name, its journal only there. The next start puts the journal back,
+// forgets that name, and no other, and repairs the file whole.
+void TestStandardsRepair::swapStoppedPartWayIsUndone()
+{
+    if (openedAsAStart())
+        return;
+    SANDBOXED();
+    QFETCH(int, undoStopAt);
+    const QByteArray damaged = StandardsFixtures::write("damaged index, unfinished journal");
+    const QString file = StandardsFixtures::databaseFile();
+    const QString folder = databaseFolder();
+    const QByteArray journal = StandardsFixtures::readAll(file + "-journal");
+    // What earlier repairs kept on the same disk, before and after the stopped one's name.
+    const QMap<QString, QByteArray> earlier {
+        { "StandardInfo-unusable-20190101-000000.db", "kept in 2019" },
+        { "StandardInfo-unusable-20190101-000000.db-wal", "its log" },
+        { "StandardInfo-unusable-20210101-000000-2.db", "kept in 2021" },
+    };
+    for (auto kept = earlier.cbegin(); kept != earlier.cend(); ++kept)
+        QVERIFY(writeBytes(folder + "/" + kept.key(), kept.value()));
+    const QString stopped = folder + "/StandardInfo-unusable-20200101-000000.db";
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(stopped).constData()), 0);
+    QVERIFY(QFile::rename(file + "-journal", stopped + "-journal"));
+    if (undoStopAt > 0)
+        QVERIFY(startStoppedAt(undoStopAt));
+
+    StandardInfoDB db;
+    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    QVERIFY(!QFile::exists(stopped) && !QFile::exists(stopped + "-journal"));
+    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath()), damaged);
+    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath() + "-journal"), journal);
+    QVERIFY2(db.openNotice().endsWith("\nStandards carried over into it: 1."), qPrintable(db.openNotice()));
+    QMap<QString, QByteArray> left = folderContents(folder);
+    for (const QString& name : { "StandardInfo.db", "StandardInfo-repair-notice.ini" })
+        left.remove(name);
+    left.remove(QFileInfo(db.keptAsidePath()).fileName());
+    left.remove(QFileInfo(db.keptAsidePath()).fileName() + "-journal");
+    QCOMPARE(left, earlier);
+}
+
+// A kept file is never overwritten nor joined with another's companions:
+// a repair in the same second as earlier ones takes a name of its own.
+void TestStandardsRepair::keptNamesNeverMeet()
+{
+    SANDBOXED();
+    const QByteArray first = StandardsFixtures::write("corrupt page");
+    const QString aside = StandardInfoDB().keptAsidePath();
+    QCOMPARE(StandardsFixtures::readAll(aside), first);
+    // Whatever second the next repair runs in, its first choice of name is taken.
+    const QDateTime stamp = QDateTime::fromString(aside.section("-unusable-", 1).left(15), "yyyyMMdd-hhmmss");
+    QVERIFY(stamp.isValid());
+    QMap<QString, QByteArray> earlier { { aside, first } };
+    for (int second = 0; second < 60; ++second) {
+        const QString name = aside.section("-unusable-", 0, 0) + "-unusable-"
+            + stamp.addSecs(second).toString("yyyyMMdd-hhmmss") + ".db";
+        const QString taken = second % 2 ? name + "-wal" : name;
+        if (!earlier.contains(taken)) {
+            earlier.insert(taken, "kept " + taken.toUtf8());
+            QFile f(taken);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier[taken]) > 0);
+        }
+    }
+
+    const QByteArray second = StandardsFixtures::write("not a database");
+    StandardInfoDB db;
+    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    QVERIFY2(!earlier.contains(db.keptAsidePath()), qPrintable(db.keptAsidePath()));
+    QVERIFY(!QFile::exists(db.keptAsidePath() + "-wal"));
+    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath()), second);
+    for (auto kept = earlier.cbegin(); kept != earlier.cend(); ++kept)
+        QCOMPARE(StandardsFixtures::readAll(kept.key()), kept.value());
+}
+
+void TestStandardsRepair::untoldRepairsStayTold_data()
+{
+    QTest::addColumn<QString>("change");   // made after a repair whose notice was not seen
+    QTest::addColumn<int>("outcome");      // of the next start
+    QTest::addColumn<int>("standards");    // in the database after it
+    QTest::addColumn<QStringList>("named"); // the kept files its notice names, in order
+    QTest::addColumn<QStringList>("namedLater"); // those the start after that names
+    QTest::newRow("kept file deleted") << "delete the kept file" << int(StandardInfoDB::Ready) << 2 << QStringList()
+                                       << QStringList();
+    // Made again, as on a first start; the notice waits for the next.
+    QTest::newRow("new database removed") << "remove the new database" << int(StandardInfoDB::Ready) << 1
+                                          << QStringList() << QStringList { "first" };
+    QTest::newRow("new database damaged too")
+        << "damage the new database" << int(StandardInfoDB::ReplacedUnusable) << 1
+        << QStringList { "second", "first" } << QStringList { "second", "first" };
+}
+
+// Until the user has seen the notice of a repair, every start names the
+// files it kept, as long as they are there, a later repair's with them.
+void TestStandardsRepair::untoldRepairsStayTold()
+{
+    SANDBOXED();
+    QFETCH(QString, change);
+    QFETCH(int, outcome);
+    QFETCH(int, standards);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, namedLater);
+    QMap<QString, QByteArray> kept;
+    kept.insert("first", StandardsFixtures::write("damaged index"));
+    QString firstKept;
+    {
+        StandardInfoDB repaired;
+        QCOMPARE(repaired.openOutcome(), StandardInfoDB::ReplacedUnusable);
+        firstKept = repaired.keptAsidePath();
+    }
+    QMap<QString, QString> keptAs { { "first", firstKept } };
+    if (change == "delete the kept file")
+        QVERIFY(QFile::remove(firstKept));
+    else if (change == "remove the new database")
+        QVERIFY(QFile::remove(StandardsFixtures::databaseFile()));
+    else
+        kept.insert("second", StandardsFixtures::write("not a database"));
+
+    // Which kept files a notice names, in the order it names them.
+    const auto namedIn = [&keptAs](const QString& notice) {
+        QList<QPair<int, QString>> found;
+        for (auto file = keptAs.cbegin(); file != keptAs.cend(); ++file) {
+            if (notice.contains(file.value()))
+                found << qMakePair(int(notice.indexOf(file.value())), file.key());
+        }
+        std::sort(found.begin(), found.end());
+        QStringList names;
+        for (const auto& name : found)
+            names << name.second;
+        return names;
+    };
+    {
+        StandardInfoDB next;
+        QCOMPARE(int(next.openOutcome()), outcome);
+        QCOMPARE(countRows(next.database), standards);
+        if (!next.keptAsidePath().isEmpty())
+            keptAs.insert("second", next.keptAsidePath());
+        QCOMPARE(namedIn(next.openNotice()), named);
+        if (named.size() > 1) {
+            QVERIFY2(next.openNotice().endsWith("\nEarlier repairs, not told until now, kept the standards database as:\n"
+                                                + firstKept),
+                     qPrintable(next.openNotice()));
+            QVERIFY2(chineseNotice(next).endsWith(QString::fromUtf8("\n此前未告知的修复已将标准数据库保留为：\n") + firstKept),
+                     qPrintable(chineseNotice(next)));
+        }
+    }
+    StandardInfoDB later;
+    QCOMPARE(namedIn(later.openNotice()), namedLater);
+    for (const QString& name : namedLater)
+        QCOMPARE(StandardsFixtures::readAll(keptAs[name]), kept[name]);
+    later.noticeSeen();
+    QVERIFY(StandardInfoDB().openNotice().isEmpty());
+}
+
+QTEST_MAIN(TestStandardsRepair)
+#include "tst_standardsrepair.moc"
