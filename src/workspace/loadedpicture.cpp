@@ -15,11 +15,6 @@
 #include <new>
 
 namespace {
-bool exceedsLimit(const QSize& size)
-{
-    return size.width() > MAX_PICTURE_SIDE || size.height() > MAX_PICTURE_SIDE;
-}
-
 LoadedPicture tooLarge(const QSize& size)
 {
     LoadedPicture picture = LoadedPicture::refused(LoadedPicture::TooLarge);
@@ -136,6 +131,8 @@ LoadedPicture checkBytes(const QString& path, const PictureFileRead& read)
         picture.systemError = read.error;
         return picture;
     }
+    if (read.oversize.isValid())
+        return tooLarge(read.oversize);
     if (read.bytes.size() == 0)
         return LoadedPicture::refused(LoadedPicture::EmptyFile);
 
@@ -145,7 +142,7 @@ LoadedPicture checkBytes(const QString& path, const PictureFileRead& read)
     QSize size = header.size;
     if (header.format == PictureFileHeader::Unknown)
         size = frameworkSize(path, read.bytes);
-    if (exceedsLimit(size))
+    if (exceedsPictureLimit(size))
         return tooLarge(size);
     if (header.damaged)
         return LoadedPicture::refused(LoadedPicture::Damaged);
@@ -243,7 +240,7 @@ LoadedPicture LoadedPicture::readFile(const QString& path, int imreadFlags, cv::
         }
         if (out.empty() || !out.data)
             return refused(NotAPicture);
-        if (exceedsLimit(QSize(out.cols, out.rows)))
+        if (exceedsPictureLimit(QSize(out.cols, out.rows)))
             return tooLarge(QSize(out.cols, out.rows));
         return check;
     });

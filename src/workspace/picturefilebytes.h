@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <climits>
+#include <optional>
 
 namespace picturefile {
 
@@ -59,6 +60,14 @@ private:
 // that the JPEG stream from pos to end is, named from its frame header;
 // empty when it may be decoded or has no frame header there.
 QString jpegProcessDecoderLacks(const Bytes& b, quint64 pos, quint64 end);
+
+// Walks a JPEG's segments as readJpeg passes them (fill bytes, markers that
+// stand alone), from pos (2 at the start of the file) over the first
+// b.length() bytes, up to its first frame header, which readJpeg takes the
+// size from. Returns the size declared there, invalid when the file has no
+// frame header before its data; nothing when the walk needs more of the
+// file, pos then being where it goes on once more is at hand.
+std::optional<QSize> jpegFrameSize(const Bytes& b, quint64& pos);
 
 PictureFileHeader readPng(const Bytes& b);
 // parts: how many threads may walk a sequential scan's data at once; 0 lets

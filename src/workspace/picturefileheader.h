@@ -14,6 +14,11 @@
 // picture of this size.
 constexpr int MAX_PICTURE_SIDE = 30000;
 
+inline bool exceedsPictureLimit(const QSize& size)
+{
+    return size.width() > MAX_PICTURE_SIDE || size.height() > MAX_PICTURE_SIDE;
+}
+
 struct PictureFileHeader
 {
     // Other: a kind of picture the program does not read, named in unsupportedKind.

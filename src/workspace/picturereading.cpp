@@ -1,5 +1,8 @@
 #include "picturereading.h"
 
+#include "picturefilebytes.h"
+#include "picturefileheader.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -16,8 +19,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace picturefile;
+
 namespace {
-// The first read takes this much, the rest comes in reads of READ_CHUNK.
+// The first reads take this much, then twice what is at hand, while a head
+// is looked at; the rest comes in reads of READ_CHUNK.
 constexpr qint64 HEAD_CHUNK = qint64(64) << 10;
 constexpr qint64 READ_CHUNK = qint64(16) << 20;
 constexpr qint64 READ_BUFFER = qint64(1) << 20;
@@ -237,6 +243,21 @@ private:
     QString m_error;
 };
 
+// The size a JPEG's frame header declares, reading segment by segment up to
+// it; invalid when the file has none before its data.
+QSize jpegHeadSize(FileReader& reader, const PictureBytes& bytes)
+{
+    quint64 pos = 2;
+    for (;;) {
+        const std::optional<QSize> size = jpegFrameSize(Bytes(bytes.data(), quint64(bytes.size())), pos);
+        if (size)
+            return *size;
+        if (reader.ended())
+            return QSize();
+        reader.readTo(qMax(2 * reader.atHand(), reader.atHand() + HEAD_CHUNK));
+    }
+}
+
 } // namespace
 
 PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer)
@@ -245,7 +266,23 @@ PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer
     const qint64 limit = file.size();
     FileReader reader(file.handle(), limit, read.bytes, observer);
     reader.readTo(HEAD_CHUNK);
-    reader.readTo(limit);
+    const uchar* head = read.bytes.data();
+    const qint64 headSize = read.bytes.size();
+    // JPEG, PNG and BMP declare their size before their data: one too large
+    // is refused without reading on.
+    QSize size;
+    if (headSize >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+        size = jpegHeadSize(reader, read.bytes);
+    } else {
+        const PictureFileHeader header = PictureFileHeader::fromData(head, headSize);
+        if (header.format == PictureFileHeader::Png || header.format == PictureFileHeader::Bmp)
+            size = header.size;
+    }
+    if (exceedsPictureLimit(size)) {
+        read.oversize = size;
+    } else {
+        reader.readTo(limit);
+    }
     read.error = reader.error();
     return read;
 }

@@ -4,6 +4,7 @@
 // changes nothing of what was read, and cannot end the program as a file
 // mapped into memory would.
 
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
@@ -54,10 +55,14 @@ private:
 struct PictureFileRead
 {
     PictureBytes bytes;
+    // Valid when the head of a JPEG, PNG or BMP declares this size, larger
+    // than MAX_PICTURE_SIDE either way: the rest of the file was not read.
+    QSize oversize;
     QString error; // what the system said when reading failed; empty otherwise
 };
 
 // Reads the open file from its start, each byte once: at most the size it
-// had when opened, less when it ends sooner. Throws std::bad_alloc when the
+// had when opened, less when it ends sooner, and no more than the head of a
+// JPEG, PNG or BMP that declares a size too large to open. Throws std::bad_alloc when the
 // memory for the bytes cannot be had.
 PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer = nullptr);

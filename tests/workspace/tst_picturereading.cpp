@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 // Reading a picture file once, into memory, before it is checked and
-// decoded: what another program does to the file meanwhile, and memory that
-// cannot be had.
+// decoded: what another program does to the file meanwhile, how little of a
+// file too large to open is read, and memory that cannot be had.
 class TestPictureReading : public QObject
 {
     Q_OBJECT
@@ -110,6 +110,57 @@ private slots:
         QCOMPARE(pixels.type(), read.type());
         QCOMPARE(pixels.size(), read.size());
         QCOMPARE(cv::norm(pixels, read, cv::NORM_INF), 0.0);
+    }
+
+    void oversizedPictureIsReadNoFurtherThanItsHead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("declared");
+
+        const QByteArray rest(8 << 20, '\0');
+        QTest::newRow("JPEG") << jpegDeclaring(40000, 300) + rest << QSize(40000, 300);
+        // The segments before the frame header are walked one by one, as the
+        // decoder passes them: empty comments, fill bytes, a marker without a
+        // segment, stray bytes and a restart marker.
+        QByteArray head;
+        for (int i = 0; i < 100000; ++i)
+            head += QByteArray("\xFF\xFE\x00\x02", 4);
+        head += QByteArray("\xFF\xFF\xFF\x01stray\xFF\xD0", 11);
+        const QByteArray jpeg = jpegDeclaring(300, 30001);
+        QTest::newRow("JPEG after 100000 empty segments") << jpeg.left(2) + head + jpeg.mid(2) + rest
+                                                          << QSize(300, 30001);
+        const auto put32 = [](QByteArray& bytes, int at, quint32 value, bool bigEndian) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + i] = char(value >> (8 * (bigEndian ? 3 - i : i)));
+        };
+        QByteArray png = encodedPicture(cv::Mat(16, 16, CV_8UC1, cv::Scalar(9)), ".png");
+        put32(png, 16, 30001, true);
+        put32(png, 20, 40000, true);
+        QTest::newRow("PNG") << png + rest << QSize(30001, 40000);
+        // Rows stored top down: a negative height.
+        QByteArray bmp = encodedPicture(cv::Mat(16, 16, CV_8UC3, cv::Scalar(9)), ".bmp");
+        put32(bmp, 18, 50000, false);
+        put32(bmp, 22, quint32(-60000), false);
+        QTest::newRow("BMP") << bmp + rest << QSize(50000, 60000);
+    }
+
+    // A picture that declares itself too large in its first bytes is refused
+    // for that before the rest of its file is read, with the size the check
+    // of the whole file finds.
+    void oversizedPictureIsReadNoFurtherThanItsHead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, declared);
+        const QString path = dir.filePath(QString("oversized-%1").arg(QTest::currentDataTag()));
+        QVERIFY(writeBytes(path, bytes));
+        qint64 read = 0;
+        const LoadedPicture picture = LoadedPicture::checkFile(path, [&read](qint64 bytesRead) { read = bytesRead; });
+        QCOMPARE(picture.problem, LoadedPicture::TooLarge);
+        QCOMPARE(picture.declaredSize, declared);
+        const PictureFileHeader whole =
+            PictureFileHeader::fromData(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+        QCOMPARE(whole.size, declared);
+        QVERIFY2(read > 0 && read < bytes.size() / 8, qPrintable(QString("%1 of %2").arg(read).arg(bytes.size())));
     }
 
     // Memory for the file's bytes that cannot be had is a refusal that says
