@@ -10,6 +10,7 @@
 #include "imageconversion.h"
 #include "loadedpicture.h"
 #include "picturefileheader.h"
+#include "picturereading.h"
 #include "wholefiles.h"
 
 #include <QElapsedTimer>
@@ -82,7 +83,8 @@ double checkMs(const QString& path, bool* complete)
     clock.start();
     QFile picture(path);
     picture.open(QIODevice::ReadOnly);
-    const PictureFileHeader header = PictureFileHeader::fromFile(picture);
+    const PictureFileRead read = readPictureFile(picture);
+    const PictureFileHeader header = PictureFileHeader::fromData(read.bytes.data(), read.bytes.size());
     *complete = header.complete && header.dataDamage.isEmpty();
     return clock.nsecsElapsed() / 1e6;
 }

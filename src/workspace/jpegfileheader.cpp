@@ -419,4 +419,41 @@ PictureFileHeader readJpeg(const Bytes& b, int parts, JpegWalkWork* work)
     return header;
 }
 
+std::optional<QSize> jpegFrameSize(const Bytes& b, quint64& pos)
+{
+    while (pos < b.length()) {
+        const quint64 code = nextMarkerCode(b, pos);
+        if (code >= b.length()) {
+            // A last 0xFF may begin a marker whose code is still to come.
+            pos = b.at(b.length() - 1) == 0xFF ? b.length() - 1 : b.length();
+            return std::nullopt;
+        }
+        const uchar marker = b.at(code);
+        if (marker == 0xD9 || marker == 0xDA)
+            return QSize();
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos = code + 1;
+            continue;
+        }
+        // The 0xFF before the code: where the segment is found again.
+        const quint64 segment = code - 1;
+        if (!b.has(code + 1, 2)) {
+            pos = segment;
+            return std::nullopt;
+        }
+        const quint64 length = b.get(code + 1, 2);
+        if (length < 2)
+            return QSize();
+        if (isStartOfFrame(marker)) {
+            if (!b.has(code + 1, 7)) {
+                pos = segment;
+                return std::nullopt;
+            }
+            return declaredSize(b.get(code + 6, 2), b.get(code + 4, 2));
+        }
+        pos = code + 1 + length;
+    }
+    return std::nullopt;
+}
+
 } // namespace picturefile

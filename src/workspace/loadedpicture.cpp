@@ -3,6 +3,7 @@
 #include "picturedecoding.h"
 #include "picturefileheader.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +11,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-namespace {
-bool exceedsLimit(const QSize& size)
-{
-    return size.width() > MAX_PICTURE_SIDE || size.height() > MAX_PICTURE_SIDE;
-}
+#include <climits>
+#include <new>
 
+namespace {
 LoadedPicture tooLarge(const QSize& size)
 {
     LoadedPicture picture = LoadedPicture::refused(LoadedPicture::TooLarge);
@@ -111,59 +110,96 @@ LoadedPicture LoadedPicture::refused(Problem problem)
     return picture;
 }
 
-LoadedPicture LoadedPicture::checkFile(const QString& path)
+namespace {
+// The size the formats the framework knows declare, read from the bytes as
+// from the file, whose suffix names the format tried first; invalid for
+// other files. A size comes from a file's first bytes, all there is of one
+// larger than a byte array holds.
+QSize frameworkSize(const QString& path, const PictureBytes& bytes)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return refused(IsFolder);
-    if (!info.exists())
-        return refused(FileMissing);
-    // Opening a named pipe waits for a writer, and a device may never end:
-    // only regular files (and links to them) are pictures.
-    if (!info.isFile())
-        return refused(NotAFile);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LoadedPicture picture = refused(Unreadable);
-        picture.systemError = file.errorString();
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              int(qMin<qint64>(bytes.size(), INT_MAX)));
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    return QImageReader(&device, QFileInfo(path).suffix().toLower().toLatin1()).size();
+}
+
+LoadedPicture checkBytes(const QString& path, const PictureFileRead& read)
+{
+    if (!read.error.isEmpty()) {
+        LoadedPicture picture = LoadedPicture::refused(LoadedPicture::Unreadable);
+        picture.systemError = read.error;
         return picture;
     }
-    if (file.size() == 0)
-        return refused(EmptyFile);
+    if (read.oversize.isValid())
+        return tooLarge(read.oversize);
+    if (read.bytes.size() == 0)
+        return LoadedPicture::refused(LoadedPicture::EmptyFile);
 
     // The size first: a decoder would allocate what a huge header declares
     // before it finds out that the data is missing.
-    const PictureFileHeader header = PictureFileHeader::fromFile(file);
-    file.close();
+    const PictureFileHeader header = PictureFileHeader::fromData(read.bytes.data(), read.bytes.size());
     QSize size = header.size;
     if (header.format == PictureFileHeader::Unknown)
-        size = QImageReader(path).size(); // formats the framework knows; invalid otherwise
-    if (exceedsLimit(size))
+        size = frameworkSize(path, read.bytes);
+    if (exceedsPictureLimit(size))
         return tooLarge(size);
     if (header.damaged)
-        return refused(Damaged);
+        return LoadedPicture::refused(LoadedPicture::Damaged);
     if (!header.complete)
-        return refused(Incomplete);
+        return LoadedPicture::refused(LoadedPicture::Incomplete);
     if (!header.dataDamage.isEmpty()) {
-        LoadedPicture picture = refused(DataDamaged);
+        LoadedPicture picture = LoadedPicture::refused(LoadedPicture::DataDamaged);
         picture.detail = header.dataDamage;
         return picture;
     }
     if (!header.unsupportedKind.isEmpty()) {
-        LoadedPicture picture = refused(UnsupportedKind);
+        LoadedPicture picture = LoadedPicture::refused(LoadedPicture::UnsupportedKind);
         picture.detail = header.unsupportedKind;
         return picture;
     }
     LoadedPicture acceptable;
-    acceptable.status = Ok;
-    acceptable.problem = NoProblem;
+    acceptable.status = LoadedPicture::Ok;
+    acceptable.problem = LoadedPicture::NoProblem;
     acceptable.format = header.format;
     acceptable.fileChannels = header.channels;
     acceptable.fileSampleBits = header.sampleBits;
     return acceptable;
 }
 
-namespace {
+// Reads the file once and checks what was read; bytes holds it when the
+// picture may be decoded: the decoder gets the bytes that were checked.
+LoadedPicture readAndCheck(const QString& path, const PictureReadObserver& observer, PictureBytes& bytes)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return LoadedPicture::refused(LoadedPicture::IsFolder);
+    if (!info.exists())
+        return LoadedPicture::refused(LoadedPicture::FileMissing);
+    // Opening a named pipe waits for a writer, and a device may never end:
+    // only regular files (and links to them) are pictures.
+    if (!info.isFile())
+        return LoadedPicture::refused(LoadedPicture::NotAFile);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LoadedPicture picture = LoadedPicture::refused(LoadedPicture::Unreadable);
+        picture.systemError = file.errorString();
+        return picture;
+    }
+    if (file.size() == 0)
+        return LoadedPicture::refused(LoadedPicture::EmptyFile);
+    try {
+        PictureFileRead read = readPictureFile(file, observer);
+        file.close();
+        const LoadedPicture verdict = checkBytes(path, read);
+        if (verdict.status == LoadedPicture::Ok)
+            bytes = std::move(read.bytes);
+        return verdict;
+    } catch (const std::bad_alloc&) {
+        return LoadedPicture::refused(LoadedPicture::OutOfMemory);
+    }
+}
+
 // Runs one decoding step; OpenCV's and the allocator's exceptions become refusals.
 template <typename Step>
 LoadedPicture refusingExceptions(const QString& path, Step step)
@@ -180,14 +216,22 @@ LoadedPicture refusingExceptions(const QString& path, Step step)
 }
 } // namespace
 
-LoadedPicture LoadedPicture::readFile(const QString& path, int imreadFlags, cv::Mat& out)
+LoadedPicture LoadedPicture::checkFile(const QString& path, const PictureReadObserver& observer)
+{
+    PictureBytes bytes;
+    return readAndCheck(path, observer, bytes);
+}
+
+LoadedPicture LoadedPicture::readFile(const QString& path, int imreadFlags, cv::Mat& out,
+                                      const PictureReadObserver& observer)
 {
     out.release();
-    const LoadedPicture check = checkFile(path);
+    PictureBytes bytes;
+    const LoadedPicture check = readAndCheck(path, observer, bytes);
     if (check.status != Ok)
         return check;
     const LoadedPicture read = refusingExceptions(path, [&] {
-        DecodedPicture decoded = decodePictureFile(path, check.format, imreadFlags);
+        DecodedPicture decoded = decodePicture(std::move(bytes), check.format, imreadFlags);
         out = decoded.pixels;
         if (!decoded.damage.isEmpty()) {
             LoadedPicture picture = refused(DecodeDamaged);
@@ -196,7 +240,7 @@ LoadedPicture LoadedPicture::readFile(const QString& path, int imreadFlags, cv::
         }
         if (out.empty() || !out.data)
             return refused(NotAPicture);
-        if (exceedsLimit(QSize(out.cols, out.rows)))
+        if (exceedsPictureLimit(QSize(out.cols, out.rows)))
             return tooLarge(QSize(out.cols, out.rows));
         return check;
     });

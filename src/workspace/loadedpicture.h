@@ -4,6 +4,7 @@
 // grey display and the grey working image of the analysis.
 
 #include "picturefileheader.h"
+#include "picturereading.h"
 
 #include <QCoreApplication>
 #include <QSize>
@@ -49,20 +50,23 @@ public:
     double backgroundEstimate = 0; // mean grey of the bright regions of the display
     bool inverted = false;         // work holds the negative of the file
 
-    // Checks the file (it exists and is a regular file, is complete and
-    // consistent, is not larger than
-    // MAX_PICTURE_SIDE either way) before decoding it unchanged (depth and
-    // channels kept). Accepts 8-bit grey, 16-bit grey, 8-bit BGR and 8-bit
-    // BGRA; a light background is inverted in the working image only. Never
-    // throws: a decoder's failure is a refusal.
+    // Reads the file once (see readPictureFile) and checks those bytes (the
+    // file exists and is a regular file, is complete and consistent, is not
+    // larger than MAX_PICTURE_SIDE either way) before decoding the same bytes
+    // unchanged (depth and channels kept). Accepts 8-bit grey, 16-bit grey,
+    // 8-bit BGR and 8-bit BGRA; a light background is inverted in the working
+    // image only. Never throws: a decoder's failure or a lack of memory is a
+    // refusal.
     static LoadedPicture fromFile(const QString& path);
-    // The checks and the decoding of fromFile with other imread flags, for
-    // other readers of picture files: out holds the pixels when the status is
-    // Ok and is empty otherwise. Never throws.
-    static LoadedPicture readFile(const QString& path, int imreadFlags, cv::Mat& out);
-    // The checks of fromFile that need no decoding: status Ok when the file
-    // may be decoded, else the refusal.
-    static LoadedPicture checkFile(const QString& path);
+    // The reading, checks and decoding of fromFile with other imread flags,
+    // for other readers of picture files: out holds the pixels when the
+    // status is Ok and is empty otherwise. observer is told of every read.
+    // Never throws.
+    static LoadedPicture readFile(const QString& path, int imreadFlags, cv::Mat& out,
+                                  const PictureReadObserver& observer = nullptr);
+    // The reading and checks of fromFile that need no decoding: status Ok
+    // when the file may be decoded, else the refusal.
+    static LoadedPicture checkFile(const QString& path, const PictureReadObserver& observer = nullptr);
     // The same from an already decoded matrix; loaded is consumed.
     static LoadedPicture fromMat(cv::Mat loaded);
     static LoadedPicture refused(Problem problem);

@@ -1,9 +1,10 @@
 #pragma once
-// Decoding a checked picture file into pixels, and what the decoder said about
-// the file while it did. Each format that needs more than OpenCV's own reading
-// decodes in its own file behind this one entry point.
+// Decoding a checked picture file's bytes into pixels, and what the decoder
+// said about the file while it did. Each format that needs more than OpenCV's
+// own reading decodes in its own file behind this one entry point.
 
 #include "picturefileheader.h"
+#include "picturereading.h"
 
 #include <QString>
 #include <opencv2/core.hpp>
@@ -14,6 +15,7 @@ struct DecodedPicture
     QString damage;  // what the decoder reported as damage while decoding; empty when nothing
 };
 
-// Decodes the file at path with OpenCV's imread flags. May throw OpenCV's
-// exceptions and std::bad_alloc, as imread does.
-DecodedPicture decodePictureFile(const QString& path, PictureFileHeader::Format format, int imreadFlags);
+// Decodes the bytes of a file, which it consumes, with OpenCV's imread flags
+// into the pixels imread gives for the file. May throw OpenCV's exceptions
+// and std::bad_alloc, as imread does.
+DecodedPicture decodePicture(PictureBytes bytes, PictureFileHeader::Format format, int imreadFlags);

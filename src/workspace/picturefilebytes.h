@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <climits>
+#include <optional>
 
 namespace picturefile {
 
@@ -70,6 +71,14 @@ struct JpegWalkWork
     quint64 recordsKept = 0;   // MCU starts and reader states kept for the parts to meet
     quint64 bytesSearched = 0; // bytes looked through for markers ahead of the walks
 };
+
+// Walks a JPEG's segments as readJpeg passes them (fill bytes, markers that
+// stand alone), from pos (2 at the start of the file) over the first
+// b.length() bytes, up to its first frame header, which readJpeg takes the
+// size from. Returns the size declared there, invalid when the file has no
+// frame header before its data; nothing when the walk needs more of the
+// file, pos then being where it goes on once more is at hand.
+std::optional<QSize> jpegFrameSize(const Bytes& b, quint64& pos);
 
 PictureFileHeader readPng(const Bytes& b);
 // parts: how many threads may walk a large sequential scan's data at once;

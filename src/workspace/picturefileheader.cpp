@@ -3,11 +3,6 @@
 #include "picturefilebytes.h"
 
 #include <QCoreApplication>
-#include <QFile>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 #include <cctype>
 #include <cstring>
@@ -75,36 +70,4 @@ PictureFileHeader PictureFileHeader::fromData(const uchar* data, qint64 length)
         header.unsupportedKind = QCoreApplication::translate("PictureFileHeader", kind);
     }
     return header;
-}
-
-PictureFileHeader PictureFileHeader::fromFile(QFile& file)
-{
-    const qint64 length = file.size();
-    if (length <= 0)
-        return PictureFileHeader();
-#ifdef MAP_POPULATE
-    // A JPEG's check reads every byte, from several threads: it is mapped
-    // whole at once, as a first read into fresh memory, or page faults taken
-    // one by one, cost several times as much. Other files are read where
-    // their structure points, and may be large and sparse.
-    char start[3] = {};
-    if (length <= (qint64(1) << 28) && file.handle() >= 0 && file.seek(0) && file.read(start, 3) == 3
-        && std::memcmp(start, "\xFF\xD8\xFF", 3) == 0) {
-        void* mapped = mmap(nullptr, size_t(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
-        if (mapped != MAP_FAILED) {
-            const PictureFileHeader header = fromData(static_cast<const uchar*>(mapped), length);
-            munmap(mapped, size_t(length));
-            return header;
-        }
-    }
-#endif
-    if (const uchar* mapped = file.map(0, length)) {
-        const PictureFileHeader header = fromData(mapped, length);
-        file.unmap(const_cast<uchar*>(mapped));
-        return header;
-    }
-    // Files that cannot be mapped are read whole.
-    file.seek(0);
-    const QByteArray bytes = file.readAll();
-    return fromData(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }

@@ -8,13 +8,16 @@
 #include <QString>
 #include <QtGlobal>
 
-class QFile;
-
 // The largest width and height the program opens. Loading and detecting an
 // 8-bit picture takes about 9 bytes per pixel (display, working image and its
 // copy, detection), a 16-bit one a few more: a 24 GiB machine still holds a
 // picture of this size.
 constexpr int MAX_PICTURE_SIDE = 30000;
+
+inline bool exceedsPictureLimit(const QSize& size)
+{
+    return size.width() > MAX_PICTURE_SIDE || size.height() > MAX_PICTURE_SIDE;
+}
 
 struct PictureFileHeader
 {
@@ -47,9 +50,8 @@ struct PictureFileHeader
     // coefficient to full precision; a JPEG larger than MAX_PICTURE_SIDE
     // either way is read no further than its frame header)
     // and uncompressed or RLE BMP. The other kinds OpenCV's reader takes are
-    // named; anything else is an Unknown format, taken as complete.
+    // named; anything else is an Unknown format, taken as complete. A file is
+    // checked from its bytes in memory (see picturereading.h), never from a
+    // mapping of the file, which another program may shorten meanwhile.
     static PictureFileHeader fromData(const uchar* data, qint64 length);
-    // The same for an open file, mapped rather than read into memory (but
-    // for a JPEG of up to 256 MiB, whose every byte the check reads).
-    static PictureFileHeader fromFile(QFile& file);
 };

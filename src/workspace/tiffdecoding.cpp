@@ -1,8 +1,6 @@
 #include "tiffdecoding.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <opencv2/imgcodecs.hpp>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -192,13 +190,12 @@ TIFFExtendProc StoredColour::s_previousExtender = nullptr;
 
 } // namespace
 
-DecodedPicture decodeTiffFile(const QString& path, int imreadFlags)
+DecodedPicture decodeTiff(const std::function<cv::Mat()>& decode, const QByteArray& fileName)
 {
-    const QByteArray fileName = QFile::encodeName(path);
     TiffReports reports(fileName);
     const StoredColour storedColour;
     DecodedPicture decoded;
-    decoded.pixels = cv::imread(fileName.toStdString(), imreadFlags);
+    decoded.pixels = decode();
     decoded.damage = reports.damage();
     return decoded;
 }

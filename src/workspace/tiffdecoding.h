@@ -5,8 +5,12 @@
 
 #include "picturedecoding.h"
 
-#include <QString>
+#include <QByteArray>
 
-// Decodes the TIFF at path as decodePictureFile does; damage holds the first
-// report of damaged data libtiff made during the decode.
-DecodedPicture decodeTiffFile(const QString& path, int imreadFlags);
+#include <functional>
+
+// Runs decode, which reads a TIFF through OpenCV, as decodePicture does;
+// damage holds the first report of damaged data libtiff made meanwhile.
+// fileName is the name OpenCV opens the file by, empty for bytes in memory:
+// some reports give it in place of the decoder's name.
+DecodedPicture decodeTiff(const std::function<cv::Mat()>& decode, const QByteArray& fileName);

@@ -1,0 +1,288 @@
+#include "picturereading.h"
+
+#include "picturefilebytes.h"
+#include "picturefileheader.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace picturefile;
+
+namespace {
+// The first reads take this much, then twice what is at hand, while a head
+// is looked at; the rest comes in reads of READ_CHUNK.
+constexpr qint64 HEAD_CHUNK = qint64(64) << 10;
+constexpr qint64 READ_CHUNK = qint64(16) << 20;
+constexpr qint64 READ_BUFFER = qint64(1) << 20;
+
+bool writeAll(int handle, const uchar* data, qint64 count, qint64 at)
+{
+    for (qint64 put = 0; put < count;) {
+        const ssize_t written = pwrite(handle, data + put, size_t(count - put), off_t(at + put));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        put += written;
+    }
+    return true;
+}
+} // namespace
+
+PictureBytes::PictureBytes(PictureBytes&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+    , m_capacity(std::exchange(other.m_capacity, 0))
+    , m_file(std::exchange(other.m_file, -1))
+{
+}
+
+PictureBytes& PictureBytes::operator=(PictureBytes&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_file = std::exchange(other.m_file, -1);
+    }
+    return *this;
+}
+
+PictureBytes::~PictureBytes()
+{
+    release();
+}
+
+void PictureBytes::release()
+{
+    if (m_file >= 0) {
+        if (m_data)
+            munmap(m_data, size_t(m_capacity));
+        close(m_file);
+    } else {
+        std::free(m_data);
+    }
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+    m_file = -1;
+}
+
+void PictureBytes::reserve(qint64 capacity)
+{
+    if (capacity <= m_capacity)
+        return;
+    PictureBytes larger;
+    larger.m_capacity = capacity;
+#ifdef __linux__
+    if (capacity > INT_MAX) {
+        // Sparse like the file: its holes cost no memory. Written through
+        // the file, as pages first written through a mapping cost several
+        // times as much; mapped for reading only.
+        larger.m_file = memfd_create("picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (larger.m_file < 0 || ftruncate(larger.m_file, off_t(capacity)) != 0)
+            throw std::bad_alloc();
+        void* mapped = mmap(nullptr, size_t(capacity), PROT_READ, MAP_SHARED, larger.m_file, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        larger.m_data = static_cast<uchar*>(mapped);
+        // Only memory is short when a file in memory cannot be written.
+        if (!writeAll(larger.m_file, m_data, m_size, 0))
+            throw std::bad_alloc();
+        larger.m_size = m_size;
+        *this = std::move(larger);
+        return;
+    }
+#endif
+    // Zeroed lazily by the system for large sizes: the holes of a sparse
+    // file cost no memory.
+    larger.m_data = static_cast<uchar*>(std::calloc(size_t(capacity), 1));
+    if (!larger.m_data)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Large pages: fresh memory takes a fault at its first write to each
+    // page, and a large page holds 512 small ones.
+    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr from = (quintptr(larger.m_data) + page - 1) / page * page;
+    const quintptr to = (quintptr(larger.m_data) + quintptr(capacity)) / page * page;
+    if (capacity >= qint64(2) << 20 && to > from)
+        madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_HUGEPAGE);
+#endif
+    if (m_size > 0)
+        std::memcpy(larger.m_data, m_data, size_t(m_size));
+    larger.m_size = m_size;
+    *this = std::move(larger);
+}
+
+qint64 PictureBytes::readFrom(int handle, qint64 at, qint64 count)
+{
+    count = qMin(count, m_capacity - at);
+#ifdef __linux__
+    if (m_file >= 0) {
+        off_t from = off_t(at);
+        if (lseek(m_file, from, SEEK_SET) < 0)
+            return -1;
+        const ssize_t copied = sendfile(m_file, handle, &from, size_t(count));
+        if (copied >= 0 || (errno != EINVAL && errno != ENOSYS))
+            return copied;
+        // A file system that cannot hand its pages over: through a buffer.
+        std::vector<uchar> buffer(size_t(qMin<qint64>(count, READ_BUFFER)));
+        const ssize_t got = pread(handle, buffer.data(), buffer.size(), off_t(at));
+        return got <= 0 || writeAll(m_file, buffer.data(), got, at) ? got : -1;
+    }
+#endif
+    return pread(handle, m_data + at, size_t(count), off_t(at));
+}
+
+int PictureBytes::sealedFile()
+{
+#ifdef __linux__
+    if (m_file < 0)
+        return -1;
+    if (m_data) {
+        // Sealing against writes waits for every mapping that could write to go.
+        munmap(m_data, size_t(m_capacity));
+        m_data = nullptr;
+        if (ftruncate(m_file, off_t(m_size)) != 0
+            || fcntl(m_file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+            release();
+    }
+    return m_file;
+#else
+    return -1;
+#endif
+}
+
+namespace {
+
+// Reads a file's bytes in order into PictureBytes, from where the last read
+// ended; the holes of a sparse file are passed over, not read.
+class FileReader
+{
+public:
+    FileReader(int handle, qint64 limit, PictureBytes& bytes, const PictureReadObserver& observer)
+        : m_handle(handle)
+        , m_limit(limit)
+        , m_bytes(bytes)
+        , m_observer(observer)
+    {
+    }
+
+    qint64 atHand() const { return m_bytes.size(); }
+    bool ended() const { return m_ended || atHand() >= m_limit; }
+    const QString& error() const { return m_error; }
+
+    // Reads on up to until bytes (at most the limit), fewer when the file ends sooner.
+    void readTo(qint64 until)
+    {
+        until = qMin(until, m_limit);
+        m_bytes.reserve(until);
+        while (!ended() && atHand() < until) {
+            const qint64 at = atHand();
+            qint64 dataEnd = until;
+#ifdef SEEK_DATA
+            const off_t data = lseek(m_handle, at, SEEK_DATA);
+            if (data < 0 && errno == ENXIO) {
+                // Nothing but a hole up to the file's end, wherever it now is.
+                struct stat status {};
+                const qint64 end = fstat(m_handle, &status) == 0 ? qMin<qint64>(status.st_size, until) : at;
+                if (end <= at)
+                    m_ended = true;
+                else
+                    advanceTo(end);
+                continue;
+            }
+            if (data > at) {
+                advanceTo(qMin<qint64>(data, until));
+                continue;
+            }
+            const off_t hole = lseek(m_handle, at, SEEK_HOLE);
+            if (hole > at)
+                dataEnd = qMin<qint64>(hole, until);
+#endif
+            const qint64 got = m_bytes.readFrom(m_handle, at, qMin(dataEnd - at, READ_CHUNK));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                m_error = QString::fromLocal8Bit(std::strerror(errno));
+            if (got <= 0) {
+                m_ended = true; // the file ends here now
+                break;
+            }
+            advanceTo(at + got);
+        }
+    }
+
+private:
+    void advanceTo(qint64 at)
+    {
+        m_bytes.setSize(at);
+        if (m_observer)
+            m_observer(at);
+    }
+
+    int m_handle;
+    qint64 m_limit;
+    PictureBytes& m_bytes;
+    const PictureReadObserver& m_observer;
+    bool m_ended = false;
+    QString m_error;
+};
+
+// The size a JPEG's frame header declares, reading segment by segment up to
+// it; invalid when the file has none before its data.
+QSize jpegHeadSize(FileReader& reader, const PictureBytes& bytes)
+{
+    quint64 pos = 2;
+    for (;;) {
+        const std::optional<QSize> size = jpegFrameSize(Bytes(bytes.data(), quint64(bytes.size())), pos);
+        if (size)
+            return *size;
+        if (reader.ended())
+            return QSize();
+        reader.readTo(qMax(2 * reader.atHand(), reader.atHand() + HEAD_CHUNK));
+    }
+}
+
+} // namespace
+
+PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer)
+{
+    PictureFileRead read;
+    const qint64 limit = file.size();
+    FileReader reader(file.handle(), limit, read.bytes, observer);
+    reader.readTo(HEAD_CHUNK);
+    const uchar* head = read.bytes.data();
+    const qint64 headSize = read.bytes.size();
+    // JPEG, PNG and BMP declare their size before their data: one too large
+    // is refused without reading on.
+    QSize size;
+    if (headSize >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+        size = jpegHeadSize(reader, read.bytes);
+    } else {
+        const PictureFileHeader header = PictureFileHeader::fromData(head, headSize);
+        if (header.format == PictureFileHeader::Png || header.format == PictureFileHeader::Bmp)
+            size = header.size;
+    }
+    if (exceedsPictureLimit(size)) {
+        read.oversize = size;
+    } else {
+        reader.readTo(limit);
+    }
+    read.error = reader.error();
+    return read;
+}
