@@ -116,6 +116,9 @@ struct ScanCoding
 // Data of a sequential scan this large, without restart markers, is walked
 // in parts at once, one a thread.
 constexpr quint64 PARTED_WALK_BYTES = quint64(1) << 20;
+// Data of a scan this small is walked without lookups: building them takes
+// about as long as walking this much data without.
+constexpr quint64 SMALL_SCAN_BYTES = 256;
 
 // Walks the entropy-coded data of a scan starting at pos, as the decoder
 // reads it, up to the marker after its last MCU. Its work is that of the
@@ -124,7 +127,6 @@ constexpr quint64 PARTED_WALK_BYTES = quint64(1) << 20;
 ScanVerdict walkScan(const Bytes& b, quint64 pos, JpegFrame& frame, const JpegScan& scan, ScanCoding& coding,
                      quint64& dataEnd)
 {
-    HuffmanTable (&tables)[2][4] = coding.tables;
     ScanLayout layout;
     layout.pos = pos;
     layout.end = scan.end;
@@ -135,25 +137,31 @@ ScanVerdict walkScan(const Bytes& b, quint64 pos, JpegFrame& frame, const JpegSc
         layout.mcus = ((frame.width + 8 * quint64(frame.maxH) - 1) / (8 * quint64(frame.maxH)))
             * ((frame.height + 8 * quint64(frame.maxV) - 1) / (8 * quint64(frame.maxV)));
     }
-    for (int i = 0; i < scan.components.size(); ++i) {
-        if (scan.start == 0 && scan.high == 0)
-            buildLookup(tables[0][scan.dcTables[i]]);
-        if (scan.end > 0)
-            buildLookup(tables[1][scan.acTables[i]]);
-        if (scan.start == 0 && scan.high == 0 && scan.end > 0)
-            buildRuns(tables[1][scan.acTables[i]]);
-    }
+    // A scan of a few bytes is walked without building its tables' lookups,
+    // which would cost more than its data: a file of many such scans costs
+    // in proportion to its bytes.
+    const bool build = endOfScan(b, pos, pos + SMALL_SCAN_BYTES) - pos >= SMALL_SCAN_BYTES;
+    const bool sequential = scan.start == 0 && scan.high == 0;
+    const auto lookups = [&](HuffmanTable& table, bool withRuns) {
+        coding.work.lookupsBuilt += build && table.lookup.empty() ? 1 : 0;
+        return lookupsOf(table, build, withRuns);
+    };
     QVarLengthArray<ScanBits::BlockTables, 10> blocks;
     for (int i = 0; i < scan.components.size(); ++i) {
+        ScanBits::BlockTables tables;
+        if (sequential)
+            tables.dc = lookups(coding.tables[0][scan.dcTables[i]], false);
+        if (scan.end > 0)
+            tables.ac = lookups(coding.tables[1][scan.acTables[i]], sequential);
         const JpegComponent& c = frame.components[scan.components[i]];
         const int count = scan.components.size() == 1 ? 1 : c.h * c.v;
         for (int k = 0; k < count; ++k)
-            blocks.append({ &tables[0][scan.dcTables[i]], &tables[1][scan.acTables[i]] });
+            blocks.append(tables);
     }
     layout.blocks = blocks.constData();
     layout.blocksPerMcu = blocks.size();
     const quint64 restartInterval = coding.restartInterval;
-    if (restartInterval == 0 && scan.start == 0 && scan.high == 0) {
+    if (restartInterval == 0 && sequential) {
         // Parts by the scan's own length: a file of many small scans starts no thread.
         int parts = coding.parts;
         if (parts == 0) {
@@ -176,7 +184,7 @@ ScanVerdict walkScan(const Bytes& b, quint64 pos, JpegFrame& frame, const JpegSc
     ++coding.work.walksStarted;
     const auto walkTo = [&](quint64 stop, quint64 mcu) {
         if (scan.start > 0)
-            return bits.walkAcBlocks(stop - mcu, scan.start, scan.end, scan.high != 0, tables[1][scan.acTables[0]],
+            return bits.walkAcBlocks(stop - mcu, scan.start, scan.end, scan.high != 0, blocks[0].ac,
                                      nonzero->data() + mcu);
         if (scan.high != 0) { // DC refinement: one bit a block
             bits.skip((stop - mcu) * quint64(blocks.size()));

@@ -96,6 +96,8 @@ bool readHuffmanTable(const Bytes& b, quint64& pos, quint64 end, HuffmanTable& t
     return true;
 }
 
+namespace {
+
 void buildLookup(HuffmanTable& table)
 {
     if (!table.lookup.empty())
@@ -110,8 +112,6 @@ void buildLookup(HuffmanTable& table)
         }
     }
 }
-
-namespace {
 
 // How far an AC symbol of a sequential scan moves along the block: past its
 // run of zeros and its coefficient, past sixteen zeros, or (64) to the end.
@@ -181,8 +181,6 @@ quint64 coefficientBit(int k)
 // reads.
 constexpr quint64 SEARCH_WINDOW = 4096;
 
-} // namespace
-
 // As many AC symbols a step as the prefix holds whole: the walk of a
 // sequential scan, whose speed is that of one lookup after the other, takes
 // a third fewer steps.
@@ -210,6 +208,21 @@ void buildRuns(HuffmanTable& table)
         }
         table.runs[size_t(prefix)] = quint32(bits) | quint32(advance) << 8 | quint32(before) << 16;
     }
+}
+
+const quint16 noLookup[size_t(1) << LOOKAHEAD] = {};
+const quint32 noRuns[size_t(1) << LOOKAHEAD] = {};
+
+} // namespace
+
+TableLookups lookupsOf(HuffmanTable& table, bool build, bool withRuns)
+{
+    if (!build)
+        return { &table, noLookup, noRuns };
+    buildLookup(table);
+    if (withRuns)
+        buildRuns(table);
+    return { &table, table.lookup.data(), withRuns ? table.runs.data() : noRuns };
 }
 
 ScanBits::ScanBits(const Bytes& b, quint64 pos)
@@ -318,14 +331,14 @@ bool ScanBits::walkBlocksFromDc(quint64 count, const BlockTables* blocks, int bl
     for (quint64 mcu = 0; mcu < count; ++mcu) {
         for (int b = 0; b < blocksPerMcu; ++b) {
             int symbol = 0;
-            const quint16 dc = blocks[b].dc->lookup[size_t(c.buffer >> (64 - LOOKAHEAD))];
+            const quint16 dc = blocks[b].dc.lookup[size_t(c.buffer >> (64 - LOOKAHEAD))];
             fill(c);
             if (dc != 0)
                 take(c.buffer, c.bits, dc & 0xFF);
-            else if (!slowUnit(c, *blocks[b].dc, symbol))
+            else if (!slowUnit(c, *blocks[b].dc.table, symbol))
                 return false;
-            const quint32* runs = blocks[b].ac->runs.data();
-            const quint16* lookup = blocks[b].ac->lookup.data();
+            const quint32* runs = blocks[b].ac.runs;
+            const quint16* lookup = blocks[b].ac.lookup;
             for (int k = 1; k <= end;) {
                 const size_t prefix = size_t(c.buffer >> (64 - LOOKAHEAD));
                 const quint32 entry = runs[prefix];
@@ -342,7 +355,7 @@ bool ScanBits::walkBlocksFromDc(quint64 count, const BlockTables* blocks, int bl
                     k += advanceOf(single >> 8);
                     continue;
                 }
-                if (!slowUnit(c, *blocks[b].ac, symbol))
+                if (!slowUnit(c, *blocks[b].ac.table, symbol))
                     return false;
                 k += advanceOf(symbol);
             }
@@ -358,11 +371,12 @@ bool ScanBits::walkBlocksFromDc(quint64 count, const BlockTables* blocks, int bl
 // end-of-band run are passed at once; a refining scan adds a correction bit
 // for each nonzero coefficient it passes, and zero ones count in runs and may
 // become nonzero (by one step: a larger size is damage).
-bool ScanBits::walkAcBlocks(quint64 count, int start, int end, bool refines, const HuffmanTable& table,
+bool ScanBits::walkAcBlocks(quint64 count, int start, int end, bool refines, const TableLookups& tables,
                             quint64* nonzero)
 {
     Cursor c = cursor();
-    const quint16* const lookup = table.lookup.data();
+    const HuffmanTable& table = *tables.table;
+    const quint16* const lookup = tables.lookup;
     const quint64 band = (~quint64(0) >> (63 - end)) & (~quint64(0) << start);
     // The next count bits (up to 16) as a number.
     const auto value = [](Cursor& c, int count) {

@@ -55,8 +55,18 @@ struct HuffmanTable
 
 // Reads one table of a DHT segment at pos; false when the segment is too short.
 bool readHuffmanTable(const Bytes& b, quint64& pos, quint64 end, HuffmanTable& table);
-void buildLookup(HuffmanTable& table);
-void buildRuns(HuffmanTable& table);
+
+// A table as a walk uses it: with its lookups, or, where building them
+// would cost more than the data to walk, with lookups that hold nothing, so
+// that every code is decoded length by length.
+struct TableLookups
+{
+    const HuffmanTable* table = nullptr;
+    const quint16* lookup = nullptr;
+    const quint32* runs = nullptr; // of a sequential scan's AC table
+};
+
+TableLookups lookupsOf(HuffmanTable& table, bool build, bool withRuns);
 
 // What walking a scan's entropy-coded data found.
 enum class ScanVerdict {
@@ -87,11 +97,11 @@ public:
     // Skips count bits, however many.
     void skip(quint64 count);
 
-    // The tables of one block of an MCU, and their lookups.
+    // The tables of one block of an MCU.
     struct BlockTables
     {
-        const HuffmanTable* dc;
-        const HuffmanTable* ac;
+        TableLookups dc;
+        TableLookups ac;
     };
 
     // Walks count MCUs of a sequential scan, or of a progressive scan that
@@ -106,7 +116,7 @@ public:
     // coefficients (bit k) earlier scans made nonzero, and gets those this one
     // does. False, with the verdict set, at a code no table defines or when
     // the data ends first.
-    bool walkAcBlocks(quint64 count, int start, int end, bool refines, const HuffmanTable& table, quint64* nonzero);
+    bool walkAcBlocks(quint64 count, int start, int end, bool refines, const TableLookups& table, quint64* nonzero);
 
     // Some of the zeros past the data were read: the data ended before what was read of it.
     bool overran() const { return realBits() < 0; }

@@ -65,11 +65,11 @@ QString jpegProcessDecoderLacks(const Bytes& b, quint64 pos, quint64 end);
 // small multiple of the data, whatever the data holds.
 struct JpegWalkWork
 {
-    quint64 dataBits = 0;      // bits of entropy-coded data in the scans walked
     quint64 bitsWalked = 0;    // bits read by every walk, walks again included
     quint64 walksStarted = 0;  // walks begun at some point of a scan's data
     quint64 recordsKept = 0;   // MCU starts and reader states kept for the parts to meet
     quint64 bytesSearched = 0; // bytes looked through for markers ahead of the walks
+    quint64 lookupsBuilt = 0;  // Huffman tables whose lookups were built for a scan
 };
 
 // Walks a JPEG's segments as readJpeg passes them (fill bytes, markers that

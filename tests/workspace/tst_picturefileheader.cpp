@@ -385,20 +385,27 @@ private slots:
                  qPrintable(QString("%1 bits walked, %2 in one walk").arg(large.bitsWalked).arg(largeOnce.bitsWalked)));
     }
 
-    // A file of many small scans is walked scan by scan from each start:
-    // parts are for scans of a megabyte and more, not for scans that lie
-    // before a megabyte of the file.
-    void jpegSmallScansAreNotWalkedInParts()
+    // A file of many small scans, each after tables of its own, costs in
+    // proportion to its bytes: each scan is walked from its start, parts
+    // being for scans of a megabyte and more (not for scans that lie before
+    // a megabyte of the file), and without building lookups for a few bytes
+    // of data.
+    void jpegSmallScansAreWalkedAsTheyAre()
     {
         const QByteArray tiny = encodedPicture(noisyPicture(CV_8UC1, 8, 8), ".jpg");
+        const int tables = tiny.indexOf(QByteArray("\xFF\xC4", 2));
         const int scan = tiny.indexOf(QByteArray("\xFF\xDA", 2));
-        QVERIFY(scan > 0);
-        const QByteArray scanWithData = tiny.mid(scan, tiny.size() - 2 - scan);
-        const int scans = (2 << 20) / scanWithData.size();
-        const QByteArray jpeg = tiny.left(scan) + scanWithData.repeated(scans) + tiny.right(2);
+        QVERIFY(tables > 0 && scan > tables);
+        const QByteArray tablesAndScan = tiny.mid(tables, tiny.size() - 2 - tables);
+        const int scans = (2 << 20) / tablesAndScan.size();
+        const QByteArray jpeg = tiny.left(tables) + tablesAndScan.repeated(scans) + tiny.right(2);
         picturefile::JpegWalkWork work;
         jpegVerdict(jpeg, 0, &work);
         QCOMPARE(work.walksStarted, quint64(scans));
+        QCOMPARE(work.lookupsBuilt, quint64(0));
+        // One scan of more data has its lookups built: a DC and an AC table.
+        jpegVerdict(encodedPicture(noisyPicture(CV_8UC1, 64, 64), ".jpg"), 0, &work);
+        QCOMPARE(work.lookupsBuilt, quint64(2));
     }
 
     void declaredSizeAndCompleteness()
