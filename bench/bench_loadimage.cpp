@@ -2,13 +2,17 @@
 // the display and working images, and the display's QImage and pixmap; and
 // the check of the file's structure that comes first, for the TIFF and for
 // large JPEGs (whose every block the check walks) against the time libjpeg
-// takes to decode them.
+// takes to decode them and against one walk of their data from the start,
+// with the peak memory of reading and checking each and of loading it.
+// Run it under taskset to choose the processors the check may use.
 
 #include "badpictures.h"
 #include "benchgel.h"
 #include "handmadejpegs.h"
 #include "imageconversion.h"
+#include "jpegpartedwalk.h"
 #include "loadedpicture.h"
+#include "picturefilebytes.h"
 #include "picturefileheader.h"
 #include "picturereading.h"
 #include "wholefiles.h"
@@ -23,7 +27,9 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <cstdio>
+#include <fstream>
 #include <jpeglib.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,26 +83,67 @@ bool writeManyScans(const QString& path)
     return writeBytes(path, jpeg);
 }
 
+// The peak memory of the process from now on is measured from here.
+long residentKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::string(field).size()));
+    }
+    return -1;
+}
+
+long startPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return residentKb("VmRSS:");
+}
+
+// MB the peak rose above `before` since startPeak().
+double peakMbAbove(long before)
+{
+    return (residentKb("VmHWM:") - before) / 1024.0;
+}
+
+PictureFileRead readWhole(const QString& path)
+{
+    QFile picture(path);
+    picture.open(QIODevice::ReadOnly);
+    return readPictureFile(picture);
+}
+
 double checkMs(const QString& path, bool* complete)
 {
     QElapsedTimer clock;
     clock.start();
-    QFile picture(path);
-    picture.open(QIODevice::ReadOnly);
-    const PictureFileRead read = readPictureFile(picture);
+    const PictureFileRead read = readWhole(path);
     const PictureFileHeader header = PictureFileHeader::fromData(read.bytes.data(), read.bytes.size());
     *complete = header.complete && header.dataDamage.isEmpty();
     return clock.nsecsElapsed() / 1e6;
 }
 
-double decodeMs(const QString& path)
+// The check of bytes already read: in parts as the processors allow, or
+// (parts 1) one walk from each scan's start.
+double checkBytesMs(const PictureFileRead& read, int parts, bool* complete)
 {
     QElapsedTimer clock;
     clock.start();
-    QFile picture(path);
-    picture.open(QIODevice::ReadOnly);
+    const PictureFileHeader header =
+        picturefile::readJpeg(picturefile::Bytes(read.bytes.data(), quint64(read.bytes.size())), parts);
+    *complete = header.complete && header.dataDamage.isEmpty();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double decodeMs(const PictureFileRead& read)
+{
+    QElapsedTimer clock;
+    clock.start();
     QVector<int> warnings;
-    const bool decoded = libjpegWarnings(picture.readAll(), warnings);
+    const bool decoded =
+        libjpegWarnings(QByteArray::fromRawData(reinterpret_cast<const char*>(read.bytes.data()), int(read.bytes.size())),
+                        warnings);
     return decoded ? clock.nsecsElapsed() / 1e6 : -1;
 }
 
@@ -130,25 +177,41 @@ int main(int argc, char* argv[])
     }
 
     const int runs = 3;
-    out << "JPEG structure check against libjpeg's decode (ms; " << runs << " runs):\n";
+    out << "JPEG structure check of bytes in memory against libjpeg's decode and against one walk from the\n"
+        << "start (ms; " << runs << " runs; " << picturefile::processorsAtHand() << " processors):\n";
     for (const auto& [name, file] : { std::pair{ "baseline colour 4000 x 3000 (4:2:0, quality 99)", baseline },
                                       std::pair{ "progressive grey 4000 x 5000", progressive },
                                       std::pair{ "progressive grey 8000 x 8000 of 100 scans", manyScans },
                                       std::pair{ "grey 8000 x 4800 whose blocks start past a byte", neverInStep },
                                       std::pair{ "grey 19584 x 19584 whose blocks start past a byte", neverInStepLarge } }) {
         out << "  " << name << ", " << QString::number(QFileInfo(file).size() / 1e6, 'f', 1) << " MB:\n";
-        // Once each untimed: the file in the page cache, the memory for it mapped.
         bool whole = false;
-        decodeMs(file);
+        // Once untimed: the file in the page cache.
         checkMs(file, &whole);
         for (int i = 0; i < runs; ++i) {
-            const double check = checkMs(file, &whole);
-            const double decode = decodeMs(file);
+            QElapsedTimer clock;
+            clock.start();
+            const PictureFileRead read = readWhole(file);
+            const double readTime = clock.nsecsElapsed() / 1e6;
+            const double check = checkBytesMs(read, 0, &whole);
+            const double once = checkBytesMs(read, 1, &whole);
+            const double decode = decodeMs(read);
             if (!whole || decode < 0)
                 return 1;
-            out << "    check " << QString::number(check, 'f', 1) << ", decode " << QString::number(decode, 'f', 1)
-                << ", check / decode " << QString::number(check / decode, 'f', 3) << "\n";
+            out << "    read " << QString::number(readTime, 'f', 1) << ", check " << QString::number(check, 'f', 1)
+                << ", one walk " << QString::number(once, 'f', 1) << ", decode " << QString::number(decode, 'f', 1)
+                << "; check / decode " << QString::number(check / decode, 'f', 3) << ", check / one walk "
+                << QString::number(check / once, 'f', 2) << "\n";
         }
+        long before = startPeak();
+        checkMs(file, &whole);
+        const double checkPeak = peakMbAbove(before);
+        before = startPeak();
+        const LoadedPicture loaded = LoadedPicture::fromFile(file);
+        const double loadPeak = peakMbAbove(before);
+        out << "    peak memory above the start: read and check " << QString::number(checkPeak, 'f', 1)
+            << " MB, load " << QString::number(loadPeak, 'f', 1) << " MB"
+            << (loaded.status == LoadedPicture::Ok ? "" : " (refused)") << "\n";
     }
 
     double tiffCheckMs = 0;
