@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <opencv2/imgcodecs.hpp>
@@ -83,7 +84,6 @@ bool writeManyScans(const QString& path)
     return writeBytes(path, jpeg);
 }
 
-// The peak memory of the process from now on is measured from here.
 long residentKb(const char* field)
 {
     std::ifstream status("/proc/self/status");
@@ -93,18 +93,6 @@ long residentKb(const char* field)
             return std::stol(line.substr(std::string(field).size()));
     }
     return -1;
-}
-
-long startPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return residentKb("VmRSS:");
-}
-
-// MB the peak rose above `before` since startPeak().
-double peakMbAbove(long before)
-{
-    return (residentKb("VmHWM:") - before) / 1024.0;
 }
 
 PictureFileRead readWhole(const QString& path)
@@ -154,6 +142,17 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
+    if (argc == 4 && QByteArray(argv[1]) == "--peak") {
+        // The memory one file's check or load takes at its peak, in MB.
+        const long before = residentKb("VmRSS:");
+        bool whole = false;
+        if (QByteArray(argv[2]) == "check")
+            checkMs(QString::fromLocal8Bit(argv[3]), &whole);
+        else
+            LoadedPicture::fromFile(QString::fromLocal8Bit(argv[3]));
+        out << QString::number((residentKb("VmHWM:") - before) / 1024.0, 'f', 1) << "\n";
+        return 0;
+    }
 
     QTemporaryDir dir;
     const QString path = writeBenchmarkGel(dir, out);
@@ -203,15 +202,15 @@ int main(int argc, char* argv[])
                 << "; check / decode " << QString::number(check / decode, 'f', 3) << ", check / one walk "
                 << QString::number(check / once, 'f', 2) << "\n";
         }
-        long before = startPeak();
-        checkMs(file, &whole);
-        const double checkPeak = peakMbAbove(before);
-        before = startPeak();
-        const LoadedPicture loaded = LoadedPicture::fromFile(file);
-        const double loadPeak = peakMbAbove(before);
-        out << "    peak memory above the start: read and check " << QString::number(checkPeak, 'f', 1)
-            << " MB, load " << QString::number(loadPeak, 'f', 1) << " MB"
-            << (loaded.status == LoadedPicture::Ok ? "" : " (refused)") << "\n";
+        // In a process of its own each, whose memory holds nothing of the runs before.
+        const auto peakMb = [&](const char* what) {
+            QProcess peak;
+            peak.start(QCoreApplication::applicationFilePath(), { "--peak", what, file });
+            peak.waitForFinished(-1);
+            return QString::fromLatin1(peak.readAllStandardOutput()).trimmed();
+        };
+        out << "    peak memory above the process's start: read and check " << peakMb("check") << " MB, load "
+            << peakMb("load") << " MB\n";
     }
 
     double tiffCheckMs = 0;
