@@ -377,7 +377,7 @@ PictureFileHeader readJpeg(const Bytes& b, int parts, JpegWalkWork* work)
                     header.size = declaredSize(b.get(pos + 5, 2), b.get(pos + 3, 2));
                     header.unsupportedKind = unsupportedKindOf(marker, b.at(pos + 2));
                     // Refused for its size whatever follows: nothing more is read.
-                    if (header.size.width() > MAX_PICTURE_SIDE || header.size.height() > MAX_PICTURE_SIDE)
+                    if (exceedsPictureLimit(header.size))
                         return header;
                 }
                 if (!readFrame(b, pos, end, marker, frame))

@@ -224,28 +224,28 @@ std::vector<PartWalks> walkParts(const Bytes& b, const ScanLayout& scan, Parts& 
             walks[part].tries.clear(); // the scan's own walk goes over this part itself
         }
     };
-    std::vector<std::thread> threads;
-    struct Joiner
-    {
-        std::vector<std::thread>& threads;
-        ~Joiner()
-        {
-            for (std::thread& thread : threads)
-                thread.join();
-        }
-    } joiner{ threads };
     size_t started = 1;
-    try {
-        threads.reserve(walks.size());
-        for (; started < walks.size(); ++started)
-            threads.emplace_back(walkOne, started);
-    } catch (const std::exception&) {
-        // No more threads to be had: the parts left are walked by the scan's own walk.
+    {
+        // Every thread is joined on leaving, whatever the walk here does.
+        std::vector<std::thread> threads;
+        struct Joiner
+        {
+            std::vector<std::thread>& threads;
+            ~Joiner()
+            {
+                for (std::thread& thread : threads)
+                    thread.join();
+            }
+        } joiner{ threads };
+        try {
+            threads.reserve(walks.size());
+            for (; started < walks.size(); ++started)
+                threads.emplace_back(walkOne, started);
+        } catch (const std::exception&) {
+            // No more threads to be had: the parts left are walked by the scan's own walk.
+        }
+        walkOne(0);
     }
-    walkOne(0);
-    for (std::thread& thread : threads)
-        thread.join();
-    threads.clear();
     for (size_t part = started; part < walks.size(); ++part)
         walks[part].length = lengthOf(part);
     for (size_t part = 0; part < walks.size(); ++part) {

@@ -40,8 +40,10 @@ quint64 endOfScan(const Bytes& b, quint64 pos, quint64 to)
     to = qMin(to, b.length());
     while (pos < to) {
         const quint64 ff = findFF(b, pos, to);
+        if (ff >= to)
+            return to;
         const quint64 code = pastFill(b, ff);
-        if (ff >= to || code >= b.length())
+        if (code >= b.length())
             return to;
         const uchar marker = b.at(code);
         if (marker != 0x00 && (marker < 0xD0 || marker > 0xD7))
