@@ -7,6 +7,10 @@
         <source>The file is damaged: %1.</source>
         <translation>文件已损坏：%1。</translation>
     </message>
+    <message>
+        <source>The file is a JPEG that has more scans than the program reads (at most %1).</source>
+        <translation>该文件是一个扫描次数超过程序可读取上限（最多 %1 次）的 JPEG。</translation>
+    </message>
 </context>
 <context>
     <name>PictureFileHeader</name>
@@ -37,6 +41,18 @@
     <message>
         <source>its scans refine the picture out of order</source>
         <translation>其扫描细化图像的顺序错乱</translation>
+    </message>
+    <message>
+        <source>its scans give coefficients or precisions that a JPEG scan may not have</source>
+        <translation>其扫描给出了 JPEG 扫描不允许的系数或精度</translation>
+    </message>
+    <message>
+        <source>its frame or its scans name colour components that the decoder does not read</source>
+        <translation>其帧或扫描指定了解码器无法读取的颜色分量</translation>
+    </message>
+    <message>
+        <source>its scans code a colour component twice</source>
+        <translation>其扫描对同一颜色分量编码了两次</translation>
     </message>
 </context>
 </TS>

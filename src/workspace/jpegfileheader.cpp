@@ -21,6 +21,72 @@ bool isStartOfFrame(uchar marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// What libjpeg reads: this many components in a frame, and of them only the
+// first this many in a scan; this many blocks in an MCU of an interleaved scan.
+constexpr int MAX_FRAME_COMPONENTS = 10;
+constexpr int MAX_SCAN_COMPONENTS = 4;
+constexpr int MAX_BLOCKS_IN_MCU = 10;
+
+// A JPEG's segments in order, as decoders pass them: fill bytes and markers
+// that stand alone are stepped over, and a scan's entropy-coded data once
+// its end is found.
+class JpegSegments
+{
+public:
+    struct Segment
+    {
+        uchar marker = 0;
+        quint64 pos = 0;    // of its length
+        quint64 length = 0;
+        quint64 end = 0;    // of the segment, or of the file where the segment breaks off
+        bool whole = false; // a segment that breaks off is the last
+    };
+
+    explicit JpegSegments(const Bytes& b)
+        : m_b(b)
+    {
+    }
+
+    // The next segment; false at the end marker, at the end of the file or
+    // where a segment's length is broken.
+    bool next(Segment& segment)
+    {
+        while (m_pos < m_b.length()) {
+            const quint64 code = nextMarkerCode(m_b, m_pos);
+            if (code >= m_b.length())
+                break;
+            segment.marker = m_b.at(code);
+            m_pos = code + 1;
+            if (segment.marker == 0xD9) {
+                m_endMarker = true;
+                break;
+            }
+            if (segment.marker == 0x01 || (segment.marker >= 0xD0 && segment.marker <= 0xD7))
+                continue; // markers without a segment
+            if (!m_b.has(m_pos, 2) || m_b.get(m_pos, 2) < 2)
+                break;
+            segment.pos = m_pos;
+            segment.length = m_b.get(m_pos, 2);
+            segment.whole = m_b.has(m_pos, segment.length);
+            segment.end = segment.whole ? m_pos + segment.length : m_b.length();
+            m_pos = segment.end;
+            return true;
+        }
+        m_pos = m_b.length();
+        return false;
+    }
+
+    // After a scan's header: its data ends at the first marker from `from`
+    // on (a walk that took the whole data found it) that is not a restart.
+    void passScanData(quint64 from) { m_pos = qMax(m_pos, endOfScan(m_b, from)); }
+    bool reachedEndMarker() const { return m_endMarker; }
+
+private:
+    const Bytes& m_b;
+    quint64 m_pos = 2;
+    bool m_endMarker = false;
+};
+
 struct JpegComponent
 {
     int id = 0;
@@ -212,28 +278,38 @@ ScanVerdict walkScan(const Bytes& b, quint64 pos, JpegFrame& frame, const JpegSc
     return verdict == ScanVerdict::Whole ? bits.finish(dataEnd) : verdict;
 }
 
-// Reads a scan header at pos and, when asked and the frame allows it, walks
-// its data; dataEnd is where walked data was found to end.
-ScanVerdict readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, JpegFrame& frame, ScanCoding& coding,
-                     bool walk, quint64& dataEnd)
+// The frame's component that a scan header names by id at `place` in its
+// list, found as libjpeg finds it: among the frame's first four components,
+// none before `place`. -1 when the decoder finds none.
+int scanComponent(const JpegFrame& frame, int id, int place)
 {
-    const HuffmanTable (&tables)[2][4] = coding.tables;
-    if (!frame.seen || pos + 1 > end)
-        return ScanVerdict::Short;
+    const int reachable = qMin(frame.components.size(), MAX_SCAN_COMPONENTS);
+    for (int c = place; c < reachable; ++c) {
+        if (frame.components[c].id == id)
+            return c;
+    }
+    return -1;
+}
+
+enum class ScanHeader { Read, Short, UnknownComponents };
+
+// Reads the scan header whose component count is at pos, up to end: the
+// components it names, their tables, its band and its precisions as written.
+// UnknownComponents: it names none, more than a scan holds, one the decoder
+// does not find, or one twice.
+ScanHeader readScanHeader(const Bytes& b, quint64 pos, quint64 end, const JpegFrame& frame, JpegScan& scan)
+{
+    if (pos + 1 > end)
+        return ScanHeader::Short;
     const int count = b.at(pos);
-    if (count < 1 || count > 4 || pos + 4 + quint64(count) * 2 > end)
-        return ScanVerdict::Short;
-    JpegScan scan;
-    bool tablesKnown = true;
+    if (count < 1 || count > MAX_SCAN_COMPONENTS)
+        return ScanHeader::UnknownComponents;
+    if (pos + 4 + quint64(count) * 2 > end)
+        return ScanHeader::Short;
     for (int i = 0; i < count; ++i) {
-        const int id = b.at(pos + 1 + quint64(i) * 2);
-        int index = -1;
-        for (int c = 0; c < frame.components.size(); ++c) {
-            if (frame.components[c].id == id)
-                index = c;
-        }
-        if (index < 0)
-            return ScanVerdict::Short;
+        const int index = scanComponent(frame, b.at(pos + 1 + quint64(i) * 2), i);
+        if (index < 0 || scan.components.contains(index))
+            return ScanHeader::UnknownComponents;
         scan.components.append(index);
         const uchar selectors = b.at(pos + 2 + quint64(i) * 2);
         scan.dcTables.append((selectors >> 4) & 3);
@@ -244,7 +320,32 @@ ScanVerdict readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, 
     scan.end = b.at(after + 1);
     scan.high = b.at(after + 2) >> 4;
     scan.low = b.at(after + 2) & 15;
+    return ScanHeader::Read;
+}
 
+// The parameters libjpeg takes for a progressive scan: DC alone or a band
+// of AC coefficients of one component, each refinement one bit finer than
+// the scan before it, at most 13 bits held back.
+bool legalProgressiveScan(const JpegScan& scan)
+{
+    if (scan.start == 0 ? scan.end != 0 : scan.start > scan.end || scan.end > 63 || scan.components.size() != 1)
+        return false;
+    if (scan.high != 0 && scan.low != scan.high - 1)
+        return false;
+    return scan.low <= 13;
+}
+
+// Reads a scan header at pos and, when asked and the frame allows it, walks
+// its data; dataEnd is where walked data was found to end.
+ScanVerdict readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, JpegFrame& frame, ScanCoding& coding,
+                     bool walk, quint64& dataEnd)
+{
+    const HuffmanTable (&tables)[2][4] = coding.tables;
+    JpegScan scan;
+    if (!frame.seen || readScanHeader(b, pos, end, frame, scan) != ScanHeader::Read)
+        return ScanVerdict::Short;
+    const int count = scan.components.size();
+    bool tablesKnown = true;
     if (frame.progressive) {
         if (scan.start > scan.end || scan.end > 63 || (scan.start > 0 && count != 1))
             return ScanVerdict::Short;
@@ -313,6 +414,100 @@ QString damageOf(ScanVerdict verdict)
     return QString();
 }
 
+// What the decoder refuses in the frame and scan headers of a JPEG.
+enum class HeaderFault { None, ScanParameters, Components, CodedAgain, TooManyScans };
+
+QString damageOf(HeaderFault fault)
+{
+    switch (fault) {
+    case HeaderFault::ScanParameters:
+        return QCoreApplication::translate("PictureFileHeader",
+                                           "its scans give coefficients or precisions that a JPEG scan may not have");
+    case HeaderFault::Components:
+        return QCoreApplication::translate("PictureFileHeader",
+                                           "its frame or its scans name colour components that the decoder does not read");
+    case HeaderFault::CodedAgain:
+        return QCoreApplication::translate("PictureFileHeader", "its scans code a colour component twice");
+    case HeaderFault::None:
+    case HeaderFault::TooManyScans:
+        break;
+    }
+    return QString();
+}
+
+struct HeadersRead
+{
+    HeaderFault fault = HeaderFault::None;
+    QSize size; // as the frame header declares it
+};
+
+// Reads the frame and scan headers of a JPEG, and nothing of its data, for
+// what the decoder refuses there: in a picture of a kind the program reads,
+// scans whose parameters it does not take, components it does not read or
+// finds in no frame, and a component a sequential picture codes again; in
+// any, more scans than MAX_JPEG_SCANS. A scan of a few bytes may make the
+// check and the decoder go over every block of the picture once more (an
+// end-of-band run over all of them), so that the number of scans alone
+// bounds their work. Stops at a frame too large to open.
+HeadersRead readHeaders(const Bytes& b)
+{
+    HeadersRead read;
+    JpegSegments segments(b);
+    JpegSegments::Segment segment;
+    JpegFrame frame;
+    bool checked = false; // the scans are checked against the frame
+    int scans = 0;
+    quint32 coded = 0;    // the frame's components that a scan of a sequential picture coded
+    while (segments.next(segment)) {
+        const quint64 pos = segment.pos;
+        if (isStartOfFrame(segment.marker) && !frame.seen) {
+            if (!b.has(pos, 8))
+                break;
+            read.size = declaredSize(b.get(pos + 5, 2), b.get(pos + 3, 2));
+            if (exceedsPictureLimit(read.size))
+                break;
+            checked = unsupportedKindOf(segment.marker, b.at(pos + 2)).isEmpty();
+            if (checked && b.at(pos + 7) > MAX_FRAME_COMPONENTS) {
+                read.fault = HeaderFault::Components;
+                break;
+            }
+            // A frame header the decoder cannot take is told by the check that follows.
+            checked = readFrame(b, pos, segment.end, segment.marker, frame) && checked;
+            continue;
+        }
+        if (segment.marker != 0xDA || !frame.seen)
+            continue;
+        if (segment.whole)
+            segments.passScanData(segment.end);
+        if (++scans > MAX_JPEG_SCANS) {
+            read.fault = HeaderFault::TooManyScans;
+            break;
+        }
+        if (!checked)
+            continue;
+        JpegScan scan;
+        const ScanHeader header = readScanHeader(b, pos + 2, segment.end, frame, scan);
+        if (header == ScanHeader::Short)
+            break; // the check that follows tells
+        int blocksInMcu = 0;
+        quint32 named = 0;
+        for (int index : scan.components) {
+            blocksInMcu += frame.components[index].h * frame.components[index].v;
+            named |= 1u << index;
+        }
+        if (header == ScanHeader::UnknownComponents || (scan.components.size() > 1 && blocksInMcu > MAX_BLOCKS_IN_MCU))
+            read.fault = HeaderFault::Components;
+        else if (frame.progressive && !legalProgressiveScan(scan))
+            read.fault = HeaderFault::ScanParameters;
+        else if (!frame.progressive && (coded & named) != 0)
+            read.fault = HeaderFault::CodedAgain;
+        if (read.fault != HeaderFault::None)
+            break;
+        coded |= named;
+    }
+    return read;
+}
+
 } // namespace
 
 QString jpegProcessDecoderLacks(const Bytes& b, quint64 pos, quint64 end)
@@ -344,30 +539,27 @@ PictureFileHeader readJpeg(const Bytes& b, int parts, JpegWalkWork* work)
     PictureFileHeader header;
     header.format = PictureFileHeader::Jpeg;
     header.complete = false;
+    // What the decoder refuses in the headers is refused before any data is walked.
+    const HeadersRead headers = readHeaders(b);
+    if (headers.fault != HeaderFault::None) {
+        header.size = headers.size;
+        header.tooManyScans = headers.fault == HeaderFault::TooManyScans;
+        header.headerDamage = damageOf(headers.fault);
+        if (work)
+            *work = JpegWalkWork();
+        return header;
+    }
     JpegFrame frame;
     ScanCoding coding;
     coding.parts = parts;
     bool dataShort = false;
     bool allDataThere = true;
-    quint64 pos = 2;
-    while (pos < b.length()) {
-        pos = nextMarkerCode(b, pos);
-        if (pos >= b.length())
-            break;
-        const uchar marker = b.at(pos++);
-        if (marker == 0xD9) {
-            header.complete = true;
-            break;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue; // markers without a segment
-        if (!b.has(pos, 2))
-            break;
-        const quint64 length = b.get(pos, 2);
-        if (length < 2)
-            break;
-        const bool whole = b.has(pos, length);
-        const quint64 end = whole ? pos + length : b.length();
+    JpegSegments segments(b);
+    JpegSegments::Segment segment;
+    while (segments.next(segment)) {
+        const uchar marker = segment.marker;
+        const quint64 pos = segment.pos;
+        const quint64 end = segment.end;
         if (isStartOfFrame(marker)) {
             // Decoders read the first frame header; a second one makes the file ambiguous.
             if (frame.seen) {
@@ -382,38 +574,37 @@ PictureFileHeader readJpeg(const Bytes& b, int parts, JpegWalkWork* work)
                 }
                 if (!readFrame(b, pos, end, marker, frame))
                     frame.walkable = false;
-                if (frame.huffman && !holdsEveryBlock(frame, b.length()))
+                // Components past the first four, which no scan the decoder
+                // reads can name, never come: such a picture is never whole.
+                if (frame.huffman
+                    && (!holdsEveryBlock(frame, b.length()) || frame.components.size() > MAX_SCAN_COMPONENTS))
                     allDataThere = false;
             }
-        } else if (marker == 0xC4 && whole) {
+        } else if (marker == 0xC4 && segment.whole) {
             quint64 table = pos + 2;
             while (table < end) {
                 const uchar kind = b.at(table);
                 if ((kind >> 4) > 1 || (kind & 15) > 3 || !readHuffmanTable(b, table, end, coding.tables[kind >> 4][kind & 3]))
                     break;
             }
-        } else if (marker == 0xDD && whole && length >= 4) {
+        } else if (marker == 0xDD && segment.whole && segment.length >= 4) {
             coding.restartInterval = b.get(pos + 2, 2);
-        }
-        if (!whole)
-            break;
-        pos += length;
-        if (marker == 0xDA) {
+        } else if (marker == 0xDA && segment.whole) {
             // A file far too small for its size is not walked: it cannot hold the data.
             // After the first fault only the scan headers are read, for the precision they bring.
             // A walk that took the whole data found its end, and the search for it starts there.
-            quint64 dataEnd = pos;
+            quint64 dataEnd = end;
             if (!dataShort) {
                 const bool walk = allDataThere && header.dataDamage.isEmpty();
-                const ScanVerdict verdict =
-                    readScan(b, pos - length + 2, pos, pos, frame, coding, walk, dataEnd);
+                const ScanVerdict verdict = readScan(b, pos + 2, end, end, frame, coding, walk, dataEnd);
                 dataShort = verdict == ScanVerdict::Short;
                 if (header.dataDamage.isEmpty())
                     header.dataDamage = damageOf(verdict);
             }
-            pos = endOfScan(b, dataEnd);
+            segments.passScanData(dataEnd);
         }
     }
+    header.complete = segments.reachedEndMarker();
     // Every component brought to full precision: a sequential scan sends it whole, progressive ones in parts.
     bool everyCoefficient = frame.seen;
     for (const JpegComponent& c : frame.components) {

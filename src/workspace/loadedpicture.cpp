@@ -144,6 +144,14 @@ LoadedPicture checkBytes(const QString& path, const PictureFileRead& read)
         size = frameworkSize(path, read.bytes);
     if (exceedsPictureLimit(size))
         return tooLarge(size);
+    // Found in the headers before the data was looked at: whether it is all there is not known.
+    if (header.tooManyScans)
+        return LoadedPicture::refused(LoadedPicture::TooManyScans);
+    if (!header.headerDamage.isEmpty()) {
+        LoadedPicture picture = LoadedPicture::refused(LoadedPicture::DataDamaged);
+        picture.detail = header.headerDamage;
+        return picture;
+    }
     if (header.damaged)
         return LoadedPicture::refused(LoadedPicture::Damaged);
     if (!header.complete)
@@ -290,6 +298,8 @@ QString LoadedPicture::reason() const
             .arg(declaredSize.height())
             .arg(MAX_PICTURE_SIDE);
     case OutOfMemory: return tr("There is not enough memory to open the picture.");
+    case TooManyScans:
+        return tr("The file is a JPEG that has more scans than the program reads (at most %1).").arg(MAX_JPEG_SCANS);
     case UnsupportedKind: return tr("The file is a %1, a kind of picture that cannot be read.").arg(detail);
     case DecodeDamaged: return tr("The file is damaged: its decoder reports \"%1\".").arg(detail);
     case DataDamaged: return tr("The file is damaged: %1.").arg(detail);

@@ -33,7 +33,8 @@ public:
         UnsupportedPixels,
         UnsupportedKind, // a kind of file the decoder does not read, named from its header
         DecodeDamaged,   // the decoder reported damage while decoding
-        DataDamaged      // the check found the compressed data damaged
+        DataDamaged,     // the check found the compressed data damaged, or headers the decoder refuses
+        TooManyScans     // a JPEG of more scans than MAX_JPEG_SCANS
     };
 
     Status status = ReadFailed;

@@ -19,6 +19,12 @@ inline bool exceedsPictureLimit(const QSize& size)
     return size.width() > MAX_PICTURE_SIDE || size.height() > MAX_PICTURE_SIDE;
 }
 
+// The most scans a JPEG may have. A scan of a few bytes can make the check
+// and the decoder go over every block of a progressive picture once more,
+// so that only their number bounds the work of reading one; encoders write
+// about ten, scan scripts a few dozen.
+constexpr int MAX_JPEG_SCANS = 256;
+
 struct PictureFileHeader
 {
     // Other: a kind of picture the program does not read, named in unsupportedKind.
@@ -37,6 +43,13 @@ struct PictureFileHeader
     // structure declares (a code no table defines, data left over after the
     // last block): what is wrong, for the user; empty when nothing was found.
     QString dataDamage;
+    // The decoder refuses what the headers declare (a JPEG scan's
+    // parameters, components it does not read, one coded twice): what is
+    // wrong, for the user. The data is not looked at then, nor whether it is
+    // all there.
+    QString headerDamage;
+    // A JPEG of more than MAX_JPEG_SCANS scans; its data is not looked at.
+    bool tooManyScans = false;
     // Samples per pixel as the file stores them (a palette index is one), and
     // the bits of each, for naming what a decoder expands or narrows; 0 when
     // the check does not tell.
@@ -44,7 +57,9 @@ struct PictureFileHeader
     int sampleBits = 0;
 
     // TIFF (first image, classic and BigTIFF), PNG (every chunk up to IEND),
-    // JPEG (every segment up to the end marker; the entropy-coded data of
+    // JPEG (every segment up to the end marker; the frame and scan headers
+    // first, for what the decoder refuses there and for more scans than
+    // MAX_JPEG_SCANS, before any data is walked; the entropy-coded data of
     // Huffman scans is walked MCU by MCU, as the decoder reads it, must end
     // with its last block, and a progressive picture must bring every
     // coefficient to full precision; a JPEG larger than MAX_PICTURE_SIDE

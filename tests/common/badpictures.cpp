@@ -327,7 +327,11 @@ QByteArray jpegWithLastScanRepeated(const QByteArray& progressive)
 QByteArray jpegWithFrame(const QByteArray& jpeg, uchar marker, uchar precision)
 {
     QByteArray out = jpeg;
-    const int frame = out.indexOf(QByteArray("\xFF\xC0", 2));
+    int frame = -1;
+    for (const char* header : { "\xFF\xC0", "\xFF\xC1", "\xFF\xC2" }) {
+        const int at = out.indexOf(QByteArray(header, 2));
+        frame = at >= 0 && (frame < 0 || at < frame) ? at : frame;
+    }
     out[frame + 1] = char(marker);
     out[frame + 4] = char(precision);
     return out;

@@ -72,8 +72,9 @@ QByteArray jpegWithUndefinedCode(const QByteArray& jpeg);
 // A progressive jpeg whose last scan, a refining one, is sent twice.
 QByteArray jpegWithLastScanRepeated(const QByteArray& progressive);
 
-// jpeg whose frame header says `marker` (0xC3 lossless, 0xC5 hierarchical)
-// and `precision` bits per sample; its data stays that of the original.
+// jpeg (baseline, extended or progressive) whose frame header says `marker`
+// (0xC3 lossless, 0xC5 hierarchical) and `precision` bits per sample; its
+// data stays that of the original.
 QByteArray jpegWithFrame(const QByteArray& jpeg, uchar marker, uchar precision);
 
 // The warnings (JWRN_ codes) libjpeg gives while decoding jpeg whole, from

@@ -36,6 +36,14 @@ public:
         }
     }
 
+    void putZeros(qint64 count)
+    {
+        for (; count > 0 && m_bits != 0; --count)
+            put(0, 1);
+        m_data.append(QByteArray(int(count / 8), '\0'));
+        put(0, int(count % 8));
+    }
+
     // Pads the last byte with ones, as encoders do.
     QByteArray finished()
     {
@@ -90,4 +98,104 @@ QByteArray neverInStepJpeg(int width, int height, bool walksFail)
         data.put(endOfBlock, 8);
     }
     return jpeg + data.finished() + QByteArray("\xFF\xD9", 2);
+}
+
+namespace {
+
+// Codes of `length` bits for the values in order.
+QByteArray tableOf(uchar kindAndIndex, int length, const QVector<uchar>& values)
+{
+    QByteArray body(1, char(kindAndIndex));
+    for (int l = 1; l <= 16; ++l)
+        body.append(char(l == length ? values.size() : 0));
+    for (uchar value : values)
+        body.append(char(value));
+    return body;
+}
+
+int blocksAcross(int samples, int sampling, int maxSampling)
+{
+    return ((samples * sampling + maxSampling - 1) / maxSampling + 7) / 8;
+}
+
+} // namespace
+
+QByteArray zeroCoefficientJpeg(int width, int height, const QVector<int>& sampling, const QVector<HandmadeScan>& scans,
+                               bool progressive)
+{
+    int maxH = 1;
+    int maxV = 1;
+    for (int s : sampling) {
+        maxH = qMax(maxH, s >> 4);
+        maxV = qMax(maxV, s & 15);
+    }
+    const auto blocksOf = [&](int place) {
+        const int s = sampling.value(place, 0x11);
+        return qint64(blocksAcross(width, s >> 4, maxH)) * blocksAcross(height, s & 15, maxV);
+    };
+    const qint64 mcus = qint64((width + 8 * maxH - 1) / (8 * maxH)) * ((height + 8 * maxV - 1) / (8 * maxV));
+
+    QByteArray jpeg("\xFF\xD8", 2);
+    jpeg += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01'));
+    QByteArray frame;
+    frame.append(char(8)).append(char(height >> 8)).append(char(height & 0xFF));
+    frame.append(char(width >> 8)).append(char(width & 0xFF)).append(char(sampling.size()));
+    for (int i = 0; i < sampling.size(); ++i)
+        frame.append(char(i + 1)).append(char(sampling[i])).append('\0');
+    jpeg += segment(progressive ? 0xC2 : 0xC0, frame);
+    // DC: difference 0 in one bit. AC: end-of-band runs of 2^r blocks and more, r = 0 to 14, in four bits.
+    QVector<uchar> runs;
+    for (int r = 0; r <= 14; ++r)
+        runs.append(uchar(r << 4));
+    jpeg += segment(0xC4, tableOf(0x00, 1, { 0 }) + tableOf(0x10, 4, runs));
+
+    for (const HandmadeScan& scan : scans) {
+        QByteArray header(1, char(scan.components.size()));
+        for (int place : scan.components)
+            header.append(char(place + 1)).append('\0');
+        header.append(char(scan.start)).append(char(scan.end)).append(char(scan.high << 4 | scan.low));
+        jpeg += segment(0xDA, header);
+
+        qint64 blocks = 0;
+        if (scan.components.size() == 1) {
+            blocks = blocksOf(scan.components[0]);
+        } else {
+            for (int place : scan.components) {
+                const int s = sampling.value(place, 0x11);
+                blocks += mcus * (s >> 4) * (s & 15);
+            }
+        }
+        ScanWriter data;
+        if (!progressive) {
+            data.putZeros(blocks * 5); // a difference of 0, then the end of the block
+        } else if (scan.start == 0) {
+            data.putZeros(blocks); // a difference of 0, or a correction bit of 0
+        } else {
+            const qint64 inBand = blocksOf(scan.components.value(0));
+            for (qint64 left = inBand; left > 0;) {
+                const int run = int(qMin<qint64>(left, 32767));
+                int r = 0;
+                while ((2 << r) <= run)
+                    ++r;
+                data.put(quint32(r), 4);
+                data.put(quint32(run - (1 << r)), r);
+                left -= run;
+            }
+        }
+        jpeg += data.finished();
+    }
+    return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
+QVector<HandmadeScan> refiningCycles(int count, int component)
+{
+    QVector<HandmadeScan> scans{ { { component }, 0, 0, 0, 0 } };
+    for (int left = count - 1; left > 0;) {
+        const int cycle = qMin(left, 14); // a first scan, then up to 13 refinements
+        scans.append({ { component }, 1, 63, 0, cycle - 1 });
+        for (int low = cycle - 2; low >= 0; --low)
+            scans.append({ { component }, 1, 63, low + 1, low });
+        left -= cycle;
+    }
+    return scans;
 }

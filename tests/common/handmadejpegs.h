@@ -4,6 +4,7 @@
 // boundary never falls into step with the blocks.
 
 #include <QByteArray>
+#include <QVector>
 
 // A sound baseline grey JPEG of width x height (multiples of 8), one block
 // per MCU, whose DC and AC codes are all 8 bits long. Its first block takes
@@ -13,3 +14,31 @@
 // blocks are DC 0 then end of block, 0x0B 0x01); otherwise the data is all
 // zeros after its first block, which such a walk reads as blocks for ever.
 QByteArray neverInStepJpeg(int width, int height, bool walksFail);
+
+// A scan of a hand-made JPEG: the places in the frame of the components it
+// codes (the component at place i has the id i + 1; a place past the frame
+// names an id it lacks), its band of coefficients and its precisions, legal
+// or not.
+struct HandmadeScan
+{
+    QVector<int> components;
+    int start = 0;
+    int end = 0;
+    int high = 0;
+    int low = 0;
+};
+
+// A JPEG of width x height, its components sampled as `sampling` gives
+// (horizontal << 4 | vertical), every coefficient of it zero. Progressive:
+// DC scans take a bit a block, AC scans are end-of-band runs of a few bytes
+// whatever the picture's size, refinements correct nothing. Sequential:
+// each block takes five bits, and the scans' bands and precisions are
+// written as given.
+QByteArray zeroCoefficientJpeg(int width, int height, const QVector<int>& sampling, const QVector<HandmadeScan>& scans,
+                               bool progressive = true);
+
+// `count` scans (2 or more) of a progressive picture's component at
+// `component`, each going over every block of it, that libjpeg decodes
+// without a warning: a DC scan, then cycles of a first scan of the AC
+// coefficients and its refinements, each cycle ending at full precision.
+QVector<HandmadeScan> refiningCycles(int count, int component = 0);

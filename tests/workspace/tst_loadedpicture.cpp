@@ -1,4 +1,5 @@
 #include "badpictures.h"
+#include "handmadejpegs.h"
 #include "imageconversion.h"
 #include "loadedpicture.h"
 #include "tifftags.h"
@@ -260,6 +261,22 @@ private slots:
             << "code that its tables do not define";
         QTest::newRow("progressive JPEG with its last scan sent twice")
             << "twice-refined.jpg" << jpegWithLastScanRepeated(progressive) << "out of order";
+        // libjpeg refuses these only after it decoded what came before, or
+        // not at all: the first of two pictures in one sequential file shows.
+        const QByteArray other = encodedPicture(255 - grey, ".jpg");
+        QTest::newRow("sequential JPEG whose component a second scan codes again")
+            << "coded-twice.jpg" << jpeg.left(jpeg.size() - 2) + other.mid(other.indexOf("\xFF\xDA"))
+            << "its scans code a colour component twice";
+        QTest::newRow("progressive JPEG refined by a scan that keeps its bit")
+            << "keeps-its-bit.jpg"
+            << zeroCoefficientJpeg(128, 96, { 0x11 }, { { { 0 }, 0, 0, 0, 0 }, { { 0 }, 1, 63, 0, 1 }, { { 0 }, 1, 63, 1, 1 },
+                                                      { { 0 }, 1, 63, 1, 0 } })
+            << "coefficients or precisions that a JPEG scan may not have";
+        QTest::newRow("progressive JPEG of as many scans as are read")
+            << "scans-at-limit.jpg" << zeroCoefficientJpeg(128, 96, { 0x11 }, refiningCycles(MAX_JPEG_SCANS)) << "";
+        QTest::newRow("progressive JPEG of a scan more")
+            << "scans-over-limit.jpg" << zeroCoefficientJpeg(128, 96, { 0x11 }, refiningCycles(MAX_JPEG_SCANS + 1))
+            << QString("more scans than the program reads (at most %1)").arg(MAX_JPEG_SCANS);
         QTest::newRow("JPEG with restart markers") << "restarts.jpg" << restarts << "";
         QTest::newRow("JPEG with restart markers, a flipped bit leaving bytes over")
             << "flipped-restarts.jpg" << jpegWithFlipLeavingBytesOver(restarts, 0) << leftOver;

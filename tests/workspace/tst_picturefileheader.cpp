@@ -12,6 +12,7 @@
 #include <tiffio.h>
 
 Q_DECLARE_METATYPE(PictureFileHeader::Format)
+Q_DECLARE_METATYPE(HandmadeScan)
 
 namespace {
 cv::Mat noisyPicture(int type, int width = 64, int height = 48)
@@ -385,11 +386,11 @@ private slots:
                  qPrintable(QString("%1 bits walked, %2 in one walk").arg(large.bitsWalked).arg(largeOnce.bitsWalked)));
     }
 
-    // A file of many small scans, each after tables of its own, costs in
-    // proportion to its bytes: each scan is walked from its start, parts
-    // being for scans of a megabyte and more (not for scans that lie before
-    // a megabyte of the file), and without building lookups for a few bytes
-    // of data.
+    // A file of many small scans costs in proportion to its bytes. One
+    // component coded again and again, each time after tables of its own, is
+    // refused from its headers; the scans of a progressive picture, as many
+    // as are read, are each walked from their start, without building
+    // lookups for a few bytes of data.
     void jpegSmallScansAreWalkedAsTheyAre()
     {
         const QByteArray tiny = encodedPicture(noisyPicture(CV_8UC1, 8, 8), ".jpg");
@@ -397,15 +398,107 @@ private slots:
         const int scan = tiny.indexOf(QByteArray("\xFF\xDA", 2));
         QVERIFY(tables > 0 && scan > tables);
         const QByteArray tablesAndScan = tiny.mid(tables, tiny.size() - 2 - tables);
-        const int scans = (2 << 20) / tablesAndScan.size();
-        const QByteArray jpeg = tiny.left(tables) + tablesAndScan.repeated(scans) + tiny.right(2);
+        const QByteArray jpeg = tiny.left(tables) + tablesAndScan.repeated((2 << 20) / tablesAndScan.size()) + tiny.right(2);
         picturefile::JpegWalkWork work;
-        jpegVerdict(jpeg, 0, &work);
-        QCOMPARE(work.walksStarted, quint64(scans));
+        const PictureFileHeader header = picturefile::readJpeg(
+            picturefile::Bytes(reinterpret_cast<const uchar*>(jpeg.constData()), quint64(jpeg.size())), 0, &work);
+        QCOMPARE(header.headerDamage, QString("its scans code a colour component twice"));
+        QCOMPARE(work.walksStarted, quint64(0));
+
+        jpegVerdict(zeroCoefficientJpeg(64, 48, { 0x11 }, refiningCycles(MAX_JPEG_SCANS)), 0, &work);
+        QCOMPARE(work.walksStarted, quint64(MAX_JPEG_SCANS));
         QCOMPARE(work.lookupsBuilt, quint64(0));
         // One scan of more data has its lookups built: a DC and an AC table.
         jpegVerdict(encodedPicture(noisyPicture(CV_8UC1, 64, 64), ".jpg"), 0, &work);
         QCOMPARE(work.lookupsBuilt, quint64(2));
+    }
+
+    // What libjpeg refuses in a JPEG's frame and scan headers is refused as
+    // damaged from the headers alone, wherever the scan stands: no data is
+    // walked, however many scans come before it. So is a component that a
+    // sequential picture codes twice, which libjpeg refuses only when one
+    // scan held all of them, and else decodes as its last scan codes it.
+    void jpegHeadersTheDecoderRefusesAreRefusedUnwalked_data()
+    {
+        QTest::addColumn<QVector<int>>("sampling");
+        QTest::addColumn<QVector<HandmadeScan>>("refused"); // after legal scans of the first component
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("decoderRefuses");
+
+        const QString parameters = "its scans give coefficients or precisions that a JPEG scan may not have";
+        const QString components = "its frame or its scans name colour components that the decoder does not read";
+        const QString twice = "its scans code a colour component twice";
+        const QVector<int> grey{ 0x11 };
+        const QVector<int> colour{ 0x11, 0x11, 0x11 };
+        const auto row = [](const char* name, const QVector<int>& sampling, const QVector<HandmadeScan>& scans,
+                            const QString& damage, bool progressive = true, bool decoderRefuses = true) {
+            QTest::newRow(name) << sampling << scans << progressive << damage << decoderRefuses;
+        };
+        row("DC scan with AC coefficients", grey, { { { 0 }, 0, 63, 0, 0 } }, parameters);
+        row("AC band backwards", grey, { { { 0 }, 5, 4, 0, 0 } }, parameters);
+        row("AC band past the block", grey, { { { 0 }, 1, 64, 0, 0 } }, parameters);
+        row("AC scan of two components", colour, { { { 1, 2 }, 1, 63, 0, 0 } }, parameters);
+        row("refinement keeping its bit", grey, { { { 0 }, 1, 63, 0, 1 }, { { 0 }, 1, 63, 1, 1 } }, parameters);
+        row("refinement two bits finer", grey, { { { 0 }, 1, 63, 0, 2 }, { { 0 }, 1, 63, 2, 0 } }, parameters);
+        row("DC refinement two bits finer", colour, { { { 1 }, 0, 0, 0, 2 }, { { 1 }, 0, 0, 2, 0 } }, parameters);
+        row("14 bits held back", grey, { { { 0 }, 1, 63, 0, 14 } }, parameters);
+        row("15 bits held back", grey, { { { 0 }, 1, 63, 0, 15 } }, parameters);
+        row("frame of 11 components", QVector<int>(11, 0x11), { { { 1 }, 0, 0, 0, 0 } }, components);
+        row("scan of 5 components", QVector<int>(5, 0x11), { { { 0, 1, 2, 3, 4 }, 0, 0, 0, 0 } }, components);
+        row("scan of the fifth component", QVector<int>(5, 0x11), { { { 4 }, 0, 0, 0, 0 } }, components);
+        row("scan of a component the frame lacks", colour, { { { 3 }, 0, 0, 0, 0 } }, components);
+        row("components out of the frame's order", colour, { { { 1, 0 }, 0, 0, 0, 0 } }, components);
+        row("component named twice in a scan", colour, { { { 1, 1 }, 0, 0, 0, 0 } }, components);
+        row("MCU of 12 blocks", { 0x22, 0x22, 0x22 }, { { { 0, 1, 2 }, 0, 0, 0, 0 } }, components);
+        row("sequential grey coded twice", grey, { { { 0 }, 0, 63 } }, twice, false);
+        row("sequential colour, a component coded again", colour, { { { 1, 2 }, 0, 63 }, { { 0 }, 0, 63 } }, twice,
+            false, false);
+    }
+
+    void jpegHeadersTheDecoderRefusesAreRefusedUnwalked()
+    {
+        QFETCH(QVector<int>, sampling);
+        QFETCH(QVector<HandmadeScan>, refused);
+        QFETCH(bool, progressive);
+        QFETCH(QString, damage);
+        QFETCH(bool, decoderRefuses);
+        for (int before : { 2, 100 }) {
+            const QVector<HandmadeScan> scans =
+                progressive ? refiningCycles(before) : QVector<HandmadeScan>{ { { 0 }, 0, 63 } };
+            const QByteArray jpeg = zeroCoefficientJpeg(64, 48, sampling, scans + refused, progressive);
+            QVector<int> warnings;
+            QCOMPARE(!libjpegWarnings(jpeg, warnings), decoderRefuses);
+            picturefile::JpegWalkWork work;
+            const PictureFileHeader header = picturefile::readJpeg(
+                picturefile::Bytes(reinterpret_cast<const uchar*>(jpeg.constData()), quint64(jpeg.size())), 0, &work);
+            QCOMPARE(header.headerDamage, damage);
+            QCOMPARE(header.size, QSize(64, 48));
+            QCOMPARE(work.bitsWalked, quint64(0));
+            QCOMPARE(work.walksStarted, quint64(0));
+        }
+    }
+
+    // A JPEG of as many scans as the program reads is read whole, as libjpeg
+    // decodes it; one scan more is refused by that alone, none of its data
+    // walked, whatever its kind (a 12-bit one's data would be walked too).
+    void jpegScansAreReadUpToTheLimit()
+    {
+        const QByteArray atLimit = zeroCoefficientJpeg(64, 48, { 0x11 }, refiningCycles(MAX_JPEG_SCANS));
+        QVector<int> warnings;
+        QVERIFY(libjpegWarnings(atLimit, warnings));
+        QCOMPARE(warnings, QVector<int>());
+        QCOMPARE(jpegVerdict(atLimit, 0).join(","), QString("complete,sound,"));
+
+        const QByteArray overLimit = zeroCoefficientJpeg(64, 48, { 0x11 }, refiningCycles(MAX_JPEG_SCANS + 1));
+        for (const QByteArray& jpeg : { overLimit, jpegWithFrame(overLimit, 0xC2, 12) }) {
+            picturefile::JpegWalkWork work;
+            const PictureFileHeader header = picturefile::readJpeg(
+                picturefile::Bytes(reinterpret_cast<const uchar*>(jpeg.constData()), quint64(jpeg.size())), 0, &work);
+            QVERIFY(header.tooManyScans);
+            QCOMPARE(header.size, QSize(64, 48));
+            QCOMPARE(work.walksStarted, quint64(0));
+        }
     }
 
     void declaredSizeAndCompleteness()
