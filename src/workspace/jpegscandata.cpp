@@ -408,6 +408,24 @@ bool ScanBits::walkAcBlocks(quint64 count, int start, int end, bool refines, con
             block += passed - 1;
             continue;
         }
+        if (endOfBandRun > 0) {
+            // A refining scan's blocks wholly inside an end-of-band run take
+            // a correction bit for each coefficient of the band that is
+            // nonzero, and nothing else: counted for all of them at once.
+            const quint64 passed = qMin(quint64(endOfBandRun), count - block);
+            quint64 corrections = 0;
+            for (quint64 i = block; i < block + passed; ++i)
+                corrections += quint64(bitCount(nonzero[i] & band));
+            setCursor(c);
+            skip(corrections);
+            c = cursor();
+            fill(c);
+            endOfBandRun -= int(passed);
+            block += passed - 1;
+            if (!stillInData(c))
+                return false;
+            continue;
+        }
         int k = start;
         while (endOfBandRun == 0 && k <= end) {
             int symbol = 0;
