@@ -6,6 +6,7 @@
 #include "autoanalysis.h"
 #include "laneresults.h"
 #include "mwcurvefit.h"
+#include "residentmemory.h"
 #include "synthgel.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -22,19 +23,6 @@
 #include <functional>
 
 namespace {
-
-// Kilobytes of the process's resident set: now ("VmRSS") or at its peak ("VmHWM").
-long statusKb(const char* key)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 // Lets the kernel count the peak from the current resident set again.
 bool resetPeak()
@@ -94,7 +82,7 @@ int main()
     const double imageMb = work.total() * work.elemSize() / 1048576.0;
 
     const bool peakKnown = resetPeak();
-    const long baseKb = statusKb("VmRSS:");
+    const long baseKb = residentKb("VmRSS:");
 
     AutoLanes lanes;
     QList<LaneResult> results;
@@ -152,7 +140,7 @@ int main()
                 lane.weights.append(molecularWeight(rf, slopes, intercepts, standardRf, LogLinerFit).value_or(0));
         }
     });
-    const long peakKb = statusKb("VmHWM:");
+    const long peakKb = residentKb("VmHWM:");
 
     // A fingerprint of every lane, band row and volume: a faster form of the
     // road must leave it as it is.

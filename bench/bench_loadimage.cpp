@@ -15,6 +15,7 @@
 #include "picturefilebytes.h"
 #include "picturefileheader.h"
 #include "picturereading.h"
+#include "residentmemory.h"
 #include "wholefiles.h"
 
 #include <QElapsedTimer>
@@ -28,9 +29,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <cstdio>
-#include <fstream>
 #include <jpeglib.h>
-#include <string>
 #include <vector>
 
 namespace {
@@ -82,17 +81,6 @@ bool writeManyScans(const QString& path)
         cinfo.num_scans = int(scans.size());
     });
     return writeBytes(path, jpeg);
-}
-
-long residentKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    }
-    return -1;
 }
 
 PictureFileRead readWhole(const QString& path)

@@ -1,0 +1,120 @@
+// Times the check and the decode of the progressive JPEGs that cost the most
+// for their size among those the program reads: as many scans as it reads,
+// each an end-of-band run over every block of the picture (a few bytes a
+// scan), against a progressive JPEG an encoder writes of the same picture
+// size; and the peak memory of checking such a JPEG of four components.
+// Run as
+//   bench_jpegscans [side ...]          (default 20000 30000)
+
+#include "handmadejpegs.h"
+#include "picturefilebytes.h"
+#include "picturefileheader.h"
+#include "residentmemory.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextStream>
+#include <opencv2/imgcodecs.hpp>
+
+#include <vector>
+
+namespace {
+
+// As many scans as the program reads over `components` components: a DC
+// scan of all of them, then cycles of refining scans, one component after
+// the other.
+QByteArray mostScansJpeg(int side, int components)
+{
+    QVector<HandmadeScan> scans{ { {}, 0, 0, 0, 0 } };
+    for (int c = 0; c < components; ++c)
+        scans[0].components.append(c);
+    const int left = MAX_JPEG_SCANS - 1;
+    for (int c = 0; c < components; ++c) {
+        const int count = left / components + (c < left % components ? 1 : 0);
+        scans += refiningCycles(count + 1, c).mid(1);
+    }
+    return zeroCoefficientJpeg(side, side, QVector<int>(components, 0x11), scans);
+}
+
+// A progressive grey JPEG of a gel-like picture: lanes of bands on a
+// gradient, with noise, as an encoder writes it.
+QByteArray encodedProgressive(int side)
+{
+    cv::Mat picture(side, side, CV_8UC1);
+    for (int y = 0; y < side; ++y) {
+        auto* row = picture.ptr<uchar>(y);
+        for (int x = 0; x < side; ++x) {
+            const bool band = (x / 400) % 2 == 1 && (y / 150) % 5 == 2;
+            row[x] = uchar(30 + (x + y) * 60 / (2 * side) + (band ? 150 : 0));
+        }
+    }
+    cv::Mat noise(picture.size(), CV_8UC1);
+    cv::RNG(11).fill(noise, cv::RNG::UNIFORM, 0, 12);
+    picture += noise;
+    std::vector<uchar> encoded;
+    cv::imencode(".jpg", picture, encoded, { cv::IMWRITE_JPEG_QUALITY, 90, cv::IMWRITE_JPEG_PROGRESSIVE, 1 });
+    return QByteArray(reinterpret_cast<const char*>(encoded.data()), int(encoded.size()));
+}
+
+PictureFileHeader check(const QByteArray& jpeg)
+{
+    return picturefile::readJpeg(
+        picturefile::Bytes(reinterpret_cast<const uchar*>(jpeg.constData()), quint64(jpeg.size())));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    if (argc == 4 && QByteArray(argv[1]) == "--peak") {
+        // The memory the check of one such JPEG takes at its peak, in MB, the JPEG's own bytes left out.
+        const QByteArray jpeg = mostScansJpeg(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt());
+        const long before = residentKb("VmRSS:");
+        const PictureFileHeader header = check(jpeg);
+        out << QString::number((residentKb("VmHWM:") - before) / 1024.0, 'f', 1) << " MB, "
+            << (header.complete && header.dataDamage.isEmpty() ? "read whole" : "refused") << "\n";
+        return 0;
+    }
+
+    QList<int> sides;
+    for (int i = 1; i < argc; ++i)
+        sides << QByteArray(argv[i]).toInt();
+    if (sides.isEmpty())
+        sides = { 20000, 30000 };
+    const int runs = 3;
+    out << "Check and decode (cv::imdecode) of progressive grey JPEGs, seconds, " << runs << " runs each:\n";
+    for (int side : sides) {
+        for (bool worst : { true, false }) {
+            const QByteArray jpeg = worst ? mostScansJpeg(side, 1) : encodedProgressive(side);
+            out << "  " << side << " x " << side << ", "
+                << (worst ? QString("%1 scans of end-of-band runs").arg(MAX_JPEG_SCANS) : QString("written by libjpeg"))
+                << ", " << QString::number(jpeg.size() / 1e6, 'f', 2) << " MB:\n";
+            out.flush();
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                const PictureFileHeader header = check(jpeg);
+                const double checkS = clock.nsecsElapsed() / 1e9;
+                clock.restart();
+                const std::vector<uchar> bytes(jpeg.begin(), jpeg.end());
+                const cv::Mat decoded = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
+                const double decodeS = clock.nsecsElapsed() / 1e9;
+                if (!header.complete || !header.dataDamage.isEmpty() || decoded.cols != side)
+                    return 1;
+                out << "    check " << QString::number(checkS, 'f', 2) << ", decode " << QString::number(decodeS, 'f', 2)
+                    << "\n";
+                out.flush();
+            }
+        }
+    }
+    // In a process of its own, whose memory holds nothing of the runs before.
+    QProcess peak;
+    peak.start(QCoreApplication::applicationFilePath(), { "--peak", "30000", "4" });
+    peak.waitForFinished(-1);
+    out << "Peak memory of checking a 30000 x 30000 JPEG of 4 components and " << MAX_JPEG_SCANS
+        << " scans of end-of-band runs: " << QString::fromLatin1(peak.readAllStandardOutput()).trimmed() << "\n";
+    return 0;
+}
