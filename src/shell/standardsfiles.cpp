@@ -240,14 +240,14 @@ QString keptName(const QString& fileName)
     return aside;
 }
 
-bool keepAsideAndReplace(const QString& fileName, const QString& aside, const QString& built, QString& why)
+SwapEnd keepAsideAndReplace(const QString& fileName, const QString& aside, const QString& built, QString& why)
 {
     const QString folder = QFileInfo(fileName).absolutePath();
     const QString record = swapRecordFile(fileName);
     const QByteArray recordText = "keptAs=" + QFileInfo(aside).fileName().toUtf8() + '\n';
     if (!writeThroughTemporary(record, recordText, &why)) {
         removeWithCompanions(built);
-        return false;
+        return SwapEnd::NothingChanged;
     }
     // The record, and the notice written before it, reach the disk before
     // the first of the user's files is touched.
@@ -260,17 +260,17 @@ bool keepAsideAndReplace(const QString& fileName, const QString& aside, const QS
         // Should the user's files not go back, built and the record stay:
         // together they tell the next start to finish putting them back.
         QString unused;
-        if (putBack(fileName, aside, unused)) {
-            removeRecord(record, unused);
-            removeWithCompanions(built);
-        }
-        return false;
+        if (!putBack(fileName, aside, unused))
+            return SwapEnd::StoppedPartWay;
+        removeRecord(record, unused);
+        removeWithCompanions(built);
+        return SwapEnd::NothingChanged;
     }
     syncFolder(folder);
     // A record left behind is known for a finished swap by built's absence.
     QString unused;
     removeRecord(record, unused);
-    return true;
+    return SwapEnd::Replaced;
 }
 
 bool forgetFinishedSwap(const QString& fileName, QString& why)
