@@ -190,6 +190,8 @@ private slots:
     void stoppedRepairChangesNothing();
     void stoppedSwapIsUndoneOrFinished_data();
     void stoppedSwapIsUndoneOrFinished();
+    void replacedFileIsLeftAsItIs_data();
+    void replacedFileIsLeftAsItIs();
     void swapStoppedPartWayIsUndone_data();
     void swapStoppedPartWayIsUndone();
     void keptNamesNeverMeet();
@@ -490,6 +492,70 @@ void TestStandardsRepair::stoppedSwapIsUndoneOrFinished()
     const QString wrong = keptWrongly(db, before);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(countRows(db.database), userFileRemoved ? 1 : 2);
+}
+
+void TestStandardsRepair::replacedFileIsLeftAsItIs_data()
+{
+    QTest::addColumn<int>("linkError"); // ENOSYS: the user's file is copied aside
+    QTest::addColumn<int>("stopAt");    // the call the start ends at, or
+    QTest::addColumn<int>("failFrom");  // the first of its calls to fail, with all after it
+    QTest::addColumn<bool>("inPlace");  // the other file is written over the user's, not moved into its place
+    // Both before the new file takes the user's file's place.
+    QTest::newRow("copied, stopped, written over") << int(ENOSYS) << 3 << 0 << true;
+    QTest::newRow("copied, failing, written over") << int(ENOSYS) << 0 << 3 << true;
+    // The kept name is the user's file until the new file takes its place.
+    QTest::newRow("linked, stopped, written over") << 0 << 3 << 0 << true;
+    QTest::newRow("linked, stopped, moved there") << 0 << 3 << 0 << false;
+}
+
+// The user puts another file (a backup) in the place of theirs while a swap
+// is stopped part way: the swap's kept journal must not meet it. The next
+// start leaves it as it is, keeps the file kept aside with its companions,
+// and names it until the user has seen that.
+void TestStandardsRepair::replacedFileIsLeftAsItIs()
+{
+    if (openedAsAStart())
+        return;
+    SANDBOXED();
+    QFETCH(int, linkError);
+    QFETCH(int, stopAt);
+    QFETCH(int, failFrom);
+    QFETCH(bool, inPlace);
+    const QString file = StandardsFixtures::databaseFile();
+    const QString folder = databaseFolder();
+    const QByteArray backup = StandardsFixtures::write("intact");
+    StandardsFixtures::write("damaged index, unfinished journal");
+    const QByteArray journal = StandardsFixtures::readAll(file + "-journal");
+    if (stopAt > 0) {
+        QVERIFY(startStoppedAt(stopAt, linkError));
+    } else {
+        const QString notice = noticeOfFailingStart(linkError, failFrom).first;
+        QVERIFY2(notice.contains(kStoppedPartWay), qPrintable(notice));
+    }
+    const QStringList keptNames = QDir(folder).entryList({ "StandardInfo-unusable-*.db" }, QDir::Files);
+    QCOMPARE(keptNames.size(), 1);
+    const QString kept = folder + "/" + keptNames.first();
+    QCOMPARE(StandardsFixtures::readAll(kept + "-journal"), journal);
+
+    if (inPlace) {
+        QVERIFY(writeBytes(file, backup));
+    } else {
+        QVERIFY(writeBytes(folder + "/backup.db", backup));
+        QCOMPARE(::rename(QFile::encodeName(folder + "/backup.db").constData(), QFile::encodeName(file).constData()), 0);
+    }
+    const QMap<QString, QByteArray> expected { { "StandardInfo.db", backup },
+                                               { keptNames.first(), StandardsFixtures::readAll(kept) },
+                                               { keptNames.first() + "-journal", journal } };
+    // The start after the first names the kept file again: the user has not seen it.
+    for (int start = 1; start <= 2; ++start) {
+        StandardInfoDB db;
+        QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+        QVERIFY2(db.openNotice().contains("\nIt has been kept as:\n" + kept + "\n"), qPrintable(db.openNotice()));
+        QCOMPARE(countRows(db.database), 2);
+    }
+    QMap<QString, QByteArray> now = folderContents(folder);
+    now.remove("StandardInfo-repair-notice.ini");
+    QCOMPARE(now, expected);
 }
 
 void TestStandardsRepair::swapStoppedPartWayIsUndone_data()
