@@ -44,6 +44,10 @@ It has been left as it is; no standard can be chosen until it can be read.</sour
         <translation>未做任何更改。程序现在退出，并将在下次启动时重试。</translation>
     </message>
     <message>
+        <source>The repair stopped part way. The program ends now; its next start finishes or undoes the repair. Until then, do not open %1 with another program.</source>
+        <translation>修复中途停止。程序现在退出，下次启动时将完成或撤销此次修复。在此之前，请勿用其他程序打开 %1。</translation>
+    </message>
+    <message>
         <source>The standards database could not be checked now: %1
 %2
 </source>

@@ -120,12 +120,14 @@ void StandardInfoDB::openDatabase()
     untold.clear();
     carried = leftOut = failureCode = 0;
     unread = false;
+    partWay = false;
     failureText.clear();
     systemReason.clear();
     // What a start stopped part way left: never the user's file. The new file
     // of a swap that could not be undone stays, to tell the next start.
     if (!undoStoppedSwap(fileName, building, systemReason)) {
         outcome = NotRepaired;
+        partWay = true;
         qWarning("StandardInfo.db: a repair stopped part way could not be undone: %s", qPrintable(systemReason));
         leaveUnopened();
         return;
@@ -249,18 +251,23 @@ bool StandardInfoDB::replaceWith(QList<StandardInfo> rows)
         // Told with the repairs not yet told, which stay named until the user has seen them.
         const QList<Repair> told = untold + QList<Repair> { { keptAside, problem, carried, leftOut, unread } };
         handedOver = writePendingNotice(told, &systemReason);
-        replaced = handedOver && keepAsideAndReplace(fileName, keptAside, building, systemReason);
+        const SwapEnd end =
+            handedOver ? keepAsideAndReplace(fileName, keptAside, building, systemReason) : SwapEnd::NothingChanged;
+        replaced = end == SwapEnd::Replaced;
+        partWay = end == SwapEnd::StoppedPartWay;
         if (replaced)
             untold = told;
     }
     if (!replaced) {
         // The swap removes the new file itself, or keeps it to tell the next
-        // start to finish putting the user's files back; the notice names
-        // again only the repairs that were made.
-        if (handedOver)
-            writePendingNotice(untold);
-        else
+        // start to finish putting the user's files back; until then the
+        // notice names the kept name too, which stays should the user's file
+        // be replaced meanwhile. Otherwise it names again only the repairs
+        // that were made.
+        if (!handedOver)
             removeWithCompanions(building);
+        else if (!partWay)
+            writePendingNotice(untold);
         keptAside.clear();
         carried = 0;
         qWarning("StandardInfo.db cannot be used and could not be repaired now: %s", qPrintable(systemReason));
@@ -499,14 +506,16 @@ QString StandardInfoDB::openNotice() const
         return notice;
     }
     case NotRepaired: {
-        const QString nothingChanged =
-            tr("Nothing has been changed. The program ends now and tries again at its next start.");
+        const QString whatNow = partWay
+            ? tr("The repair stopped part way. The program ends now; its next start finishes or undoes the repair. "
+                 "Until then, do not open %1 with another program.")
+                  .arg(file)
+            : tr("Nothing has been changed. The program ends now and tries again at its next start.");
         if (problem == Unchecked)
-            return tr("The standards database could not be checked now: %1\n%2\n").arg(systemReason, file)
-                + nothingChanged;
+            return tr("The standards database could not be checked now: %1\n%2\n").arg(systemReason, file) + whatNow;
         return tr("The standards database could not be used: %1\n%2\nIt could not be repaired now: %3\n")
                    .arg(problemText, file, systemReason)
-            + nothingChanged;
+            + whatNow;
     }
     case InUse:
         return tr("The standards database is in use by another program:\n%1\n"

@@ -23,7 +23,8 @@ public:
         InUse,             // another program holds the file; openDatabase again to retry
         PresetNotRestored, // the preset standard is missing and the file refused it back
         Unreadable,        // the file is left as it is but cannot be read
-        NotRepaired        // the file needs a repair that cannot be made now; nothing was changed
+        NotRepaired        // the file needs a repair that cannot be made now; nothing was changed, or
+                           // a swap of the files stopped part way and waits for the next start
     };
 
     explicit StandardInfoDB(QObject* parent = nullptr);
@@ -69,7 +70,8 @@ private:
     void restorePreset();
     bool heldByAnotherProgram();
     // Builds the new file beside the old one and swaps them; false, with
-    // systemReason, when the old file had to stay where it was.
+    // systemReason, when the old file had to stay where it was or the swap
+    // stopped part way (partWay).
     bool replaceWith(QList<StandardInfo> rows);
     bool writeNewFile(const QString& building, QList<StandardInfo> rows);
     // The notice file holding repairs, the last one first among them; with
@@ -94,6 +96,8 @@ private:
     int carried = 0;
     int leftOut = 0;
     bool unread = false;
+    // Of NotRepaired: the user's files were left part way through a swap.
+    bool partWay = false;
     // Why a repair or a check could not be made, as the system says it.
     QString systemReason;
     // What SQLite said, for PresetNotRestored and Unreadable.

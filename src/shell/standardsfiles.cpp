@@ -37,6 +37,23 @@ bool sameFile(const QString& one, const QString& other)
         && first.st_ino == second.st_ino && first.st_dev == second.st_dev;
 }
 
+// Tells the user's file from another put in its place: one copied over it
+// keeps its inode but not its size and time of change, one moved there
+// has an inode of its own. Its status time is left out, as the swap's link
+// changes it. Empty when the file is not there.
+QString identityOf(const QString& fileName)
+{
+    struct stat info {};
+    if (::stat(nativeName(fileName).constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1 %2 %3 %4.%5")
+        .arg(qulonglong(info.st_dev))
+        .arg(qulonglong(info.st_ino))
+        .arg(qlonglong(info.st_size))
+        .arg(qlonglong(info.st_mtim.tv_sec))
+        .arg(qlonglong(info.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+}
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(nativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -157,6 +174,22 @@ bool putBack(const QString& fileName, const QString& aside, QString& why)
     return true;
 }
 
+// A kept name linked to the user's file, which was written over in place
+// meanwhile, becomes a file of its own: its companions must never reach the
+// user's file, whoever opens it. False, with why, when it could not.
+bool standApart(const QString& fileName, const QString& aside, QString& why)
+{
+    if (!sameFile(aside, fileName))
+        return true;
+    const QString copy = aside + QStringLiteral(".copy");
+    // What a start stopped here before made of it.
+    QFile::remove(copy);
+    if (copyFile(aside, copy, why) && renameFile(copy, aside, why))
+        return true;
+    QFile::remove(copy);
+    return false;
+}
+
 bool removeRecord(const QString& record, QString& why)
 {
     if (!isThere(record) || removeName(record, why))
@@ -240,14 +273,17 @@ QString keptName(const QString& fileName)
     return aside;
 }
 
-bool keepAsideAndReplace(const QString& fileName, const QString& aside, const QString& built, QString& why)
+SwapEnd keepAsideAndReplace(const QString& fileName, const QString& aside, const QString& built, QString& why)
 {
     const QString folder = QFileInfo(fileName).absolutePath();
     const QString record = swapRecordFile(fileName);
-    const QByteArray recordText = "keptAs=" + QFileInfo(aside).fileName().toUtf8() + '\n';
+    QByteArray recordText = "keptAs=" + QFileInfo(aside).fileName().toUtf8() + '\n';
+    const QString identity = identityOf(fileName);
+    if (!identity.isEmpty())
+        recordText += "identity=" + identity.toUtf8() + '\n';
     if (!writeThroughTemporary(record, recordText, &why)) {
         removeWithCompanions(built);
-        return false;
+        return SwapEnd::NothingChanged;
     }
     // The record, and the notice written before it, reach the disk before
     // the first of the user's files is touched.
@@ -260,17 +296,17 @@ bool keepAsideAndReplace(const QString& fileName, const QString& aside, const QS
         // Should the user's files not go back, built and the record stay:
         // together they tell the next start to finish putting them back.
         QString unused;
-        if (putBack(fileName, aside, unused)) {
-            removeRecord(record, unused);
-            removeWithCompanions(built);
-        }
-        return false;
+        if (!putBack(fileName, aside, unused))
+            return SwapEnd::StoppedPartWay;
+        removeRecord(record, unused);
+        removeWithCompanions(built);
+        return SwapEnd::NothingChanged;
     }
     syncFolder(folder);
     // A record left behind is known for a finished swap by built's absence.
     QString unused;
     removeRecord(record, unused);
-    return true;
+    return SwapEnd::Replaced;
 }
 
 bool forgetFinishedSwap(const QString& fileName, QString& why)
@@ -283,12 +319,26 @@ bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why
     const QFileInfo info(fileName);
     const QString record = swapRecordFile(fileName);
     if (isThere(record)) {
-        const QString kept = QSettings(record, QSettings::IniFormat).value(QStringLiteral("keptAs")).toString();
+        const QSettings swap(record, QSettings::IniFormat);
+        const QString kept = swap.value(QStringLiteral("keptAs")).toString();
+        // A record of an earlier version names no file: its swap is undone as then.
+        const QString began = swap.value(QStringLiteral("identity")).toString();
+        const QString aside = info.absolutePath() + QLatin1Char('/') + kept;
         // Once built has taken the user's file's place the swap is over.
         if (isThere(built) && isKeptName(fileName, kept)) {
-            qWarning("StandardInfo.db: a repair stopped part way is undone (%s).", qPrintable(kept));
-            if (!putBack(fileName, info.absolutePath() + QLatin1Char('/') + kept, why))
-                return false;
+            if (began.isEmpty() || identityOf(fileName) == began) {
+                qWarning("StandardInfo.db: a repair stopped part way is undone (%s).", qPrintable(kept));
+                if (!putBack(fileName, aside, why))
+                    return false;
+            } else {
+                // The companions kept belong to the file the swap began
+                // with: beside another, SQLite would apply them to it.
+                qWarning("StandardInfo.db is not the file a repair stopped part way began with; it is left as it is "
+                         "and %s is kept.",
+                         qPrintable(kept));
+                if (!standApart(fileName, aside, why))
+                    return false;
+            }
         }
         // One that stays is removed again before the next repair.
         QString unused;

@@ -30,19 +30,25 @@ bool copyFile(const QString& from, const QString& to, QString& why);
 // A name beside fileName for keeping it aside, none of whose files exist.
 QString keptName(const QString& fileName);
 
+// How a swap ended: built in the user's file's place; the user's files as
+// they were, built gone; or stopped part way, with built and the record left
+// for the next start to finish putting the user's files back.
+enum class SwapEnd { Replaced, NothingChanged, StoppedPartWay };
+
 // Keeps fileName with its companions, as they are, under the name aside and
 // puts built in its place. Until built replaces it the user's file stays
 // where it is, whole: it is linked to the new name, or copied where the file
 // system has no links. Its companions are renamed before built comes, so
-// that SQLite never applies them to built. A record of the swap lies beside
-// the files meanwhile. False, with why, when the user's files are as they
-// were and built is gone; should putting them back fail, built and the
-// record stay for the next start to finish that.
-bool keepAsideAndReplace(const QString& fileName, const QString& aside, const QString& built, QString& why);
-// What a start stopped part way through the swap left: the user's files are
-// put back where they were and the half-made kept name is removed; built
-// still there shows that the swap had not ended. False, with why, when that
-// could not be done (the next start tries again).
+// that SQLite never applies them to built. A record of the swap, naming
+// aside and the user's file as it was, lies beside the files meanwhile. why
+// says what failed unless it was Replaced.
+SwapEnd keepAsideAndReplace(const QString& fileName, const QString& aside, const QString& built, QString& why);
+// What a start stopped part way through the swap left: when the user's file
+// is still the one the swap began with, its files are put back where they
+// were and the half-made kept name is removed; built still there shows that
+// the swap had not ended. A file put in its place meanwhile is left as it
+// is, and the kept name stays, with its companions, on a file of its own.
+// False, with why, when that could not be done (the next start tries again).
 bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why);
 // Removes the record of a swap that has ended. No repair may start while one
 // is left: a start stopped while building the new file would make the kept

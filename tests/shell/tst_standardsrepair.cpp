@@ -20,12 +20,14 @@ namespace {
 const int kStoppedExit = 75;
 
 // What the stand-ins for the repair's calls do: fail every link with
-// linkError, fail the call numbered failAt with failError, and end the
+// linkError, fail the call numbered failAt, and every call from the one
+// numbered failFrom on (a disk going bad), with failError, and end the
 // process at the call numbered stopAt, as a power cut would. Zero is none.
 struct SwapFaults
 {
     int linkError = 0;
     int failAt = 0;
+    int failFrom = 0;
     int failError = 0;
     int stopAt = 0;
 };
@@ -38,7 +40,7 @@ bool goesAhead()
     ++callsMade;
     if (callsMade == faults.stopAt)
         ::_exit(kStoppedExit);
-    if (callsMade != faults.failAt)
+    if (callsMade != faults.failAt && (faults.failFrom == 0 || callsMade < faults.failFrom))
         return true;
     errno = faults.failError;
     return false;
@@ -122,6 +124,25 @@ bool startStoppedAt(int stopAt, int linkError = 0)
     return true;
 }
 
+// The notice, in English and in Chinese, of a start in this process whose
+// calls from the one numbered failFrom on all fail, as a failing disk's do;
+// none unless the start ends with the file not repaired.
+QPair<QString, QString> noticeOfFailingStart(int linkError, int failFrom)
+{
+    SwapFaults failing;
+    failing.linkError = linkError;
+    failing.failFrom = failFrom;
+    failing.failError = EIO;
+    const FaultyCalls faulty(failing);
+    StandardInfoDB db;
+    if (db.openOutcome() != StandardInfoDB::NotRepaired)
+        return {};
+    return { db.openNotice(), chineseNotice(db) };
+}
+
+const char* const kStoppedPartWay = "\nThe repair stopped part way. The program ends now; its next start finishes or "
+                                    "undoes the repair. Until then, do not open ";
+
 QString databaseFolder()
 {
     return QFileInfo(StandardsFixtures::databaseFile()).absolutePath();
@@ -164,9 +185,13 @@ private slots:
     void linkThatFailsIsReplacedByACopy();
     void failingSwapChangesNothing_data();
     void failingSwapChangesNothing();
+    void failedPutBackIsTold_data();
+    void failedPutBackIsTold();
     void stoppedRepairChangesNothing();
     void stoppedSwapIsUndoneOrFinished_data();
     void stoppedSwapIsUndoneOrFinished();
+    void replacedFileIsLeftAsItIs_data();
+    void replacedFileIsLeftAsItIs();
     void swapStoppedPartWayIsUndone_data();
     void swapStoppedPartWayIsUndone();
     void keptNamesNeverMeet();
@@ -309,6 +334,62 @@ void TestStandardsRepair::failingSwapChangesNothing()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
+void TestStandardsRepair::failedPutBackIsTold_data()
+{
+    QTest::addColumn<int>("linkError"); // ENOSYS: the user's file is copied aside
+    QTest::addColumn<int>("stopAt");    // where an earlier start ended part way through the swap; 0 for none
+    QTest::addColumn<int>("failFrom");  // the first of this start's calls to fail, with all after it
+    // The file is kept aside and its journal moved; then neither can the new
+    // file take its place nor the journal go back.
+    QTest::newRow("linked") << 0 << 0 << 3;
+    QTest::newRow("copied") << int(ENOSYS) << 0 << 3;
+    // The journal cannot go back where a start finds a swap stopped.
+    QTest::newRow("undoing a stopped swap") << 0 << 3 << 1;
+}
+
+// A disk that fails during the swap and again as the user's files go back:
+// the start tells that the repair stopped part way, never that nothing has
+// changed, and the next start puts the files back as they were.
+void TestStandardsRepair::failedPutBackIsTold()
+{
+    if (openedAsAStart())
+        return;
+    SANDBOXED();
+    QFETCH(int, linkError);
+    QFETCH(int, stopAt);
+    QFETCH(int, failFrom);
+    StandardsFixtures::write("damaged index, unfinished journal");
+    const QString file = StandardsFixtures::databaseFile();
+    const QMap<QString, QByteArray> before = folderContents(databaseFolder());
+    if (stopAt > 0)
+        QVERIFY(startStoppedAt(stopAt, linkError));
+    const QPair<QString, QString> notice = noticeOfFailingStart(linkError, failFrom);
+    QCOMPARE(notice.first, "The standards database could not be used: the file is damaged.\n" + file
+                               + "\nIt could not be repaired now: " + qt_error_string(EIO) + kStoppedPartWay + file
+                               + " with another program.");
+    QVERIFY2(notice.second.endsWith(QString::fromUtf8("\n修复中途停止。程序现在退出，下次启动时将完成或撤销此次修复。"
+                                                      "在此之前，请勿用其他程序打开 ")
+                                    + file + QString::fromUtf8("。")),
+             qPrintable(notice.second));
+
+    // The next start puts the files back, then finds no room to keep them
+    // aside: that start has changed nothing, and says so.
+    {
+        SwapFaults full;
+        full.linkError = ENOSPC;
+        const FaultyCalls faulty(full);
+        StandardInfoDB db;
+        QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
+        QVERIFY2(db.openNotice().endsWith("\nNothing has been changed. The program ends now and tries again at its next start."),
+                 qPrintable(db.openNotice()));
+    }
+    QCOMPARE(folderContents(databaseFolder()), before);
+    StandardInfoDB repaired;
+    QCOMPARE(repaired.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    const QString wrong = keptWrongly(repaired, before);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
 // A start stopped while it writes the repaired database (a second program
 // killed then) leaves the user's file as it was; the next start repairs it.
 void TestStandardsRepair::stoppedRepairChangesNothing()
@@ -411,6 +492,70 @@ void TestStandardsRepair::stoppedSwapIsUndoneOrFinished()
     const QString wrong = keptWrongly(db, before);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(countRows(db.database), userFileRemoved ? 1 : 2);
+}
+
+void TestStandardsRepair::replacedFileIsLeftAsItIs_data()
+{
+    QTest::addColumn<int>("linkError"); // ENOSYS: the user's file is copied aside
+    QTest::addColumn<int>("stopAt");    // the call the start ends at, or
+    QTest::addColumn<int>("failFrom");  // the first of its calls to fail, with all after it
+    QTest::addColumn<bool>("inPlace");  // the other file is written over the user's, not moved into its place
+    // Both before the new file takes the user's file's place.
+    QTest::newRow("copied, stopped, written over") << int(ENOSYS) << 3 << 0 << true;
+    QTest::newRow("copied, failing, written over") << int(ENOSYS) << 0 << 3 << true;
+    // The kept name is the user's file until the new file takes its place.
+    QTest::newRow("linked, stopped, written over") << 0 << 3 << 0 << true;
+    QTest::newRow("linked, stopped, moved there") << 0 << 3 << 0 << false;
+}
+
+// The user puts another file (a backup) in the place of theirs while a swap
+// is stopped part way: the swap's kept journal must not meet it. The next
+// start leaves it as it is, keeps the file kept aside with its companions,
+// and names it until the user has seen that.
+void TestStandardsRepair::replacedFileIsLeftAsItIs()
+{
+    if (openedAsAStart())
+        return;
+    SANDBOXED();
+    QFETCH(int, linkError);
+    QFETCH(int, stopAt);
+    QFETCH(int, failFrom);
+    QFETCH(bool, inPlace);
+    const QString file = StandardsFixtures::databaseFile();
+    const QString folder = databaseFolder();
+    const QByteArray backup = StandardsFixtures::write("intact");
+    StandardsFixtures::write("damaged index, unfinished journal");
+    const QByteArray journal = StandardsFixtures::readAll(file + "-journal");
+    if (stopAt > 0) {
+        QVERIFY(startStoppedAt(stopAt, linkError));
+    } else {
+        const QString notice = noticeOfFailingStart(linkError, failFrom).first;
+        QVERIFY2(notice.contains(kStoppedPartWay), qPrintable(notice));
+    }
+    const QStringList keptNames = QDir(folder).entryList({ "StandardInfo-unusable-*.db" }, QDir::Files);
+    QCOMPARE(keptNames.size(), 1);
+    const QString kept = folder + "/" + keptNames.first();
+    QCOMPARE(StandardsFixtures::readAll(kept + "-journal"), journal);
+
+    if (inPlace) {
+        QVERIFY(writeBytes(file, backup));
+    } else {
+        QVERIFY(writeBytes(folder + "/backup.db", backup));
+        QCOMPARE(::rename(QFile::encodeName(folder + "/backup.db").constData(), QFile::encodeName(file).constData()), 0);
+    }
+    const QMap<QString, QByteArray> expected { { "StandardInfo.db", backup },
+                                               { keptNames.first(), StandardsFixtures::readAll(kept) },
+                                               { keptNames.first() + "-journal", journal } };
+    // The start after the first names the kept file again: the user has not seen it.
+    for (int start = 1; start <= 2; ++start) {
+        StandardInfoDB db;
+        QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+        QVERIFY2(db.openNotice().contains("\nIt has been kept as:\n" + kept + "\n"), qPrintable(db.openNotice()));
+        QCOMPARE(countRows(db.database), 2);
+    }
+    QMap<QString, QByteArray> now = folderContents(folder);
+    now.remove("StandardInfo-repair-notice.ini");
+    QCOMPARE(now, expected);
 }
 
 void TestStandardsRepair::swapStoppedPartWayIsUndone_data()
