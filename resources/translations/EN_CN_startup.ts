@@ -41,6 +41,16 @@ A new standards database with the preset standard is used from now on.</source>
 此后将使用一个含预设标准的新标准数据库。</translation>
     </message>
     <message>
+        <source>The standards database could not be used: %1
+It has been kept as:
+%2
+Its repair stopped part way, and another file was put in its place before the next start; that file is used as it is.</source>
+        <translation>标准数据库无法使用：%1
+原文件已保留为：
+%2
+其修复中途停止，且在下次启动前已有另一个文件被放到其位置；将按原样使用该文件。</translation>
+    </message>
+    <message>
         <source>the file is damaged.</source>
         <translation>文件已损坏。</translation>
     </message>

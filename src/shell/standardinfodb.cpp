@@ -121,11 +121,13 @@ void StandardInfoDB::openDatabase()
     carried = leftOut = failureCode = 0;
     unread = false;
     partWay = false;
+    replacedMeanwhile = false;
     failureText.clear();
     systemReason.clear();
     // What a start stopped part way left: never the user's file. The new file
     // of a swap that could not be undone stays, to tell the next start.
-    if (!undoStoppedSwap(fileName, building, systemReason)) {
+    QString keptApart;
+    if (!undoStoppedSwap(fileName, building, systemReason, &keptApart)) {
         outcome = NotRepaired;
         partWay = true;
         qWarning("StandardInfo.db: a repair stopped part way could not be undone: %s", qPrintable(systemReason));
@@ -135,6 +137,11 @@ void StandardInfoDB::openDatabase()
     removeWithCompanions(checkCopy);
     removeWithCompanions(building);
     untold = readPendingNotice();
+    if (!keptApart.isEmpty()) {
+        for (Repair& repair : untold)
+            repair.replacedMeanwhile = repair.replacedMeanwhile || repair.keptAside == keptApart;
+        writePendingNotice(untold);
+    }
 
     const bool existed = QFile::exists(fileName);
     // Nothing may write to a file that is left as it is.
@@ -365,14 +372,16 @@ bool StandardInfoDB::writeNewFile(const QString& building, QList<StandardInfo> r
 namespace {
 // One repair's lines of the notice file, as QSettings reads them.
 QString noticeLines(const QString& prefix, const QString& kept, bool otherColumns, int carried, int leftOut,
-                    bool unread)
+                    bool unread, bool replacedMeanwhile)
 {
-    return QStringLiteral("%1keptAs=%2\n%1otherColumns=%3\n%1carried=%4\n%1leftOut=%5\n%1unread=%6\n")
+    return QStringLiteral("%1keptAs=%2\n%1otherColumns=%3\n%1carried=%4\n%1leftOut=%5\n%1unread=%6\n"
+                          "%1replacedMeanwhile=%7\n")
         .arg(prefix, kept)
         .arg(otherColumns ? 1 : 0)
         .arg(carried)
         .arg(leftOut)
-        .arg(unread ? 1 : 0);
+        .arg(unread ? 1 : 0)
+        .arg(replacedMeanwhile ? 1 : 0);
 }
 } // namespace
 
@@ -390,7 +399,7 @@ bool StandardInfoDB::writePendingNotice(const QList<Repair>& repairs, QString* w
     }
     const auto lines = [](const QString& prefix, const Repair& repair) {
         return noticeLines(prefix, QFileInfo(repair.keptAside).fileName(), repair.problem == OtherColumns,
-                           repair.carried, repair.leftOut, repair.unread);
+                           repair.carried, repair.leftOut, repair.unread, repair.replacedMeanwhile);
     };
     QString text = lines(QString(), repairs.last());
     if (repairs.size() > 1) {
@@ -418,6 +427,7 @@ QList<StandardInfoDB::Repair> StandardInfoDB::readPendingNotice()
         repair.carried = notice.value(QStringLiteral("carried")).toInt();
         repair.leftOut = notice.value(QStringLiteral("leftOut")).toInt();
         repair.unread = notice.value(QStringLiteral("unread")).toBool();
+        repair.replacedMeanwhile = notice.value(QStringLiteral("replacedMeanwhile")).toBool();
         return repair;
     };
     QList<Repair> repairs;
@@ -450,6 +460,7 @@ void StandardInfoDB::tell(const Repair& repair)
     carried = repair.carried;
     leftOut = repair.leftOut;
     unread = repair.unread;
+    replacedMeanwhile = repair.replacedMeanwhile;
 }
 
 void StandardInfoDB::noticeSeen()
@@ -487,15 +498,23 @@ QString StandardInfoDB::openNotice() const
     case PresetRestored:
         return tr("The preset standard was missing from the standards database and has been put back.");
     case ReplacedUnusable: {
-        QString notice = tr("The standards database could not be used: %1\nIt has been kept as:\n%2\n"
-                            "A new standards database with the preset standard is used from now on.")
-                             .arg(problemText, QDir::toNativeSeparators(keptAside));
-        notice += QLatin1Char('\n') + tr("Standards carried over into it: %1.").arg(carried);
-        if (leftOut > 0)
-            notice += QLatin1Char('\n')
-                + tr("Standards that could not be carried over (they stay in the kept file): %1.").arg(leftOut);
-        if (unread)
-            notice += QLatin1Char('\n') + tr("Some standards could not be read; they stay in the kept file.");
+        QString notice;
+        if (replacedMeanwhile) {
+            notice = tr("The standards database could not be used: %1\nIt has been kept as:\n%2\n"
+                        "Its repair stopped part way, and another file was put in its place before the next start; "
+                        "that file is used as it is.")
+                         .arg(problemText, QDir::toNativeSeparators(keptAside));
+        } else {
+            notice = tr("The standards database could not be used: %1\nIt has been kept as:\n%2\n"
+                        "A new standards database with the preset standard is used from now on.")
+                         .arg(problemText, QDir::toNativeSeparators(keptAside));
+            notice += QLatin1Char('\n') + tr("Standards carried over into it: %1.").arg(carried);
+            if (leftOut > 0)
+                notice += QLatin1Char('\n')
+                    + tr("Standards that could not be carried over (they stay in the kept file): %1.").arg(leftOut);
+            if (unread)
+                notice += QLatin1Char('\n') + tr("Some standards could not be read; they stay in the kept file.");
+        }
         QStringList earlier;
         for (int i = 0; i < untold.size() - 1; ++i)
             earlier << QDir::toNativeSeparators(untold[i].keptAside);

@@ -65,6 +65,9 @@ private:
         int carried = 0;
         int leftOut = 0;
         bool unread = false;
+        // Its swap stopped part way and another file took the user's file's
+        // place before the next start: the kept file is all the repair made.
+        bool replacedMeanwhile = false;
     };
 
     void restorePreset();
@@ -98,6 +101,8 @@ private:
     bool unread = false;
     // Of NotRepaired: the user's files were left part way through a swap.
     bool partWay = false;
+    // Of ReplacedUnusable: the repair told made nothing but the kept file.
+    bool replacedMeanwhile = false;
     // Why a repair or a check could not be made, as the system says it.
     QString systemReason;
     // What SQLite said, for PresetNotRestored and Unreadable.

@@ -314,7 +314,7 @@ bool forgetFinishedSwap(const QString& fileName, QString& why)
     return removeRecord(swapRecordFile(fileName), why);
 }
 
-bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why)
+bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why, QString* keptApart)
 {
     const QFileInfo info(fileName);
     const QString record = swapRecordFile(fileName);
@@ -338,6 +338,8 @@ bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why
                          qPrintable(kept));
                 if (!standApart(fileName, aside, why))
                     return false;
+                if (keptApart)
+                    *keptApart = aside;
             }
         }
         // One that stays is removed again before the next repair.

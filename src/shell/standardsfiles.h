@@ -47,9 +47,10 @@ SwapEnd keepAsideAndReplace(const QString& fileName, const QString& aside, const
 // is still the one the swap began with, its files are put back where they
 // were and the half-made kept name is removed; built still there shows that
 // the swap had not ended. A file put in its place meanwhile is left as it
-// is, and the kept name stays, with its companions, on a file of its own.
-// False, with why, when that could not be done (the next start tries again).
-bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why);
+// is, and the kept name stays, with its companions, on a file of its own:
+// keptApart, when given, names it then. False, with why, when that could not
+// be done (the next start tries again).
+bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why, QString* keptApart = nullptr);
 // Removes the record of a swap that has ended. No repair may start while one
 // is left: a start stopped while building the new file would make the kept
 // file it names look half made. False, with why, when it is still there.

@@ -511,7 +511,8 @@ void TestStandardsRepair::replacedFileIsLeftAsItIs_data()
 // The user puts another file (a backup) in the place of theirs while a swap
 // is stopped part way: the swap's kept journal must not meet it. The next
 // start leaves it as it is, keeps the file kept aside with its companions,
-// and names it until the user has seen that.
+// and names it, saying that the other file is used, until the user has seen
+// that.
 void TestStandardsRepair::replacedFileIsLeftAsItIs()
 {
     if (openedAsAStart())
@@ -550,7 +551,11 @@ void TestStandardsRepair::replacedFileIsLeftAsItIs()
     for (int start = 1; start <= 2; ++start) {
         StandardInfoDB db;
         QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
-        QVERIFY2(db.openNotice().contains("\nIt has been kept as:\n" + kept + "\n"), qPrintable(db.openNotice()));
+        // Told as what happened: the file in its place is used, nothing was carried into a new one.
+        QCOMPARE(db.openNotice(), "The standards database could not be used: the file is damaged.\nIt has been kept as:\n"
+                                      + kept
+                                      + "\nIts repair stopped part way, and another file was put in its place before "
+                                        "the next start; that file is used as it is.");
         QCOMPARE(countRows(db.database), 2);
     }
     QMap<QString, QByteArray> now = folderContents(folder);
