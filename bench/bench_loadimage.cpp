@@ -3,7 +3,10 @@
 // the check of the file's structure that comes first, for the TIFF and for
 // large JPEGs (whose every block the check walks) against the time libjpeg
 // takes to decode them and against one walk of their data from the start,
-// with the peak memory of reading and checking each and of loading it.
+// with the peak memory of reading and checking each and of loading it; and
+// the time and peak memory of loading a gel imager's exposure series, a
+// 1 GB TIFF of many pages, against those of its first page alone (run with
+// the argument "series" for these alone).
 // Run it under taskset to choose the processors the check may use.
 
 #include "badpictures.h"
@@ -16,6 +19,7 @@
 #include "picturefileheader.h"
 #include "picturereading.h"
 #include "residentmemory.h"
+#include "tifftags.h"
 #include "wholefiles.h"
 
 #include <QElapsedTimer>
@@ -123,6 +127,47 @@ double decodeMs(const PictureFileRead& read)
     return decoded ? clock.nsecsElapsed() / 1e6 : -1;
 }
 
+// A series of exposures in one TIFF, as a gel imager writes it: a 1000 x
+// 1000 16-bit first page, then 25 pages of 4000 x 5000, 1 GB in all; and
+// its first page alone.
+bool writeSeries(const QString& path, const QString& firstAlone)
+{
+    TiffLayout deep;
+    deep.bitsPerSample = 16;
+    const QSize first(1000, 1000);
+    return writePatternTiffPages(firstAlone, { first }, deep)
+        && writePatternTiffPages(path, QVector<QSize>{ first } + QVector<QSize>(25, QSize(4000, 5000)), deep);
+}
+
+// Loads each file three times, each in a process of its own (see --load).
+bool timeSeries(const QTemporaryDir& dir, QTextStream& out)
+{
+    const QString series = dir.filePath("series_1000x1000_then_25x4000x5000.tif");
+    const QString firstAlone = dir.filePath("series_first_page.tif");
+    if (!writeSeries(series, firstAlone)) {
+        out << "could not write the series\n";
+        return false;
+    }
+    out << "Loading a 16-bit TIFF series whose first page is 1000 x 1000, in a process of its own each run\n"
+        << "(ms to load, MB of peak memory above the process's start; the file in the page cache):\n";
+    for (const QString& file : { series, firstAlone }) {
+        out << "  " << QFileInfo(file).fileName() << ", " << QString::number(QFileInfo(file).size() / 1e6, 'f', 1)
+            << " MB:";
+        for (int i = 0; i < 3; ++i) {
+            QProcess load;
+            load.start(QCoreApplication::applicationFilePath(), { "--load", file });
+            load.waitForFinished(-1);
+            const QString run = QString::fromLatin1(load.readAllStandardOutput()).trimmed();
+            if (load.exitCode() != 0 || run.isEmpty())
+                return false;
+            out << "  " << run;
+        }
+        out << "\n";
+        out.flush();
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -141,8 +186,21 @@ int main(int argc, char* argv[])
         out << QString::number((residentKb("VmHWM:") - before) / 1024.0, 'f', 1) << "\n";
         return 0;
     }
+    if (argc == 3 && QByteArray(argv[1]) == "--load") {
+        // One load's time and the memory it takes at its peak.
+        const long before = residentKb("VmRSS:");
+        QElapsedTimer clock;
+        clock.start();
+        const LoadedPicture picture = LoadedPicture::fromFile(QString::fromLocal8Bit(argv[2]));
+        const qint64 ms = clock.elapsed();
+        out << ms << " ms " << QString::number((residentKb("VmHWM:") - before) / 1024.0, 'f', 1) << " MB;";
+        return picture.status == LoadedPicture::Ok ? 0 : 1;
+    }
 
     QTemporaryDir dir;
+    if (argc == 2 && QByteArray(argv[1]) == "series")
+        return timeSeries(dir, out) ? 0 : 1;
+
     const QString path = writeBenchmarkGel(dir, out);
     if (path.isEmpty())
         return 1;
@@ -227,5 +285,5 @@ int main(int argc, char* argv[])
         << "  image to pixmap: " << pixmapMs / runs << "\n"
         << "  separate copy of the working image: " << cloneMs / runs << "\n"
         << "  structure check of the TIFF (included in the read): " << tiffCheckMs / runs << "\n";
-    return 0;
+    return timeSeries(dir, out) ? 0 : 1;
 }

@@ -1,9 +1,55 @@
 // Feeds arbitrary bytes to the picture header check: it must neither read
-// outside them nor hang, and a size it reports is positive both ways.
+// outside them nor hang, and a size it reports is positive both ways. Of a
+// TIFF, the parts that loading reads of its first picture lie within the
+// bytes, and the check of those parts alone (the rest zero) refuses or
+// accepts the picture as the check of all the bytes does.
+#include "picturefilebytes.h"
 #include "picturefileheader.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// What loading makes of a header: the first refusal, or what it accepts.
+QString verdict(const PictureFileHeader& header)
+{
+    if (exceedsPictureLimit(header.size))
+        return QString("too large %1 x %2").arg(header.size.width()).arg(header.size.height());
+    if (header.damaged)
+        return "damaged";
+    if (!header.complete)
+        return "incomplete";
+    if (!header.dataDamage.isEmpty())
+        return "data damaged: " + header.dataDamage;
+    if (!header.unsupportedKind.isEmpty())
+        return "kind: " + header.unsupportedKind;
+    return QString("%1 x %2, %3 x %4 bits")
+        .arg(header.size.width())
+        .arg(header.size.height())
+        .arg(header.channels)
+        .arg(header.sampleBits);
+}
+
+void checkTiffParts(const uint8_t* data, size_t size, const PictureFileHeader& whole)
+{
+    std::vector<uchar> parts(size, 0);
+    quint64 length = size;
+    picturefile::readTiffParts(parts.data(), length, [&](const std::vector<picturefile::FileSpan>& spans) {
+        for (const picturefile::FileSpan& span : spans) {
+            if (span.at > size || span.count > size - span.at)
+                std::abort();
+            std::memcpy(parts.data() + span.at, data + span.at, span.count);
+        }
+        return quint64(size);
+    });
+    if (verdict(PictureFileHeader::fromData(parts.data(), qint64(size))) != verdict(whole))
+        std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -12,5 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (header.format == PictureFileHeader::Unknown && (!header.complete || header.damaged))
         std::abort();
+    if (header.format == PictureFileHeader::Tiff)
+        checkTiffParts(data, size, header);
     return 0;
 }

@@ -112,16 +112,22 @@ LoadedPicture LoadedPicture::refused(Problem problem)
 
 namespace {
 // The size the formats the framework knows declare, read from the bytes as
-// from the file, whose suffix names the format tried first; invalid for
-// other files. A size comes from a file's first bytes, all there is of one
-// larger than a byte array holds.
+// a reader of the file by its name reads it: the format its suffix names
+// first, when the content is of that format, else the format the content
+// is of, so that a file saved under another format's suffix keeps its size;
+// invalid for other files. A size comes from a file's first bytes, all
+// there is of one larger than a byte array holds.
 QSize frameworkSize(const QString& path, const PictureBytes& bytes)
 {
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                               int(qMin<qint64>(bytes.size(), INT_MAX)));
     QBuffer device(&data);
     device.open(QIODevice::ReadOnly);
-    return QImageReader(&device, QFileInfo(path).suffix().toLower().toLatin1()).size();
+    QImageReader bySuffix(&device, QFileInfo(path).suffix().toLower().toLatin1());
+    if (bySuffix.canRead())
+        return bySuffix.size();
+    device.seek(0);
+    return QImageReader(&device).size();
 }
 
 LoadedPicture checkBytes(const QString& path, const PictureFileRead& read)

@@ -9,7 +9,9 @@
 #include <QtGlobal>
 
 #include <climits>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace picturefile {
 
@@ -88,5 +90,35 @@ PictureFileHeader readPng(const Bytes& b);
 PictureFileHeader readJpeg(const Bytes& b, int parts = 0, JpegWalkWork* work = nullptr);
 PictureFileHeader readTiff(const uchar* data, quint64 length);
 PictureFileHeader readBmp(const Bytes& b);
+
+// count bytes of a file, from at.
+struct FileSpan
+{
+    quint64 at = 0;
+    quint64 count = 0;
+};
+
+// What the check of a TIFF's first picture and the decoder read of its file,
+// in parts each of which the parts before it tell: the header, the first
+// directory's entry count, its entries and the offset of the next directory
+// after them, the values of its entries (those of the picture's size first),
+// then the picture's strips or tiles (the whole file where the decoder finds
+// their extents from the file's size). Nothing else: no other directory,
+// neither the next one nor one an entry points to. The spans of a part come
+// from the bytes of the parts before it in data, whose length is the file's
+// size; they lie within it, and may cover bytes already read.
+enum class TiffPart { Header, Directory, Entries, SizeValues, Values, Data };
+std::vector<FileSpan> tiffParts(TiffPart part, const uchar* data, quint64 length);
+
+// Has the parts of a TIFF's first picture read in order into data, which
+// holds the file's bytes at their offsets (unread ones zero) and length:
+// read puts what it can of the spans there and returns the file's length as
+// it then knows it, less than before when the file ended sooner. Stops after
+// the size when that is larger than MAX_PICTURE_SIDE, and after the values
+// when the check refuses the picture whatever its data. Returns the size
+// declared; length is the last one known, and readTiff of that much of data
+// gives the verdict it gives of the whole file.
+QSize readTiffParts(const uchar* data, quint64& length,
+                    const std::function<quint64(const std::vector<FileSpan>&)>& read);
 
 } // namespace picturefile

@@ -5,10 +5,12 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
@@ -169,30 +171,93 @@ int PictureBytes::sealedFile()
 
 namespace {
 
-// Reads a file's bytes in order into PictureBytes, from where the last read
-// ended; the holes of a sparse file are passed over, not read.
+// Reads a file's bytes into PictureBytes, each at its own offset there: in
+// order from where the last read ended, or in spans anywhere within the
+// capacity. The holes of a sparse file are passed over, not read.
 class FileReader
 {
 public:
     FileReader(int handle, qint64 limit, PictureBytes& bytes, const PictureReadObserver& observer)
         : m_handle(handle)
-        , m_limit(limit)
+        , m_end(limit)
         , m_bytes(bytes)
         , m_observer(observer)
     {
     }
 
     qint64 atHand() const { return m_bytes.size(); }
-    bool ended() const { return m_ended || atHand() >= m_limit; }
+    // Where the file ends: its size when opened, less where a read found it ending sooner.
+    qint64 end() const { return m_end; }
+    bool ended() const { return atHand() >= m_end; }
     const QString& error() const { return m_error; }
 
-    // Reads on up to until bytes (at most the limit), fewer when the file ends sooner.
+    // Reads on up to until bytes (at most the file's end), fewer when the file ends sooner.
     void readTo(qint64 until)
     {
-        until = qMin(until, m_limit);
+        until = qMin(until, m_end);
+        if (until <= atHand())
+            return;
         m_bytes.reserve(until);
-        while (!ended() && atHand() < until) {
-            const qint64 at = atHand();
+        m_bytes.setSize(readSpan(atHand(), until));
+    }
+
+    // Reads what of the spans is not at hand yet, as far as the file goes,
+    // into the capacity, which must hold the whole file: a byte once read is
+    // never read again, so that whatever the file becomes meanwhile, all at
+    // hand was read from it and the parts found from it stay as found.
+    void readSpans(std::vector<FileSpan> spans)
+    {
+        if (m_read.empty() && atHand() > 0)
+            m_read.push_back({ 0, quint64(atHand()) });
+        const auto byStart = [](const FileSpan& a, const FileSpan& b) { return a.at < b.at; };
+        std::sort(spans.begin(), spans.end(), byStart);
+        // The gaps the spans leave in what is at hand, in order.
+        std::vector<FileSpan> gaps;
+        auto kept = m_read.cbegin();
+        quint64 from = 0; // what the spans ask for below this is at hand or among the gaps
+        for (const FileSpan& span : spans) {
+            quint64 at = qMax(span.at, from);
+            const quint64 until = qMin<quint64>(span.at + span.count, quint64(m_end));
+            while (at < until) {
+                while (kept != m_read.cend() && kept->at + kept->count <= at)
+                    ++kept;
+                if (kept != m_read.cend() && kept->at <= at) {
+                    at = kept->at + kept->count;
+                    continue;
+                }
+                const quint64 gapEnd = kept != m_read.cend() ? qMin(until, kept->at) : until;
+                gaps.push_back({ at, gapEnd - at });
+                at = gapEnd;
+            }
+            from = qMax(from, until);
+        }
+        std::vector<FileSpan> read;
+        for (const FileSpan& gap : gaps) {
+            const qint64 until = qMin<qint64>(qint64(gap.at + gap.count), m_end);
+            if (qint64(gap.at) >= until)
+                break; // the file ends before it now
+            const qint64 reached = readSpan(qint64(gap.at), until);
+            if (reached > qint64(gap.at))
+                read.push_back({ gap.at, quint64(reached) - gap.at });
+        }
+        std::vector<FileSpan> all;
+        all.reserve(m_read.size() + read.size());
+        std::merge(m_read.cbegin(), m_read.cend(), read.cbegin(), read.cend(), std::back_inserter(all), byStart);
+        m_read.clear();
+        for (const FileSpan& span : all) {
+            if (!m_read.empty() && m_read.back().at + m_read.back().count == span.at)
+                m_read.back().count += span.count;
+            else
+                m_read.push_back(span);
+        }
+    }
+
+private:
+    // Reads [at, until) of the file into the same place of the bytes: where
+    // the reading stopped, until or where the file now ends.
+    qint64 readSpan(qint64 at, qint64 until)
+    {
+        while (at < until) {
             qint64 dataEnd = until;
 #ifdef SEEK_DATA
             const off_t data = lseek(m_handle, at, SEEK_DATA);
@@ -200,14 +265,15 @@ public:
                 // Nothing but a hole up to the file's end, wherever it now is.
                 struct stat status {};
                 const qint64 end = fstat(m_handle, &status) == 0 ? qMin<qint64>(status.st_size, until) : at;
-                if (end <= at)
-                    m_ended = true;
-                else
-                    advanceTo(end);
+                if (end <= at) {
+                    m_end = qMin(m_end, at);
+                    break;
+                }
+                at = passed(at, end);
                 continue;
             }
             if (data > at) {
-                advanceTo(qMin<qint64>(data, until));
+                at = passed(at, qMin<qint64>(data, until));
                 continue;
             }
             const off_t hole = lseek(m_handle, at, SEEK_HOLE);
@@ -220,26 +286,29 @@ public:
             if (got < 0)
                 m_error = QString::fromLocal8Bit(std::strerror(errno));
             if (got <= 0) {
-                m_ended = true; // the file ends here now
+                m_end = qMin(m_end, at); // the file ends here now
                 break;
             }
-            advanceTo(at + got);
+            at = passed(at, at + got);
         }
+        return at;
     }
 
-private:
-    void advanceTo(qint64 at)
+    // Counts [at, to) as read and tells the observer; returns to.
+    qint64 passed(qint64 at, qint64 to)
     {
-        m_bytes.setSize(at);
+        m_total += to - at;
         if (m_observer)
-            m_observer(at);
+            m_observer(m_total);
+        return to;
     }
 
     int m_handle;
-    qint64 m_limit;
+    qint64 m_end;
     PictureBytes& m_bytes;
     const PictureReadObserver& m_observer;
-    bool m_ended = false;
+    qint64 m_total = 0;            // bytes read or passed over as holes
+    std::vector<FileSpan> m_read; // what readSpans has at hand, in order, apart
     QString m_error;
 };
 
@@ -258,6 +327,21 @@ QSize jpegHeadSize(FileReader& reader, const PictureBytes& bytes)
     }
 }
 
+// Reads no more of a TIFF than its first picture needs, each part where
+// the file has it, unread bytes left zero: the parts of the pages after it
+// cost neither reading nor memory. Returns the size declared.
+QSize readTiffPicture(FileReader& reader, PictureBytes& bytes)
+{
+    bytes.reserve(reader.end());
+    quint64 length = quint64(reader.end());
+    const QSize size = readTiffParts(bytes.data(), length, [&reader](const std::vector<FileSpan>& spans) {
+        reader.readSpans(spans);
+        return quint64(reader.end());
+    });
+    bytes.setSize(qint64(length));
+    return size;
+}
+
 } // namespace
 
 PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer)
@@ -268,21 +352,25 @@ PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer
     reader.readTo(HEAD_CHUNK);
     const uchar* head = read.bytes.data();
     const qint64 headSize = read.bytes.size();
-    // JPEG, PNG and BMP declare their size before their data: one too large
-    // is refused without reading on.
+    // JPEG, PNG, BMP and TIFF declare their size before their data: one too
+    // large is refused without reading on.
     QSize size;
+    bool whole = true;
     if (headSize >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
         size = jpegHeadSize(reader, read.bytes);
     } else {
         const PictureFileHeader header = PictureFileHeader::fromData(head, headSize);
         if (header.format == PictureFileHeader::Png || header.format == PictureFileHeader::Bmp)
             size = header.size;
+        if (header.format == PictureFileHeader::Tiff) {
+            size = readTiffPicture(reader, read.bytes);
+            whole = false;
+        }
     }
-    if (exceedsPictureLimit(size)) {
+    if (exceedsPictureLimit(size))
         read.oversize = size;
-    } else {
+    else if (whole)
         reader.readTo(limit);
-    }
     read.error = reader.error();
     return read;
 }

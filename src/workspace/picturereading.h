@@ -15,8 +15,10 @@ class QFile;
 // Told how many bytes of the file are at hand, each time more came in.
 using PictureReadObserver = std::function<void(qint64 bytesRead)>;
 
-// Bytes of a file in memory; a part never read (a hole of a sparse file)
-// holds zeros, as the file does there. More bytes than a cv::Mat row holds
+// Bytes of a file in memory, each at its offset in the file; a part never
+// read holds zeros: a hole of a sparse file, as the file does there, or a
+// part of a TIFF that its first picture does not need, which costs no
+// memory either. More bytes than a cv::Mat row holds
 // (INT_MAX) are kept in a file in memory, which decoders that take only a
 // file name can open.
 class PictureBytes
@@ -55,14 +57,18 @@ private:
 struct PictureFileRead
 {
     PictureBytes bytes;
-    // Valid when the head of a JPEG, PNG or BMP declares this size, larger
-    // than MAX_PICTURE_SIDE either way: the rest of the file was not read.
+    // Valid when the head of a JPEG, PNG or BMP, or the first directory of
+    // a TIFF, declares this size, larger than MAX_PICTURE_SIDE either way:
+    // the rest of the file was not read.
     QSize oversize;
     QString error; // what the system said when reading failed; empty otherwise
 };
 
 // Reads the open file from its start, each byte once: at most the size it
 // had when opened, less when it ends sooner, and no more than the head of a
-// JPEG, PNG or BMP that declares a size too large to open. Throws std::bad_alloc when the
-// memory for the bytes cannot be had.
+// JPEG, PNG or BMP that declares a size too large to open. Of a TIFF only
+// what the check and the decoder read of its first picture (see tiffParts
+// in picturefilebytes.h): its size is that of the file, or less when the
+// file ends sooner, and no more than its first directory of one too large
+// to open. Throws std::bad_alloc when the memory for the bytes cannot be had.
 PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer = nullptr);

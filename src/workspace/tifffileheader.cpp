@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace picturefile {
 
@@ -145,6 +146,183 @@ QString unreadableKind(const Layout& l)
     }
 }
 
+// The decoder refuses a directory of more entries than this outright;
+// walking one (a sparse file of zeros, say) would take long for nothing.
+constexpr quint64 MOST_ENTRIES = 4096;
+
+// Byte width of one value of a field type the decoder reads, 0 for others.
+int typeWidth(quint64 type)
+{
+    switch (type) {
+    case 1: case 2: case 6: case 7: return 1;                     // BYTE, ASCII, SBYTE, UNDEFINED
+    case 3: case 8: return 2;                                     // SHORT, SSHORT
+    case 4: case 9: case 11: case 13: return 4;                   // LONG, SLONG, FLOAT, IFD
+    case 5: case 10: case 12: case 16: case 17: case 18: return 8; // (S)RATIONAL, DOUBLE, LONG8, SLONG8, IFD8
+    default: return 0;
+    }
+}
+
+// a * b, or the largest number when that does not fit.
+quint64 timesAtMost(quint64 a, quint64 b)
+{
+    return a != 0 && b > ~quint64(0) / a ? ~quint64(0) : a * b;
+}
+
+// The first image directory as the file's header places it. Classic: 2-byte
+// entry count, 12-byte entries with a 4-byte value field; BigTIFF: 8-byte
+// count, 20-byte entries with an 8-byte value field.
+struct Directory
+{
+    explicit Directory(const uchar* data, quint64 length)
+        : b(data, length, data[0] == 'M')
+        , big(b.get(2, 2) == 43)
+        , countWidth(big ? 8 : 2)
+        , entrySize(big ? 20 : 12)
+        , fieldWidth(big ? 8 : 4)
+        , at(big ? b.get(8, 8) : b.get(4, 4))
+    {
+    }
+
+    // False when the file ends before the directory's entry count.
+    bool counted() const { return b.has(at, quint64(countWidth)); }
+    quint64 entries() const { return b.get(at, countWidth); }
+    quint64 entry(quint64 i) const { return at + quint64(countWidth) + i * quint64(entrySize); }
+
+    // Where the values of width bytes each of the entry at pos are: in its
+    // field when they fit there, else where the field points. False when
+    // they cannot all be within the file.
+    bool locate(quint64 pos, int width, Values& v) const
+    {
+        v.width = width;
+        v.count = b.get(pos + 4, fieldWidth);
+        const quint64 field = pos + 4 + quint64(fieldWidth);
+        if (v.count > b.length() / quint64(width))
+            return false;
+        v.pos = v.count * quint64(width) <= quint64(fieldWidth) ? field : b.get(field, fieldWidth);
+        return b.has(v.pos, v.count * quint64(width));
+    }
+
+    Bytes b;
+    bool big;
+    int countWidth;
+    int entrySize;
+    int fieldWidth;
+    quint64 at; // where the directory starts
+};
+
+// What the first directory's entries say of its picture, as the check reads
+// them: the first of each tag, of a number type.
+struct FirstPicture
+{
+    explicit FirstPicture(const Directory& d)
+        : b(d.b)
+    {
+        const quint64 entries = d.entries();
+        // Entries cut off by the end of the file are not read; the file is incomplete then.
+        const quint64 present = d.b.length() >= d.entry(0)
+            ? qMin(entries, (d.b.length() - d.entry(0)) / quint64(d.entrySize))
+            : 0;
+        truncated = present < entries;
+        QVector<quint64> seen;
+        for (quint64 i = 0; i < present; ++i) {
+            const quint64 entry = d.entry(i);
+            const quint64 tag = b.get(entry, 2);
+            // Decoders read the first of a repeated tag, or the last: either way the file is ambiguous.
+            if (tag == 256 || tag == 257 || tag == 273 || tag == 279 || tag == 324 || tag == 325) {
+                if (seen.contains(tag))
+                    damaged = true;
+                seen.append(tag);
+            }
+            bool isSigned = false;
+            const int width = integerWidth(b.get(entry + 2, 2), &isSigned);
+            if (width == 0)
+                continue; // not a number type that any tag below uses
+            Values v;
+            v.isSigned = isSigned;
+            if (!d.locate(entry, width, v)) {
+                truncated = true;
+                continue;
+            }
+            Values* kept = nullptr;
+            switch (tag) {
+            case 256: kept = &imageWidth; break;
+            case 257: kept = &imageHeight; break;
+            case 258: kept = &bits; break;
+            case 259: kept = &compression; break;
+            case 262: kept = &photometric; break;
+            case 273: case 324: kept = &offsets; break;    // strip or tile offsets
+            case 279: case 325: kept = &byteCounts; break; // their byte counts
+            case 277: kept = &samples; break;
+            case 278: kept = &rowsPerStrip; break;
+            case 284: kept = &planar; break;
+            case 322: kept = &tileWidth; break;
+            case 323: kept = &tileHeight; break;
+            case 339: kept = &sampleFormat; break;
+            case 512: kept = &jpegProcess; break;      // old-style JPEG
+            case 513: kept = &jpegStream; break;       // old-style JPEG: where its JPEG stream is
+            case 514: kept = &jpegStreamLength; break;
+            default: break;
+            }
+            if (kept && kept->width == 0)
+                *kept = v;
+        }
+
+        quint64 declaredWidth = 0, declaredHeight = 0;
+        if (valueAt(imageWidth, 0, &declaredWidth) && valueAt(imageHeight, 0, &declaredHeight))
+            size = declaredSize(declaredWidth, declaredHeight);
+        // Only the strips or tiles the picture has are read.
+        const quint64 columns = quint64(qMax(size.width(), 0));
+        const quint64 rows = quint64(qMax(size.height(), 0));
+        const quint64 planes = separatePlanes() ? firstValue(samples, 1) : 1;
+        if (tiled()) {
+            const quint64 across = firstValue(tileWidth, 0), down = firstValue(tileHeight, 0);
+            if (across > 0 && down > 0)
+                pieces = (columns + across - 1) / across * ((rows + down - 1) / down) * planes;
+        } else {
+            pieces = (rows + stripRows() - 1) / stripRows() * planes;
+        }
+    }
+
+    // The i-th value of a tag; false when it is missing or negative, which
+    // the decoder does not take for a size, a count or a position.
+    bool valueAt(const Values& v, quint64 i, quint64* value) const
+    {
+        if (i >= v.count)
+            return false;
+        *value = b.get(v.pos + i * quint64(v.width), v.width);
+        return !(v.isSigned && (*value >> (8 * v.width - 1)) != 0);
+    }
+
+    quint64 firstValue(const Values& v, quint64 absent) const
+    {
+        quint64 value = absent;
+        return valueAt(v, 0, &value) ? value : absent;
+    }
+
+    bool tiled() const { return tileWidth.count > 0 && tileHeight.count > 0; }
+    bool separatePlanes() const { return firstValue(planar, 1) == 2; }
+    quint64 stripRows() const { return qMax<quint64>(firstValue(rowsPerStrip, quint64(qMax(size.height(), 0))), 1); }
+
+    // The bytes one strip or tile holds uncompressed: its full rows, as the
+    // decoder counts them where it does not trust the byte counts given.
+    quint64 uncompressedPieceBytes() const
+    {
+        const quint64 perPixel = timesAtMost(separatePlanes() ? 1 : firstValue(samples, 1), firstValue(bits, 1));
+        const quint64 across = tiled() ? firstValue(tileWidth, 0) : quint64(qMax(size.width(), 0));
+        const quint64 rowBits = timesAtMost(across, perPixel);
+        const quint64 rowBytes = rowBits / 8 + (rowBits % 8 != 0 ? 1 : 0);
+        return timesAtMost(rowBytes, tiled() ? firstValue(tileHeight, 0) : stripRows());
+    }
+
+    Bytes b;
+    Values imageWidth, imageHeight, offsets, byteCounts, samples, rowsPerStrip, planar, tileWidth, tileHeight, bits,
+        compression, photometric, sampleFormat, jpegProcess, jpegStream, jpegStreamLength;
+    bool truncated = false;
+    bool damaged = false; // a size, strip or tile tag given twice
+    QSize size;           // invalid without a size the decoder can read
+    quint64 pieces = 0;   // the strips or tiles the picture has
+};
+
 } // namespace
 
 PictureFileHeader readTiff(const uchar* data, quint64 length)
@@ -152,134 +330,44 @@ PictureFileHeader readTiff(const uchar* data, quint64 length)
     PictureFileHeader header;
     header.format = PictureFileHeader::Tiff;
     header.complete = false;
-    const Bytes b(data, length, data[0] == 'M');
-    const bool big = b.get(2, 2) == 43;
-    // Classic: 2-byte entry count, 12-byte entries with a 4-byte value field;
-    // BigTIFF: 8-byte count, 20-byte entries with an 8-byte value field.
-    const int countWidth = big ? 8 : 2;
-    const int entrySize = big ? 20 : 12;
-    const int fieldWidth = big ? 8 : 4;
-    const quint64 ifd = big ? b.get(8, 8) : b.get(4, 4);
-    if (!b.has(ifd, quint64(countWidth)))
+    const Directory d(data, length);
+    if (!d.counted())
         return header;
-    const quint64 entries = b.get(ifd, countWidth);
-    // The decoder refuses a directory of more entries than this outright;
-    // walking one (a sparse file of zeros, say) would take long for nothing.
-    if (entries > 4096) {
+    if (d.entries() > MOST_ENTRIES) {
         header.damaged = true;
         return header;
     }
-    const quint64 first = ifd + quint64(countWidth);
-    // Entries cut off by the end of the file are not read; the file is incomplete then.
-    const quint64 present = qMin(entries, (length - first) / quint64(entrySize));
-    bool truncated = present < entries;
-
-    Values width, height, offsets, byteCounts, samples, rowsPerStrip, planar, tileWidth, tileHeight, bits, compression,
-        photometric, sampleFormat, jpegProcess, jpegStream, jpegStreamLength;
-    QVector<quint64> seen;
-    for (quint64 i = 0; i < present; ++i) {
-        const quint64 entry = first + i * quint64(entrySize);
-        const quint64 tag = b.get(entry, 2);
-        // Decoders read the first of a repeated tag, or the last: either way the file is ambiguous.
-        if (tag == 256 || tag == 257 || tag == 273 || tag == 279 || tag == 324 || tag == 325) {
-            if (seen.contains(tag))
-                header.damaged = true;
-            seen.append(tag);
-        }
-        Values v;
-        v.width = integerWidth(b.get(entry + 2, 2), &v.isSigned);
-        if (v.width == 0)
-            continue; // not a number type that any tag below uses
-        const quint64 valueWidth = quint64(v.width);
-        v.count = b.get(entry + 4, fieldWidth);
-        const quint64 field = entry + 4 + quint64(fieldWidth);
-        if (v.count > length / valueWidth) {
-            truncated = true;
-            continue;
-        }
-        v.pos = v.count * valueWidth <= quint64(fieldWidth) ? field : b.get(field, fieldWidth);
-        if (!b.has(v.pos, v.count * valueWidth)) {
-            truncated = true;
-            continue;
-        }
-        Values* kept = nullptr;
-        switch (tag) {
-        case 256: kept = &width; break;
-        case 257: kept = &height; break;
-        case 258: kept = &bits; break;
-        case 259: kept = &compression; break;
-        case 262: kept = &photometric; break;
-        case 273: case 324: kept = &offsets; break;    // strip or tile offsets
-        case 279: case 325: kept = &byteCounts; break; // their byte counts
-        case 277: kept = &samples; break;
-        case 278: kept = &rowsPerStrip; break;
-        case 284: kept = &planar; break;
-        case 322: kept = &tileWidth; break;
-        case 323: kept = &tileHeight; break;
-        case 339: kept = &sampleFormat; break;
-        case 512: kept = &jpegProcess; break;      // old-style JPEG
-        case 513: kept = &jpegStream; break;       // old-style JPEG: where its JPEG stream is
-        case 514: kept = &jpegStreamLength; break;
-        default: break;
-        }
-        if (kept && kept->width == 0)
-            *kept = v;
-    }
-
-    // The i-th value of a tag; false when it is missing or negative, which
-    // the decoder does not take for a size, a count or a position.
-    const auto valueAt = [&b](const Values& v, quint64 i, quint64* value) {
-        if (i >= v.count)
-            return false;
-        *value = b.get(v.pos + i * quint64(v.width), v.width);
-        return !(v.isSigned && (*value >> (8 * v.width - 1)) != 0);
-    };
-    const auto firstValue = [&valueAt](const Values& v, quint64 absent) {
-        quint64 value = absent;
-        return valueAt(v, 0, &value) ? value : absent;
-    };
-    quint64 declaredWidth = 0, declaredHeight = 0;
-    if (valueAt(width, 0, &declaredWidth) && valueAt(height, 0, &declaredHeight))
-        header.size = declaredSize(declaredWidth, declaredHeight);
+    const FirstPicture p(d);
+    bool truncated = p.truncated;
+    header.damaged = p.damaged;
+    header.size = p.size;
     if (!header.size.isValid() && !truncated)
         header.damaged = true; // a picture without a size the decoder can read
 
-    // Only the strips or tiles the picture has are read; a longer list than
-    // that is a damaged file (and may be a long run of zeros to walk).
-    const quint64 columns = quint64(qMax(header.size.width(), 0));
-    const quint64 rows = quint64(qMax(header.size.height(), 0));
-    const quint64 planes = firstValue(planar, 1) == 2 ? firstValue(samples, 1) : 1;
-    quint64 pieces = 0;
-    if (tileWidth.count > 0 && tileHeight.count > 0) {
-        const quint64 across = firstValue(tileWidth, 0), down = firstValue(tileHeight, 0);
-        if (across > 0 && down > 0)
-            pieces = (columns + across - 1) / across * ((rows + down - 1) / down) * planes;
-    } else {
-        const quint64 stripRows = qMax<quint64>(firstValue(rowsPerStrip, rows), 1);
-        pieces = (rows + stripRows - 1) / stripRows * planes;
-    }
-    if (pieces > 0 && offsets.count > pieces)
+    // A longer list of strips or tiles than the picture has is a damaged
+    // file (and may be a long run of zeros to walk).
+    if (p.pieces > 0 && p.offsets.count > p.pieces)
         header.damaged = true;
-    const quint64 walked = qMin(offsets.count, pieces);
+    const quint64 walked = qMin(p.offsets.count, p.pieces);
     for (quint64 i = 0; i < walked && !truncated; ++i) {
         quint64 offset = 0;
         // Without byte counts, at least every strip must start inside the file.
         quint64 count = 1;
-        if (!valueAt(offsets, i, &offset) || (i < byteCounts.count && !valueAt(byteCounts, i, &count))) {
+        if (!p.valueAt(p.offsets, i, &offset) || (i < p.byteCounts.count && !p.valueAt(p.byteCounts, i, &count))) {
             header.damaged = true;
             break;
         }
-        truncated = !b.has(offset, count);
+        truncated = !p.b.has(offset, count);
     }
     header.complete = !truncated;
 
     Layout layout;
-    layout.bits = firstValue(bits, 1);
-    layout.samples = firstValue(samples, 1);
-    layout.format = firstValue(sampleFormat, 1);
-    layout.hasPhotometric = valueAt(photometric, 0, &layout.photometric);
-    layout.compression = firstValue(compression, 1);
-    layout.separatePlanes = firstValue(planar, 1) == 2;
+    layout.bits = p.firstValue(p.bits, 1);
+    layout.samples = p.firstValue(p.samples, 1);
+    layout.format = p.firstValue(p.sampleFormat, 1);
+    layout.hasPhotometric = p.valueAt(p.photometric, 0, &layout.photometric);
+    layout.compression = p.firstValue(p.compression, 1);
+    layout.separatePlanes = p.separatePlanes();
     header.unsupportedKind = unreadableKind(layout);
     // A JPEG-compressed TIFF of a process libjpeg does not decode: named from
     // the frame header of its first strip or tile, or of the old-style JPEG
@@ -287,14 +375,14 @@ PictureFileHeader readTiff(const uchar* data, quint64 length)
     if (header.unsupportedKind.isEmpty() && header.complete && (layout.compression == 6 || layout.compression == 7)) {
         quint64 start = 0;
         quint64 bytes = length;
-        if (layout.compression == 6 && valueAt(jpegStream, 0, &start)) {
-            bytes = firstValue(jpegStreamLength, length);
-        } else if (valueAt(offsets, 0, &start)) {
-            bytes = firstValue(byteCounts, length);
+        if (layout.compression == 6 && p.valueAt(p.jpegStream, 0, &start)) {
+            bytes = p.firstValue(p.jpegStreamLength, length);
+        } else if (p.valueAt(p.offsets, 0, &start)) {
+            bytes = p.firstValue(p.byteCounts, length);
         }
         QString kind = start > 0 ? jpegProcessDecoderLacks(Bytes(data, length), start, start + qMin(bytes, length))
                                  : QString();
-        if (kind.isEmpty() && layout.compression == 6 && firstValue(jpegProcess, 1) == 14)
+        if (kind.isEmpty() && layout.compression == 6 && p.firstValue(p.jpegProcess, 1) == 14)
             kind = tr("lossless JPEG");
         if (!kind.isEmpty())
             header.unsupportedKind = tr("TIFF compressed as %1").arg(kind);
@@ -302,6 +390,135 @@ PictureFileHeader readTiff(const uchar* data, quint64 length)
     header.channels = int(qMin<quint64>(layout.samples, 64));
     header.sampleBits = int(qMin<quint64>(layout.bits, 64));
     return header;
+}
+
+namespace {
+
+// Collects spans within a file of `length` bytes, joining each to the one
+// before where they meet, as the strips of a picture mostly do.
+class Spans
+{
+public:
+    explicit Spans(quint64 length)
+        : m_length(length)
+    {
+    }
+
+    void add(quint64 at, quint64 count)
+    {
+        if (at >= m_length || count == 0)
+            return;
+        count = qMin(count, m_length - at);
+        if (!m_spans.empty() && m_spans.back().at + m_spans.back().count == at)
+            m_spans.back().count += count;
+        else
+            m_spans.push_back({ at, count });
+    }
+
+    // The entry's values, where they lie outside the directory.
+    void addValues(const Directory& d, quint64 entry)
+    {
+        const int width = typeWidth(d.b.get(entry + 2, 2));
+        Values v;
+        if (width > 0 && d.locate(entry, width, v) && v.pos != entry + 4 + quint64(d.fieldWidth))
+            add(v.pos, v.count * quint64(width));
+    }
+
+    void addWhole() { add(0, m_length); }
+
+    std::vector<FileSpan> spans() && { return std::move(m_spans); }
+
+private:
+    quint64 m_length;
+    std::vector<FileSpan> m_spans;
+};
+
+// The strips or tiles of the first picture, as the decoder reads them.
+void addPieces(const FirstPicture& p, Spans& spans)
+{
+    const quint64 compression = p.firstValue(p.compression, 1);
+    // The old-style JPEG decoder finds its stream and tables wherever the
+    // tags point, and looks for what they lack further on.
+    if (compression == 6) {
+        spans.addWhole();
+        return;
+    }
+    const quint64 walked = qMin(p.offsets.count, p.pieces);
+    // Where the byte counts are missing, or some are zero, the decoder
+    // reckons them from the file's size.
+    if (p.byteCounts.count < walked) {
+        spans.addWhole();
+        return;
+    }
+    // Uncompressed data is read as long as its rows are, whatever its count says.
+    const quint64 least = compression == 1 ? p.uncompressedPieceBytes() : 0;
+    for (quint64 i = 0; i < walked; ++i) {
+        quint64 offset = 0, count = 0;
+        if (!p.valueAt(p.offsets, i, &offset) || !p.valueAt(p.byteCounts, i, &count))
+            return; // damaged: never decoded
+        if (count == 0) {
+            spans.addWhole();
+            return;
+        }
+        spans.add(offset, qMax(count, least));
+    }
+}
+
+} // namespace
+
+std::vector<FileSpan> tiffParts(TiffPart part, const uchar* data, quint64 length)
+{
+    Spans spans(length);
+    if (part == TiffPart::Header) {
+        spans.add(0, 16); // a BigTIFF's; a classic one takes 8
+        return std::move(spans).spans();
+    }
+    const Directory d(data, length);
+    if (part == TiffPart::Directory) {
+        spans.add(d.at, quint64(d.countWidth));
+        return std::move(spans).spans();
+    }
+    if (!d.counted() || d.entries() > MOST_ENTRIES)
+        return {};
+    switch (part) {
+    case TiffPart::Entries:
+        // With the offset of the next directory after them, which the decoder reads too.
+        spans.add(d.entry(0), d.entries() * quint64(d.entrySize) + quint64(d.fieldWidth));
+        break;
+    case TiffPart::SizeValues:
+    case TiffPart::Values:
+        for (quint64 i = 0; i < d.entries(); ++i) {
+            const quint64 tag = d.b.get(d.entry(i), 2);
+            if (part == TiffPart::Values || tag == 256 || tag == 257)
+                spans.addValues(d, d.entry(i));
+        }
+        break;
+    case TiffPart::Data:
+        addPieces(FirstPicture(d), spans);
+        break;
+    case TiffPart::Header:
+    case TiffPart::Directory:
+        break;
+    }
+    return std::move(spans).spans();
+}
+
+QSize readTiffParts(const uchar* data, quint64& length,
+                    const std::function<quint64(const std::vector<FileSpan>&)>& read)
+{
+    const auto readPart = [&](TiffPart part) { length = read(tiffParts(part, data, length)); };
+    readPart(TiffPart::Header);
+    readPart(TiffPart::Directory);
+    readPart(TiffPart::Entries);
+    readPart(TiffPart::SizeValues);
+    const QSize size = readTiff(data, length).size;
+    if (exceedsPictureLimit(size))
+        return size;
+    readPart(TiffPart::Values);
+    const PictureFileHeader header = readTiff(data, length);
+    if (!header.damaged && header.complete && header.unsupportedKind.isEmpty())
+        readPart(TiffPart::Data);
+    return header.size;
 }
 
 } // namespace picturefile

@@ -92,12 +92,9 @@ TiffTags readTiffTags(const QString& path)
 
 namespace {
 
-// A TIFF open for writing width x height pictures of the layout, in strips of 16 rows or in tiles.
-TIFF* openForWriting(const QString& path, int width, int height, const TiffLayout& layout)
+// The fields of a width x height picture of the layout, in strips of 16 rows or in tiles.
+void setLayout(TIFF* tiff, int width, int height, const TiffLayout& layout)
 {
-    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    if (!tiff)
-        return nullptr;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(layout.bitsPerSample));
@@ -126,14 +123,21 @@ TIFF* openForWriting(const QString& path, int width, int height, const TiffLayou
         }
         TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
     }
+}
+
+// A TIFF open for writing width x height pictures of the layout.
+TIFF* openForWriting(const QString& path, int width, int height, const TiffLayout& layout)
+{
+    const QByteArray mode = QByteArray("w") + (layout.bigEndian ? "b" : "l") + (layout.bigTiff ? "8" : "");
+    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), mode.constData());
+    if (tiff)
+        setLayout(tiff, width, height, layout);
     return tiff;
 }
 
-// Writes every row of every plane as fill makes it, and closes the file.
-bool writeRows(TIFF* tiff, int height, int planes, const std::function<void(int y, int plane, uchar* row)>& fill)
+// Writes every row of every plane as fill makes it.
+bool writeRowsOf(TIFF* tiff, int height, int planes, const std::function<void(int y, int plane, uchar* row)>& fill)
 {
-    if (!tiff)
-        return false;
     std::vector<uchar> row(size_t(TIFFScanlineSize(tiff)));
     bool written = !row.empty();
     for (int plane = 0; plane < planes && written; ++plane) {
@@ -142,33 +146,87 @@ bool writeRows(TIFF* tiff, int height, int planes, const std::function<void(int 
             written = TIFFWriteScanline(tiff, row.data(), uint32_t(y), uint16_t(plane)) >= 0;
         }
     }
-    written = written && TIFFFlush(tiff) == 1;
+    return written;
+}
+
+// The same, and closes the file.
+bool writeRows(TIFF* tiff, int height, int planes, const std::function<void(int y, int plane, uchar* row)>& fill)
+{
+    if (!tiff)
+        return false;
+    const bool written = writeRowsOf(tiff, height, planes, fill) && TIFFFlush(tiff) == 1;
     TIFFClose(tiff);
     return written;
 }
 
 } // namespace
 
-bool writePatternTiff(const QString& path, int width, int height, const TiffLayout& layout)
+namespace {
+
+// Noise, the same on every call: compressed, the pictures still take room.
+uchar patternByte(int y, int i, int plane)
 {
-    const int planes = layout.planarConfig == PLANARCONFIG_SEPARATE ? layout.samplesPerPixel : 1;
-    TIFF* tiff = openForWriting(path, width, height, layout);
-    if (tiff && layout.tileSide > 0) {
+    quint32 noise = (quint32(y) << 16 ^ quint32(i) ^ quint32(plane) << 30) * 2654435761u;
+    noise ^= noise >> 15;
+    noise *= 2246822519u;
+    return uchar(noise >> 24);
+}
+
+// Writes the pattern into the picture set up in tiff, tile by tile or row
+// by row, as far as the directory.
+bool writePatternPage(TIFF* tiff, int width, int height, const TiffLayout& layout)
+{
+    if (layout.tileSide > 0) {
         std::vector<uchar> tile(size_t(TIFFTileSize(tiff)));
         for (size_t i = 0; i < tile.size(); ++i)
-            tile[i] = uchar(i * 7);
+            tile[i] = patternByte(0, int(i), 0);
         bool written = !tile.empty();
         for (uint32_t t = 0; t < TIFFNumberOfTiles(tiff) && written; ++t)
             written = TIFFWriteEncodedTile(tiff, t, tile.data(), tmsize_t(tile.size())) >= 0;
-        written = written && TIFFFlush(tiff) == 1;
-        TIFFClose(tiff);
         return written;
     }
-    return writeRows(tiff, height, planes, [width, &layout, planes](int y, int plane, uchar* row) {
+    const int planes = layout.planarConfig == PLANARCONFIG_SEPARATE ? layout.samplesPerPixel : 1;
+    return writeRowsOf(tiff, height, planes, [width, &layout, planes](int y, int plane, uchar* row) {
         const int bytes = (width * (layout.samplesPerPixel / planes) * layout.bitsPerSample + 7) / 8;
         for (int i = 0; i < bytes; ++i)
-            row[i] = uchar(y * 13 + i * 7 + plane * 50);
+            row[i] = patternByte(y, i, plane);
     });
+}
+
+} // namespace
+
+bool writePatternTiff(const QString& path, int width, int height, const TiffLayout& layout)
+{
+    return writePatternTiffPages(path, { QSize(width, height) }, layout);
+}
+
+bool writePatternTiffPages(const QString& path, const QVector<QSize>& pages, const TiffLayout& layout,
+                           const QSize& reduced, quint64 exifAt)
+{
+    if (pages.isEmpty())
+        return false;
+    TIFF* tiff = openForWriting(path, pages[0].width(), pages[0].height(), layout);
+    if (!tiff)
+        return false;
+    // libtiff fills in where the SubIFD's directory lands.
+    uint64_t subIfd = 0;
+    if (reduced.isValid())
+        TIFFSetField(tiff, TIFFTAG_SUBIFD, uint16_t(1), &subIfd);
+    if (exifAt != 0)
+        TIFFSetField(tiff, TIFFTAG_EXIFIFD, uint64_t(exifAt));
+    bool written = true;
+    for (int i = 0; i < pages.size() && written; ++i) {
+        if (i > 0)
+            setLayout(tiff, pages[i].width(), pages[i].height(), layout);
+        written = writePatternPage(tiff, pages[i].width(), pages[i].height(), layout) && TIFFWriteDirectory(tiff);
+        if (i == 0 && reduced.isValid() && written) {
+            setLayout(tiff, reduced.width(), reduced.height(), layout);
+            TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, uint32_t(FILETYPE_REDUCEDIMAGE));
+            written = writePatternPage(tiff, reduced.width(), reduced.height(), layout) && TIFFWriteDirectory(tiff);
+        }
+    }
+    TIFFClose(tiff);
+    return written;
 }
 
 bool writeTiffPicture(const QString& path, const cv::Mat& picture, const TiffLayout& layout)

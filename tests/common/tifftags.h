@@ -3,7 +3,9 @@
 // so tests check what was written without going through the writer's library;
 // and writes small TIFFs of any layout with libtiff, the decoder's own library.
 
+#include <QSize>
 #include <QString>
+#include <QVector>
 #include <opencv2/core.hpp>
 
 struct TiffTags
@@ -33,11 +35,21 @@ struct TiffLayout
     int planarConfig = 1; // 1 interleaved samples, 2 separate planes
     int alpha = 2;        // a second or fourth sample is alpha: 1 associated (colour multiplied by it), 2 unassociated
     int tileSide = 0;     // 0: strips of 16 rows; else square tiles of this side, a multiple of 16
+    bool bigEndian = false;
+    bool bigTiff = false;
 };
 
 // A width x height TIFF of the layout, its sample bytes a fixed pattern;
 // false when libtiff refuses to write it.
 bool writePatternTiff(const QString& path, int width, int height, const TiffLayout& layout);
+
+// The same with a page of each size, one after the other as a camera writes
+// a series (each page's data, then its directory). The first page has a
+// reduced picture of the given size in a SubIFD, its directory written
+// after the first page's, when that size is valid; and an entry saying its
+// EXIF directory is at exifAt, when that is not 0.
+bool writePatternTiffPages(const QString& path, const QVector<QSize>& pages, const TiffLayout& layout,
+                           const QSize& reduced = QSize(), quint64 exifAt = 0);
 
 // picture (8-bit grey, 8-bit BGR or 16-bit grey) written with libtiff in
 // the given compression; an 8-bit grey one as one bit per pixel when

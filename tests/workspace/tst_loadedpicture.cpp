@@ -382,6 +382,26 @@ private slots:
         QVERIFY(loaded.display.empty() && loaded.work.empty());
     }
 
+    // A picture of a kind only the framework reads keeps the size it declares
+    // when saved under the suffix of another kind: its content names it.
+    void mislabelledPictureKeepsItsSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("SVG saved as JPEG") << "wide.jpg";
+        QTest::newRow("SVG saved as PNG") << "wide.png";
+    }
+
+    void mislabelledPictureKeepsItsSize()
+    {
+        QFETCH(QString, name);
+        const QString path = dir.filePath(name);
+        QVERIFY(writeBytes(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"120\">"
+                                 "<rect width=\"100\" height=\"100\"/></svg>\n"));
+        const LoadedPicture loaded = LoadedPicture::fromFile(path);
+        QCOMPARE(loaded.problem, LoadedPicture::TooLarge);
+        QCOMPARE(loaded.declaredSize, QSize(100000, 120));
+    }
+
     // Transparency never changes what is measured: the stored colour is
     // read from every format, also when libtiff would multiply it by alpha,
     // and colour stored already multiplied by alpha is read as stored.

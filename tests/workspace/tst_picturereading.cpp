@@ -1,15 +1,20 @@
 #include "badpictures.h"
 #include "loadedpicture.h"
 #include "patience.h"
+#include "tifftags.h"
 #include "wholefiles.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <opencv2/imgcodecs.hpp>
+#include <tiffio.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(TiffLayout)
 
 // Reading a picture file once, into memory, before it is checked and
 // decoded: what another program does to the file meanwhile, how little of a
@@ -49,6 +54,23 @@ private:
         cv::Mat picture(400, 400, CV_8UC3);
         cv::RNG(seed).fill(picture, cv::RNG::UNIFORM, 0, 256);
         return picture;
+    }
+
+    // What every file is read from at once, whatever it turns out to be.
+    static constexpr qint64 HEAD = 64 << 10;
+
+    // A series of three pages in the layout, the first small, the others
+    // large, at path; the same first page alone beside it. Returns the size
+    // of that one, 0 when they could not be written.
+    static qint64 writeSeries(const QString& path, const TiffLayout& layout, const QSize& reduced = QSize(),
+                              quint64 exifAt = 0)
+    {
+        const QSize first(400, 300), later(1600, 1200);
+        const QString alone = path + ".first.tif";
+        if (!writePatternTiffPages(alone, { first }, layout)
+            || !writePatternTiffPages(path, { first, later, later }, layout, reduced, exifAt))
+            return 0;
+        return QFileInfo(alone).size();
     }
 
 private slots:
@@ -142,11 +164,20 @@ private slots:
         put32(bmp, 18, 50000, false);
         put32(bmp, 22, quint32(-60000), false);
         QTest::newRow("BMP") << bmp + rest << QSize(50000, 60000);
+        QTest::newRow("TIFF") << minimalTiff(40000, 300, 0) + rest << QSize(40000, 300);
+        QTest::newRow("big-endian BigTIFF") << minimalTiff(300, 30001, 0, true, true) + rest << QSize(300, 30001);
+        QTest::newRow("TIFF sized by LONG8 values apart from its entries")
+            << tiffSizedBy(16, 40000, 300) + rest << QSize(40000, 300);
+        // Its directory after the data, as most writers place it.
+        const QByteArray directoryFirst = minimalTiff(30001, 30001, 0);
+        QByteArray directoryLast = directoryFirst.left(8) + rest + directoryFirst.mid(8);
+        put32(directoryLast, 4, quint32(8 + rest.size()), false);
+        QTest::newRow("TIFF whose directory follows 8 MB") << directoryLast << QSize(30001, 30001);
     }
 
-    // A picture that declares itself too large in its first bytes is refused
-    // for that before the rest of its file is read, with the size the check
-    // of the whole file finds.
+    // A picture that declares itself too large in its head (a TIFF in its
+    // first directory, wherever that is) is refused for that before the rest
+    // of its file is read, with the size the check of the whole file finds.
     void oversizedPictureIsReadNoFurtherThanItsHead()
     {
         QFETCH(QByteArray, bytes);
@@ -161,6 +192,125 @@ private slots:
             PictureFileHeader::fromData(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
         QCOMPARE(whole.size, declared);
         QVERIFY2(read > 0 && read < bytes.size() / 8, qPrintable(QString("%1 of %2").arg(read).arg(bytes.size())));
+    }
+
+    void multiPageTiffIsReadNoFurtherThanItsFirstPage_data()
+    {
+        QTest::addColumn<TiffLayout>("layout");
+        QTest::addColumn<QSize>("reduced"); // the first page's reduced picture in a SubIFD
+        QTest::addColumn<quint64>("exifAt"); // where the first page's EXIF directory is said to be
+        QTest::addColumn<int>("imreadFlags");
+
+        const int unchanged = cv::IMREAD_UNCHANGED;
+        TiffLayout grey;
+        QTest::newRow("8-bit grey strips") << grey << QSize() << quint64(0) << unchanged;
+        QTest::newRow("8-bit grey with a large reduced picture in a SubIFD")
+            << grey << QSize(2000, 1500) << quint64(0) << unchanged;
+        // Where the decoder would turn the picture by the EXIF orientation, were it to read it.
+        QTest::newRow("8-bit grey read as colour, its EXIF directory said to be in the second page")
+            << grey << QSize() << quint64(1 << 20) << int(cv::IMREAD_COLOR);
+        TiffLayout deep;
+        deep.bitsPerSample = 16;
+        deep.bigEndian = true;
+        QTest::newRow("16-bit grey strips, big-endian") << deep << QSize() << quint64(0) << unchanged;
+        deep.bigEndian = false;
+        deep.bigTiff = true;
+        QTest::newRow("16-bit grey BigTIFF") << deep << QSize() << quint64(0) << unchanged;
+        deep.bigEndian = true;
+        deep.tileSide = 64;
+        deep.compression = COMPRESSION_LZW;
+        QTest::newRow("16-bit grey big-endian BigTIFF in LZW tiles") << deep << QSize() << quint64(0) << unchanged;
+        TiffLayout planes;
+        planes.samplesPerPixel = 3;
+        planes.photometric = PHOTOMETRIC_RGB;
+        planes.planarConfig = PLANARCONFIG_SEPARATE;
+        planes.compression = COMPRESSION_ADOBE_DEFLATE;
+        QTest::newRow("colour in deflated separate planes") << planes << QSize() << quint64(0) << unchanged;
+        TiffLayout jpeg;
+        jpeg.compression = COMPRESSION_JPEG;
+        QTest::newRow("JPEG-compressed grey strips") << jpeg << QSize() << quint64(0) << unchanged;
+        TiffLayout palette;
+        palette.photometric = PHOTOMETRIC_PALETTE;
+        QTest::newRow("palette, its colour map apart") << palette << QSize() << quint64(0) << unchanged;
+    }
+
+    // A series of pictures in one TIFF, as an imager writes its exposures,
+    // loads its first as the whole file does, having read the file no
+    // further than that picture alone takes: not the pictures after it, nor
+    // a directory its entries point to.
+    void multiPageTiffIsReadNoFurtherThanItsFirstPage()
+    {
+        QFETCH(TiffLayout, layout);
+        QFETCH(QSize, reduced);
+        QFETCH(quint64, exifAt);
+        QFETCH(int, imreadFlags);
+        const QString path = dir.filePath(QString("series %1.tif").arg(QTest::currentDataTag()));
+        const qint64 firstAlone = writeSeries(path, layout, reduced, exifAt);
+        QVERIFY(firstAlone > 0);
+        const qint64 needed = firstAlone + HEAD;
+        QVERIFY2(QFileInfo(path).size() > 4 * needed, qPrintable(QString::number(QFileInfo(path).size())));
+        qint64 read = 0;
+        cv::Mat pixels;
+        const LoadedPicture picture =
+            LoadedPicture::readFile(path, imreadFlags, pixels, [&read](qint64 bytesRead) { read = bytesRead; });
+        QVERIFY2(picture.status == LoadedPicture::Ok, qPrintable(picture.reason()));
+        QVERIFY2(read <= needed, qPrintable(QString("%1 bytes read, %2 needed").arg(read).arg(needed)));
+        const cv::Mat whole = cv::imread(QFile::encodeName(path).toStdString(), imreadFlags);
+        QCOMPARE(pixels.size(), cv::Size(400, 300));
+        QCOMPARE(pixels.type(), whole.type());
+        QCOMPARE(pixels.size(), whole.size());
+        QCOMPARE(cv::norm(pixels, whole, cv::NORM_INF), 0.0);
+    }
+
+    void multiPageTiffCutWhileReadIsRefusedOrLoadedAsRead_data()
+    {
+        QTest::addColumn<double>("keptOfFirst"); // the part of the first page alone's length the file keeps
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("cut to 4 KB") << 4096.0 / (400 * 300) << false;
+        QTest::newRow("cut within its first page") << 0.7 << false;
+        QTest::newRow("cut to its first page") << 1.0 << true;
+    }
+
+    // A series cut once its reading is under way is refused as incomplete
+    // where the cut takes what its first page needs, else loads that page
+    // as it was read; either having read no more than that page needs, and
+    // never ending the program.
+    void multiPageTiffCutWhileReadIsRefusedOrLoadedAsRead()
+    {
+        QFETCH(double, keptOfFirst);
+        QFETCH(bool, loads);
+        if (!inChild()) {
+            runRowInChild();
+            return;
+        }
+        const QString path = dir.filePath("cut series.tif");
+        TiffLayout deep;
+        deep.bitsPerSample = 16;
+        const qint64 firstAlone = writeSeries(path, deep);
+        QVERIFY(firstAlone > 0);
+        const QByteArray bytes = fileBytes(path);
+        const cv::Mat first = cv::imread(QFile::encodeName(path).toStdString(), cv::IMREAD_UNCHANGED);
+        qint64 changedAt = -1;
+        qint64 read = 0;
+        const auto cut = [&](qint64 bytesRead) {
+            read = bytesRead;
+            if (changedAt >= 0 || bytesRead <= HEAD)
+                return;
+            changedAt = bytesRead;
+            QVERIFY(writeBytes(path, bytes.left(int(firstAlone * keptOfFirst))));
+        };
+        cv::Mat pixels;
+        const LoadedPicture picture = LoadedPicture::readFile(path, cv::IMREAD_UNCHANGED, pixels, cut);
+        QVERIFY2(changedAt >= 0 && changedAt < firstAlone, qPrintable(QString::number(changedAt)));
+        QVERIFY2(read <= firstAlone + HEAD, qPrintable(QString::number(read)));
+        if (!loads) {
+            QCOMPARE(picture.problem, LoadedPicture::Incomplete);
+            QVERIFY(pixels.empty());
+            return;
+        }
+        QVERIFY2(picture.status == LoadedPicture::Ok, qPrintable(picture.reason()));
+        QCOMPARE(pixels.size(), first.size());
+        QCOMPARE(cv::norm(pixels, first, cv::NORM_INF), 0.0);
     }
 
     // Memory for the file's bytes that cannot be had is a refusal that says
