@@ -29,6 +29,9 @@ namespace {
 constexpr qint64 HEAD_CHUNK = qint64(64) << 10;
 constexpr qint64 READ_CHUNK = qint64(16) << 20;
 constexpr qint64 READ_BUFFER = qint64(1) << 20;
+// Spans read apart from each other beyond this many take small pages: a
+// large page around each would cost 2 MB for as little as a byte.
+constexpr size_t SCATTERED_SPANS = 8;
 
 bool writeAll(int handle, const uchar* data, qint64 count, qint64 at)
 {
@@ -49,6 +52,7 @@ PictureBytes::PictureBytes(PictureBytes&& other) noexcept
     , m_size(std::exchange(other.m_size, 0))
     , m_capacity(std::exchange(other.m_capacity, 0))
     , m_file(std::exchange(other.m_file, -1))
+    , m_smallPages(std::exchange(other.m_smallPages, false))
 {
 }
 
@@ -60,6 +64,7 @@ PictureBytes& PictureBytes::operator=(PictureBytes&& other) noexcept
         m_size = std::exchange(other.m_size, 0);
         m_capacity = std::exchange(other.m_capacity, 0);
         m_file = std::exchange(other.m_file, -1);
+        m_smallPages = std::exchange(other.m_smallPages, false);
     }
     return *this;
 }
@@ -90,6 +95,7 @@ void PictureBytes::reserve(qint64 capacity)
         return;
     PictureBytes larger;
     larger.m_capacity = capacity;
+    larger.m_smallPages = m_smallPages;
 #ifdef __linux__
     if (capacity > INT_MAX) {
         // Sparse like the file: its holes cost no memory. Written through
@@ -121,7 +127,7 @@ void PictureBytes::reserve(qint64 capacity)
     const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
     const quintptr from = (quintptr(larger.m_data) + page - 1) / page * page;
     const quintptr to = (quintptr(larger.m_data) + quintptr(capacity)) / page * page;
-    if (capacity >= qint64(2) << 20 && to > from)
+    if (capacity >= qint64(2) << 20 && to > from && !m_smallPages)
         madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_HUGEPAGE);
 #endif
     if (m_size > 0)
@@ -148,6 +154,23 @@ qint64 PictureBytes::readFrom(int handle, qint64 at, qint64 count)
     }
 #endif
     return pread(handle, m_data + at, size_t(count), off_t(at));
+}
+
+void PictureBytes::useSmallPages()
+{
+    if (m_smallPages)
+        return;
+    m_smallPages = true;
+#ifdef MADV_NOHUGEPAGE
+    // A file in memory takes the system's pages for shared memory, small ones.
+    if (m_file >= 0 || !m_data)
+        return;
+    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr from = (quintptr(m_data) + page - 1) / page * page;
+    const quintptr to = (quintptr(m_data) + quintptr(m_capacity)) / page * page;
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_NOHUGEPAGE);
+#endif
 }
 
 int PictureBytes::sealedFile()
@@ -231,6 +254,8 @@ public:
             }
             from = qMax(from, until);
         }
+        if (gaps.size() > SCATTERED_SPANS)
+            m_bytes.useSmallPages();
         std::vector<FileSpan> read;
         for (const FileSpan& gap : gaps) {
             const qint64 until = qMin<qint64>(qint64(gap.at + gap.count), m_end);
@@ -261,7 +286,10 @@ private:
             qint64 dataEnd = until;
 #ifdef SEEK_DATA
             const off_t data = lseek(m_handle, at, SEEK_DATA);
-            if (data < 0 && errno == ENXIO) {
+            const bool onlyHoleLeft = data < 0 && errno == ENXIO;
+            if (onlyHoleLeft || data > at)
+                m_bytes.useSmallPages(); // a sparse file: its data may lie in places far apart
+            if (onlyHoleLeft) {
                 // Nothing but a hole up to the file's end, wherever it now is.
                 struct stat status {};
                 const qint64 end = fstat(m_handle, &status) == 0 ? qMin<qint64>(status.st_size, until) : at;

@@ -40,6 +40,10 @@ public:
     // the same place here, within the capacity: how many were read, 0 at the
     // file's end, -1 on an error (errno says which).
     qint64 readFrom(int handle, qint64 at, qint64 count);
+    // Pages of the usual size for what is read from here on: bytes read in
+    // places far apart (a sparse file's, or the parts of a TIFF's first
+    // picture) would each take a large page around them.
+    void useSmallPages();
     // The file in memory the bytes are kept in, cut to their size and sealed
     // against any change, to be opened by name (/proc/self/fd/N); data() is
     // gone then. -1 when the bytes are not kept in such a file.
@@ -52,6 +56,7 @@ private:
     qint64 m_size = 0;
     qint64 m_capacity = 0;
     int m_file = -1; // the file in memory, mapped for reading at m_data while data() is there
+    bool m_smallPages = false;
 };
 
 struct PictureFileRead

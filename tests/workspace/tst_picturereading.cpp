@@ -338,6 +338,74 @@ private slots:
         QCOMPARE(picture.reason(), QString("There is not enough memory to open the picture."));
     }
 
+    void scatteredBytesTakeTheirOwnMemory_data()
+    {
+        QTest::addColumn<bool>("tiff");
+        QTest::newRow("TIFF whose strips lie far apart") << true;
+        QTest::newRow("sparse PNG whose bytes lie far apart") << false;
+    }
+
+    // A file read in places far apart (a TIFF's first picture's strips, or a
+    // sparse file's data) takes the memory of what is read, not of the large
+    // pages around each place.
+    void scatteredBytesTakeTheirOwnMemory()
+    {
+        if (!inChild()) {
+            runRowInChild();
+            return;
+        }
+        QFETCH(bool, tiff);
+        const quint32 width = 64, strips = 400, apart = 4 << 20, first = 1 << 20;
+        QByteArray head;
+        const auto put = [&head](quint32 value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                head.append(char((value >> (8 * i)) & 0xFF));
+        };
+        if (tiff) {
+            // One strip a row, each at its own place.
+            head = QByteArray("II*\0", 4);
+            put(8, 4);
+            const QVector<QVector<quint32>> entries{ { 256, 3, 1, width }, { 257, 3, 1, strips }, { 258, 3, 1, 8 },
+                                                     { 259, 3, 1, 1 },     { 262, 3, 1, 1 },      { 273, 4, strips, 0 },
+                                                     { 277, 3, 1, 1 },     { 278, 3, 1, 1 },      { 279, 4, strips, 0 } };
+            const quint32 offsetsAt = 8 + 2 + quint32(entries.size()) * 12 + 4;
+            put(quint32(entries.size()), 2);
+            for (const QVector<quint32>& e : entries) {
+                put(e[0], 2);
+                put(e[1], 2);
+                put(e[2], 4);
+                put(e[0] == 273 ? offsetsAt : e[0] == 279 ? offsetsAt + 4 * strips : e[3], 4);
+            }
+            put(0, 4);
+            for (quint32 i = 0; i < strips; ++i)
+                put(first + i * apart, 4);
+            for (quint32 i = 0; i < strips; ++i)
+                put(width, 4);
+        } else {
+            head = encodedPicture(cv::Mat(8, 8, CV_8UC1, cv::Scalar(0)), ".png");
+        }
+        const QString path = dir.filePath(tiff ? "scattered.tif" : "scattered.png");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(head) == head.size());
+        for (quint32 i = 0; i < strips; ++i)
+            QVERIFY(file.seek(first + i * apart) && file.write(QByteArray(int(width), char(i % 251))) == width);
+        file.close();
+
+        rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        const LoadedPicture picture = LoadedPicture::fromFile(path);
+        rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        if (tiff) {
+            QVERIFY2(picture.status == LoadedPicture::Ok, qPrintable(picture.reason()));
+            QCOMPARE(picture.display.rows, int(strips));
+            QCOMPARE(int(picture.display.at<uchar>(int(strips) - 1, 0)), int((strips - 1) % 251));
+        }
+        const long grownMb = (after.ru_maxrss - before.ru_maxrss) / 1024;
+        QVERIFY2(grownMb < 64, qPrintable(QString("%1 MB").arg(grownMb)));
+    }
+
     // More bytes than a cv::Mat row holds, which the decoder takes the bytes
     // in: such a file still loads, as the picture it holds. Sparse, so that
     // the test takes no room on disk or in memory.
