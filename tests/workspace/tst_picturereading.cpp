@@ -350,6 +350,9 @@ private slots:
     // pages around each place.
     void scatteredBytesTakeTheirOwnMemory()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer's shadow of the memory handed out, an eighth of it, takes room, read or not");
+#endif
         if (!inChild()) {
             runRowInChild();
             return;
