@@ -71,7 +71,14 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     if (argc == 4 && QByteArray(argv[1]) == "--peak") {
         // The memory the check of one such JPEG takes at its peak, in MB, the JPEG's own bytes left out.
-        const QByteArray jpeg = mostScansJpeg(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt());
+        const int side = QByteArray(argv[2]).toInt();
+        const int components = QByteArray(argv[3]).toInt();
+        if (side < 16 || side > 65535 || components < 1 || components > 4) {
+            QTextStream(stderr)
+                << "Usage: bench_jpegscans --peak side components   (side 16 to 65535, 1 to 4 components)\n";
+            return 2;
+        }
+        const QByteArray jpeg = mostScansJpeg(side, components);
         const long before = residentKb("VmRSS:");
         const PictureFileHeader header = check(jpeg);
         out << QString::number((residentKb("VmHWM:") - before) / 1024.0, 'f', 1) << " MB, "
@@ -80,8 +87,17 @@ int main(int argc, char* argv[])
     }
 
     QList<int> sides;
-    for (int i = 1; i < argc; ++i)
-        sides << QByteArray(argv[i]).toInt();
+    for (int i = 1; i < argc; ++i) {
+        bool ok = false;
+        const int side = QByteArray(argv[i]).toInt(&ok);
+        // A JPEG's side is at most 65535; below 16 there is no picture of end-of-band runs to speak of.
+        if (!ok || side < 16 || side > 65535) {
+            QTextStream(stderr) << "Usage: bench_jpegscans [side ...]   (each side 16 to 65535; 20000 30000 if none)\n"
+                                << "       bench_jpegscans --peak side components\n";
+            return 2;
+        }
+        sides << side;
+    }
     if (sides.isEmpty())
         sides = { 20000, 30000 };
     const int runs = 3;
