@@ -126,8 +126,8 @@ void StandardInfoDB::openDatabase()
     systemReason.clear();
     // What a start stopped part way left: never the user's file. The new file
     // of a swap that could not be undone stays, to tell the next start.
-    QString keptApart;
-    if (!undoStoppedSwap(fileName, building, systemReason, &keptApart)) {
+    KeptAlone left;
+    if (!undoStoppedSwap(fileName, building, systemReason, &left)) {
         outcome = NotRepaired;
         partWay = true;
         qWarning("StandardInfo.db: a repair stopped part way could not be undone: %s", qPrintable(systemReason));
@@ -137,9 +137,19 @@ void StandardInfoDB::openDatabase()
     removeWithCompanions(checkCopy);
     removeWithCompanions(building);
     untold = readPendingNotice();
-    if (!keptApart.isEmpty()) {
-        for (Repair& repair : untold)
-            repair.replacedMeanwhile = repair.replacedMeanwhile || repair.keptAside == keptApart;
+    if (!left.aside.isEmpty()) {
+        // The repair told before its swap made nothing but the kept file:
+        // every standard stays there alone.
+        for (Repair& repair : untold) {
+            if (repair.keptAside != left.aside)
+                continue;
+            if (left.userFileGone) {
+                repair.leftOut += repair.carried;
+                repair.carried = 0;
+            } else {
+                repair.replacedMeanwhile = true;
+            }
+        }
         writePendingNotice(untold);
     }
 

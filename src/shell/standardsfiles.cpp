@@ -314,7 +314,7 @@ bool forgetFinishedSwap(const QString& fileName, QString& why)
     return removeRecord(swapRecordFile(fileName), why);
 }
 
-bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why, QString* keptApart)
+bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why, KeptAlone* left)
 {
     const QFileInfo info(fileName);
     const QString record = swapRecordFile(fileName);
@@ -326,10 +326,13 @@ bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why
         const QString aside = info.absolutePath() + QLatin1Char('/') + kept;
         // Once built has taken the user's file's place the swap is over.
         if (isThere(built) && isKeptName(fileName, kept)) {
-            if (began.isEmpty() || identityOf(fileName) == began) {
+            const bool gone = !isThere(fileName);
+            if (gone || began.isEmpty() || identityOf(fileName) == began) {
                 qWarning("StandardInfo.db: a repair stopped part way is undone (%s).", qPrintable(kept));
                 if (!putBack(fileName, aside, why))
                     return false;
+                if (gone && left && isThere(aside))
+                    *left = { aside, true };
             } else {
                 // The companions kept belong to the file the swap began
                 // with: beside another, SQLite would apply them to it.
@@ -338,8 +341,8 @@ bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why
                          qPrintable(kept));
                 if (!standApart(fileName, aside, why))
                     return false;
-                if (keptApart)
-                    *keptApart = aside;
+                if (left)
+                    *left = { aside, false };
             }
         }
         // One that stays is removed again before the next repair.

@@ -43,14 +43,24 @@ enum class SwapEnd { Replaced, NothingChanged, StoppedPartWay };
 // aside and the user's file as it was, lies beside the files meanwhile. why
 // says what failed unless it was Replaced.
 SwapEnd keepAsideAndReplace(const QString& fileName, const QString& aside, const QString& built, QString& why);
+// The kept file a stopped swap leaves for good, holding all there is of the
+// file the swap began with: that file was moved or written over meanwhile
+// (another is in its place), or is gone. aside is empty when nothing was left.
+struct KeptAlone
+{
+    QString aside;
+    bool userFileGone = false;
+};
+
 // What a start stopped part way through the swap left: when the user's file
 // is still the one the swap began with, its files are put back where they
 // were and the half-made kept name is removed; built still there shows that
 // the swap had not ended. A file put in its place meanwhile is left as it
-// is, and the kept name stays, with its companions, on a file of its own:
-// keptApart, when given, names it then. False, with why, when that could not
-// be done (the next start tries again).
-bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why, QString* keptApart = nullptr);
+// is, and the kept name stays, with its companions, on a file of its own;
+// so it does where the user's file is gone. left, when given, names it
+// then. False, with why, when that could not be done (the next start tries
+// again).
+bool undoStoppedSwap(const QString& fileName, const QString& built, QString& why, KeptAlone* left = nullptr);
 // Removes the record of a swap that has ended. No repair may start while one
 // is left: a start stopped while building the new file would make the kept
 // file it names look half made. False, with why, when it is still there.

@@ -492,6 +492,12 @@ void TestStandardsRepair::stoppedSwapIsUndoneOrFinished()
     const QString wrong = keptWrongly(db, before);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(countRows(db.database), userFileRemoved ? 1 : 2);
+    // Nothing was carried into the database made anew: its standards are all in the kept file.
+    if (userFileRemoved)
+        QVERIFY2(db.openNotice().endsWith("\nA new standards database with the preset standard is used from now on."
+                                          "\nStandards carried over into it: 0."
+                                          "\nStandards that could not be carried over (they stay in the kept file): 1."),
+                 qPrintable(db.openNotice()));
 }
 
 void TestStandardsRepair::replacedFileIsLeftAsItIs_data()
