@@ -249,7 +249,11 @@ public:
                     continue;
                 }
                 const quint64 gapEnd = kept != m_read.cend() ? qMin(until, kept->at) : until;
-                gaps.push_back({ at, gapEnd - at });
+                // Spans that meet or overlap (strips listed out of order, rows read past a count) are one read.
+                if (!gaps.empty() && gaps.back().at + gaps.back().count == at)
+                    gaps.back().count += gapEnd - at;
+                else
+                    gaps.push_back({ at, gapEnd - at });
                 at = gapEnd;
             }
             from = qMax(from, until);

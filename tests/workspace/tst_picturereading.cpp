@@ -59,6 +59,36 @@ private:
     // What every file is read from at once, whatever it turns out to be.
     static constexpr qint64 HEAD = 64 << 10;
 
+    // The head of a little-endian 8-bit grey TIFF of one strip a row, each
+    // width bytes at its offset: header, directory, strip offsets and counts.
+    static QByteArray stripTiffHead(quint32 width, const QVector<quint32>& offsets)
+    {
+        QByteArray head("II*\0", 4);
+        const auto put = [&head](quint32 value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                head.append(char((value >> (8 * i)) & 0xFF));
+        };
+        const quint32 strips = quint32(offsets.size());
+        put(8, 4);
+        const QVector<QVector<quint32>> entries{ { 256, 3, 1, width }, { 257, 3, 1, strips }, { 258, 3, 1, 8 },
+                                                 { 259, 3, 1, 1 },     { 262, 3, 1, 1 },      { 273, 4, strips, 0 },
+                                                 { 277, 3, 1, 1 },     { 278, 3, 1, 1 },      { 279, 4, strips, 0 } };
+        const quint32 offsetsAt = 8 + 2 + quint32(entries.size()) * 12 + 4;
+        put(quint32(entries.size()), 2);
+        for (const QVector<quint32>& e : entries) {
+            put(e[0], 2);
+            put(e[1], 2);
+            put(e[2], 4);
+            put(e[0] == 273 ? offsetsAt : e[0] == 279 ? offsetsAt + 4 * strips : e[3], 4);
+        }
+        put(0, 4);
+        for (quint32 offset : offsets)
+            put(offset, 4);
+        for (quint32 i = 0; i < strips; ++i)
+            put(width, 4);
+        return head;
+    }
+
     // A series of three pages in the layout, the first small, the others
     // large, at path; the same first page alone beside it. Returns the size
     // of that one, 0 when they could not be written.
@@ -360,30 +390,11 @@ private slots:
         QFETCH(bool, tiff);
         const quint32 width = 64, strips = 400, apart = 4 << 20, first = 1 << 20;
         QByteArray head;
-        const auto put = [&head](quint32 value, int bytes) {
-            for (int i = 0; i < bytes; ++i)
-                head.append(char((value >> (8 * i)) & 0xFF));
-        };
         if (tiff) {
-            // One strip a row, each at its own place.
-            head = QByteArray("II*\0", 4);
-            put(8, 4);
-            const QVector<QVector<quint32>> entries{ { 256, 3, 1, width }, { 257, 3, 1, strips }, { 258, 3, 1, 8 },
-                                                     { 259, 3, 1, 1 },     { 262, 3, 1, 1 },      { 273, 4, strips, 0 },
-                                                     { 277, 3, 1, 1 },     { 278, 3, 1, 1 },      { 279, 4, strips, 0 } };
-            const quint32 offsetsAt = 8 + 2 + quint32(entries.size()) * 12 + 4;
-            put(quint32(entries.size()), 2);
-            for (const QVector<quint32>& e : entries) {
-                put(e[0], 2);
-                put(e[1], 2);
-                put(e[2], 4);
-                put(e[0] == 273 ? offsetsAt : e[0] == 279 ? offsetsAt + 4 * strips : e[3], 4);
-            }
-            put(0, 4);
+            QVector<quint32> offsets;
             for (quint32 i = 0; i < strips; ++i)
-                put(first + i * apart, 4);
-            for (quint32 i = 0; i < strips; ++i)
-                put(width, 4);
+                offsets << first + i * apart;
+            head = stripTiffHead(width, offsets);
         } else {
             head = encodedPicture(cv::Mat(8, 8, CV_8UC1, cv::Scalar(0)), ".png");
         }
@@ -407,6 +418,30 @@ private slots:
         }
         const long grownMb = (after.ru_maxrss - before.ru_maxrss) / 1024;
         QVERIFY2(grownMb < 64, qPrintable(QString("%1 MB").arg(grownMb)));
+    }
+
+    // A TIFF whose strips lie one after the other but are listed in another
+    // order is read in a few reads, not one a strip.
+    void stripsListedOutOfOrderAreReadTogether()
+    {
+        const quint32 width = 64, strips = 4000;
+        const quint32 dataAt = quint32(stripTiffHead(width, QVector<quint32>(int(strips))).size());
+        QVector<quint32> offsets;
+        for (quint32 i = 0; i < strips; ++i)
+            offsets << dataAt + (strips - 1 - i) * width; // the last row first
+        QByteArray bytes = stripTiffHead(width, offsets);
+        for (quint32 i = 0; i < strips; ++i)
+            bytes += QByteArray(int(width), char((strips - 1 - i) % 251));
+        const QString path = dir.filePath("reversed strips.tif");
+        QVERIFY(writeBytes(path, bytes));
+        int reads = 0;
+        cv::Mat pixels;
+        const LoadedPicture picture =
+            LoadedPicture::readFile(path, cv::IMREAD_UNCHANGED, pixels, [&reads](qint64) { ++reads; });
+        QVERIFY2(picture.status == LoadedPicture::Ok, qPrintable(picture.reason()));
+        QCOMPARE(pixels.rows, int(strips));
+        QCOMPARE(int(pixels.at<uchar>(int(strips) - 1, 0)), int((strips - 1) % 251));
+        QVERIFY2(reads <= 16, qPrintable(QString("%1 reads").arg(reads)));
     }
 
     // More bytes than a cv::Mat row holds, which the decoder takes the bytes
