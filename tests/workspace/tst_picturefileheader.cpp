@@ -35,10 +35,15 @@ QByteArray jpegWithThumbnail()
 }
 
 // What the check of a JPEG says of it, walking large scans in `parts` parts.
+PictureFileHeader checkJpeg(const QByteArray& jpeg, int parts = 0, picturefile::JpegWalkWork* work = nullptr)
+{
+    return picturefile::readJpeg(
+        picturefile::Bytes(reinterpret_cast<const uchar*>(jpeg.constData()), quint64(jpeg.size())), parts, work);
+}
+
 QStringList jpegVerdict(const QByteArray& jpeg, int parts, picturefile::JpegWalkWork* work = nullptr)
 {
-    const PictureFileHeader header = picturefile::readJpeg(
-        picturefile::Bytes(reinterpret_cast<const uchar*>(jpeg.constData()), quint64(jpeg.size())), parts, work);
+    const PictureFileHeader header = checkJpeg(jpeg, parts, work);
     return QStringList{ header.complete ? "complete" : "incomplete", header.damaged ? "damaged" : "sound",
                         header.dataDamage };
 }
@@ -400,8 +405,7 @@ private slots:
         const QByteArray tablesAndScan = tiny.mid(tables, tiny.size() - 2 - tables);
         const QByteArray jpeg = tiny.left(tables) + tablesAndScan.repeated((2 << 20) / tablesAndScan.size()) + tiny.right(2);
         picturefile::JpegWalkWork work;
-        const PictureFileHeader header = picturefile::readJpeg(
-            picturefile::Bytes(reinterpret_cast<const uchar*>(jpeg.constData()), quint64(jpeg.size())), 0, &work);
+        const PictureFileHeader header = checkJpeg(jpeg, 0, &work);
         QCOMPARE(header.headerDamage, QString("its scans code a colour component twice"));
         QCOMPARE(work.walksStarted, quint64(0));
 
@@ -470,8 +474,7 @@ private slots:
             QVector<int> warnings;
             QCOMPARE(!libjpegWarnings(jpeg, warnings), decoderRefuses);
             picturefile::JpegWalkWork work;
-            const PictureFileHeader header = picturefile::readJpeg(
-                picturefile::Bytes(reinterpret_cast<const uchar*>(jpeg.constData()), quint64(jpeg.size())), 0, &work);
+            const PictureFileHeader header = checkJpeg(jpeg, 0, &work);
             QCOMPARE(header.headerDamage, damage);
             QCOMPARE(header.size, QSize(64, 48));
             QCOMPARE(work.bitsWalked, quint64(0));
@@ -493,8 +496,7 @@ private slots:
         const QByteArray overLimit = zeroCoefficientJpeg(64, 48, { 0x11 }, refiningCycles(MAX_JPEG_SCANS + 1));
         for (const QByteArray& jpeg : { overLimit, jpegWithFrame(overLimit, 0xC2, 12) }) {
             picturefile::JpegWalkWork work;
-            const PictureFileHeader header = picturefile::readJpeg(
-                picturefile::Bytes(reinterpret_cast<const uchar*>(jpeg.constData()), quint64(jpeg.size())), 0, &work);
+            const PictureFileHeader header = checkJpeg(jpeg, 0, &work);
             QVERIFY(header.tooManyScans);
             QCOMPARE(header.size, QSize(64, 48));
             QCOMPARE(work.walksStarted, quint64(0));
