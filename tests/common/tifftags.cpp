@@ -159,10 +159,6 @@ bool writeRows(TIFF* tiff, int height, int planes, const std::function<void(int 
     return written;
 }
 
-} // namespace
-
-namespace {
-
 // Noise, the same on every call: compressed, the pictures still take room.
 uchar patternByte(int y, int i, int plane)
 {
