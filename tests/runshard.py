@@ -14,6 +14,7 @@ usage: runshard.py PROGRAM INDEX COUNT
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
@@ -53,12 +54,17 @@ def seconds_left():
 
 
 def datatags(program, env=None):
-    """The program's own listing of its rows."""
-    try:
-        return subprocess.run([program, "-datatags"], capture_output=True, text=True, env=env,
-                              timeout=seconds_left())
-    except subprocess.TimeoutExpired:
-        return subprocess.CompletedProcess(program, -1, "", "stopped: still listing close to CTest's timeout")
+    """The program's own listing of its rows. Qt Test ends a program that
+    lists its rows without destroying the test object, so what that made in
+    the temporary folder stays: it is made in a folder of its own, removed
+    after."""
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as temporary:
+        listing_env = dict(os.environ if env is None else env, TMPDIR=temporary)
+        try:
+            return subprocess.run([program, "-datatags"], capture_output=True, text=True, env=listing_env,
+                                  timeout=seconds_left())
+        except subprocess.TimeoutExpired:
+            return subprocess.CompletedProcess(program, -1, "", "stopped: still listing close to CTest's timeout")
 
 
 def row_name(function, tag):
