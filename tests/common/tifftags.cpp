@@ -92,7 +92,7 @@ TiffTags readTiffTags(const QString& path)
 
 namespace {
 
-// The fields of a width x height picture of the layout, in strips of 16 rows or in tiles.
+// The fields of a width x height picture of the layout, in strips or in tiles.
 void setLayout(TIFF* tiff, int width, int height, const TiffLayout& layout)
 {
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
@@ -107,7 +107,7 @@ void setLayout(TIFF* tiff, int width, int height, const TiffLayout& layout)
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, uint32_t(layout.tileSide));
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, uint32_t(layout.tileSide));
     } else {
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(layout.stripRows));
     }
     if (layout.samplesPerPixel == 2 || layout.samplesPerPixel == 4) {
         const uint16_t alpha = uint16_t(layout.alpha);

@@ -34,7 +34,8 @@ struct TiffLayout
     int compression = 1;  // libtiff's numbers: 1 none, 4 CCITT G4, 5 LZW, 7 JPEG, 8 deflate ...
     int planarConfig = 1; // 1 interleaved samples, 2 separate planes
     int alpha = 2;        // a second or fourth sample is alpha: 1 associated (colour multiplied by it), 2 unassociated
-    int tileSide = 0;     // 0: strips of 16 rows; else square tiles of this side, a multiple of 16
+    int tileSide = 0;     // 0: strips of stripRows rows; else square tiles of this side, a multiple of 16
+    int stripRows = 16;
     bool bigEndian = false;
     bool bigTiff = false;
 };
