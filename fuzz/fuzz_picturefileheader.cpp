@@ -2,10 +2,16 @@
 // outside them nor hang, and a size it reports is positive both ways. Of a
 // TIFF, the parts that loading reads of its first picture lie within the
 // bytes, and the check of those parts alone (the rest zero) refuses or
-// accepts the picture as the check of all the bytes does.
+// accepts the picture as the check of all the bytes does; where it accepts
+// it, the decoder makes of the parts alone the pixels it makes of all the
+// bytes, and reports the same damage.
 #include "picturefilebytes.h"
 #include "picturefileheader.h"
+#include "tiffdecoding.h"
 
+#include <opencv2/imgcodecs.hpp>
+
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +39,33 @@ QString verdict(const PictureFileHeader& header)
         .arg(header.sampleBits);
 }
 
+// Pictures of more pixels than this are not decoded: a few bytes of a
+// fuzzed file may declare a picture far larger than the fuzzer's memory.
+constexpr qint64 MOST_DECODED_PIXELS = qint64(1) << 20;
+
+DecodedPicture decoded(const uchar* data, size_t size)
+{
+    const cv::Mat bytes(1, int(size), CV_8U, const_cast<uchar*>(data));
+    return decodeTiff(
+        [&bytes] {
+            try {
+                return cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
+            } catch (const cv::Exception&) {
+                return cv::Mat();
+            }
+        },
+        QByteArray());
+}
+
+bool samePictures(const DecodedPicture& a, const DecodedPicture& b)
+{
+    if (a.damage != b.damage || a.pixels.empty() != b.pixels.empty())
+        return false;
+    return a.pixels.empty()
+        || (a.pixels.type() == b.pixels.type() && a.pixels.size == b.pixels.size
+            && cv::norm(a.pixels, b.pixels, cv::NORM_INF) == 0);
+}
+
 void checkTiffParts(const uint8_t* data, size_t size, const PictureFileHeader& whole)
 {
     std::vector<uchar> parts(size, 0);
@@ -46,6 +79,11 @@ void checkTiffParts(const uint8_t* data, size_t size, const PictureFileHeader& w
         return quint64(size);
     });
     if (verdict(PictureFileHeader::fromData(parts.data(), qint64(size))) != verdict(whole))
+        std::abort();
+    const bool loads = !exceedsPictureLimit(whole.size) && !whole.damaged && whole.complete
+        && whole.dataDamage.isEmpty() && whole.unsupportedKind.isEmpty() && size <= INT_MAX;
+    if (loads && qint64(whole.size.width()) * whole.size.height() <= MOST_DECODED_PIXELS
+        && !samePictures(decoded(parts.data(), size), decoded(data, size)))
         std::abort();
 }
 

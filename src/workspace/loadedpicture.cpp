@@ -130,6 +130,14 @@ QSize frameworkSize(const QString& path, const PictureBytes& bytes)
     return QImageReader(&device).size();
 }
 
+// Pixels whose samples a decode keeps deeper than 8 bits in more than one
+// channel, or of another kind than 8 or 16-bit unsigned integers, are not
+// analysed: refused by what the head declares, before the data is read.
+bool refusesDeepPixels(const PictureFileHeader& head)
+{
+    return head.pixelType >= 0 && !isAcceptedType(head.pixelType);
+}
+
 LoadedPicture checkBytes(const QString& path, const PictureFileRead& read)
 {
     if (!read.error.isEmpty()) {
@@ -139,6 +147,11 @@ LoadedPicture checkBytes(const QString& path, const PictureFileRead& read)
     }
     if (read.oversize.isValid())
         return tooLarge(read.oversize);
+    if (read.refusedHead) {
+        LoadedPicture picture = LoadedPicture::refused(LoadedPicture::UnsupportedPixels);
+        picture.refusedType = read.refusedHead->pixelType;
+        return picture;
+    }
     if (read.bytes.size() == 0)
         return LoadedPicture::refused(LoadedPicture::EmptyFile);
 
@@ -183,7 +196,8 @@ LoadedPicture checkBytes(const QString& path, const PictureFileRead& read)
 
 // Reads the file once and checks what was read; bytes holds it when the
 // picture may be decoded: the decoder gets the bytes that were checked.
-LoadedPicture readAndCheck(const QString& path, const PictureReadObserver& observer, PictureBytes& bytes)
+LoadedPicture readAndCheck(const QString& path, const PictureReadObserver& observer, PictureBytes& bytes,
+                           const PictureHeadCheck& refuses = nullptr)
 {
     const QFileInfo info(path);
     if (info.isDir())
@@ -203,7 +217,7 @@ LoadedPicture readAndCheck(const QString& path, const PictureReadObserver& obser
     if (file.size() == 0)
         return LoadedPicture::refused(LoadedPicture::EmptyFile);
     try {
-        PictureFileRead read = readPictureFile(file, observer);
+        PictureFileRead read = readPictureFile(file, observer, refuses);
         file.close();
         const LoadedPicture verdict = checkBytes(path, read);
         if (verdict.status == LoadedPicture::Ok)
@@ -228,6 +242,34 @@ LoadedPicture refusingExceptions(const QString& path, Step step)
         return LoadedPicture::refused(LoadedPicture::OutOfMemory);
     }
 }
+// readFile, refusing what refuses turns down from the file's head.
+LoadedPicture readDecoded(const QString& path, int imreadFlags, cv::Mat& out, const PictureReadObserver& observer,
+                          const PictureHeadCheck& refuses = nullptr)
+{
+    out.release();
+    PictureBytes bytes;
+    const LoadedPicture check = readAndCheck(path, observer, bytes, refuses);
+    if (check.status != LoadedPicture::Ok)
+        return check;
+    const LoadedPicture read = refusingExceptions(path, [&] {
+        DecodedPicture decoded = decodePicture(std::move(bytes), check.format, imreadFlags);
+        out = decoded.pixels;
+        if (!decoded.damage.isEmpty()) {
+            LoadedPicture picture = LoadedPicture::refused(LoadedPicture::DecodeDamaged);
+            picture.detail = decoded.damage;
+            return picture;
+        }
+        if (out.empty() || !out.data)
+            return LoadedPicture::refused(LoadedPicture::NotAPicture);
+        if (exceedsPictureLimit(QSize(out.cols, out.rows)))
+            return tooLarge(QSize(out.cols, out.rows));
+        return check;
+    });
+    if (read.status != LoadedPicture::Ok)
+        out.release();
+    return read;
+}
+
 } // namespace
 
 LoadedPicture LoadedPicture::checkFile(const QString& path, const PictureReadObserver& observer)
@@ -239,35 +281,14 @@ LoadedPicture LoadedPicture::checkFile(const QString& path, const PictureReadObs
 LoadedPicture LoadedPicture::readFile(const QString& path, int imreadFlags, cv::Mat& out,
                                       const PictureReadObserver& observer)
 {
-    out.release();
-    PictureBytes bytes;
-    const LoadedPicture check = readAndCheck(path, observer, bytes);
-    if (check.status != Ok)
-        return check;
-    const LoadedPicture read = refusingExceptions(path, [&] {
-        DecodedPicture decoded = decodePicture(std::move(bytes), check.format, imreadFlags);
-        out = decoded.pixels;
-        if (!decoded.damage.isEmpty()) {
-            LoadedPicture picture = refused(DecodeDamaged);
-            picture.detail = decoded.damage;
-            return picture;
-        }
-        if (out.empty() || !out.data)
-            return refused(NotAPicture);
-        if (exceedsPictureLimit(QSize(out.cols, out.rows)))
-            return tooLarge(QSize(out.cols, out.rows));
-        return check;
-    });
-    if (read.status != Ok)
-        out.release();
-    return read;
+    return readDecoded(path, imreadFlags, out, observer);
 }
 
-LoadedPicture LoadedPicture::fromFile(const QString& path)
+LoadedPicture LoadedPicture::fromFile(const QString& path, const PictureReadObserver& observer)
 {
     qDebug() << "imageName: " << path;
     cv::Mat loaded;
-    const LoadedPicture read = readFile(path, cv::IMREAD_UNCHANGED, loaded);
+    const LoadedPicture read = readDecoded(path, cv::IMREAD_UNCHANGED, loaded, observer, refusesDeepPixels);
     if (read.status != Ok)
         return read;
     // A decoder that narrows grey and alpha deeper than 8 bits (libtiff's,

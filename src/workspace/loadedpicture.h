@@ -56,9 +56,10 @@ public:
     // larger than MAX_PICTURE_SIDE either way) before decoding the same bytes
     // unchanged (depth and channels kept). Accepts 8-bit grey, 16-bit grey,
     // 8-bit BGR and 8-bit BGRA; a light background is inverted in the working
-    // image only. Never throws: a decoder's failure or a lack of memory is a
-    // refusal.
-    static LoadedPicture fromFile(const QString& path);
+    // image only, and refuses what it does not accept from the header where
+    // that tells, reading no further. Never throws: a decoder's failure or a
+    // lack of memory is a refusal. observer is told of every read.
+    static LoadedPicture fromFile(const QString& path, const PictureReadObserver& observer = nullptr);
     // The reading, checks and decoding of fromFile with other imread flags,
     // for other readers of picture files: out holds the pixels when the
     // status is Ok and is empty otherwise. observer is told of every read.

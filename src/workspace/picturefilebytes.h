@@ -98,27 +98,59 @@ struct FileSpan
     quint64 count = 0;
 };
 
-// What the check of a TIFF's first picture and the decoder read of its file,
-// in parts each of which the parts before it tell: the header, the first
-// directory's entry count, its entries and the offset of the next directory
-// after them, the values of its entries (those of the picture's size first),
-// then the picture's strips or tiles (the whole file where the decoder finds
-// their extents from the file's size). Nothing else: no other directory,
-// neither the next one nor one an entry points to. The spans of a part come
-// from the bytes of the parts before it in data, whose length is the file's
-// size; they lie within it, and may cover bytes already read.
-enum class TiffPart { Header, Directory, Entries, SizeValues, Values, Data };
+// Spans made one where they lie close together: a gap of a few KiB, or no
+// longer than the span after it, costs less to read with them than a read
+// of its own, so that the reads a layout takes do not grow with how finely
+// its file is cut up. Spans mostly come in the order of the file; those
+// that do not are put in it at the end.
+class SpanJoiner
+{
+public:
+    static constexpr quint64 SMALL_GAP = quint64(8) << 10;
+
+    void add(const FileSpan& span);
+    // In the order of the file, apart from each other by more than a small gap.
+    std::vector<FileSpan> spans() &&;
+
+private:
+    std::vector<FileSpan> m_spans;
+    bool m_inOrder = true;
+};
+
+// Has the spans given read into the bytes of a file at their offsets (the
+// unread ones zero) and returns the file's length as it then knows it,
+// less than before when the file ended sooner.
+using TiffPartsRead = std::function<quint64(const std::vector<FileSpan>&)>;
+
+// What the check of a TIFF's first picture reads of its file ahead of the
+// decoder, in parts each of which the parts before it tell: the header, the
+// first directory's entry count, its entries and the offset of the next
+// directory after them, the values of its entries (those of the picture's
+// size first). Nothing else: no other directory, neither the next one nor
+// one an entry points to. The spans of a part come from the bytes of the
+// parts before it in data, whose length is the file's size; they lie within
+// it, and may cover bytes already read.
+enum class TiffPart { Header, Directory, Entries, SizeValues, Values };
 std::vector<FileSpan> tiffParts(TiffPart part, const uchar* data, quint64 length);
+
+// The strips or tiles of a TIFF's first picture as libtiff finds them, as
+// far as its decoding of each reads: libtiff reads the file's directory
+// through read, each byte from the file before it looks at it, so that the
+// pieces are those it decodes from exactly these bytes. Adds none for a
+// file libtiff cannot open; false when it cannot tell (an old-style JPEG
+// TIFF, whose decoder looks for its stream and tables anywhere).
+bool tiffDecoderPieces(const uchar* data, quint64& length, const TiffPartsRead& read, SpanJoiner& pieces);
 
 // Has the parts of a TIFF's first picture read in order into data, which
 // holds the file's bytes at their offsets (unread ones zero) and length:
-// read puts what it can of the spans there and returns the file's length as
-// it then knows it, less than before when the file ended sooner. Stops after
+// the parts of tiffParts, then the pieces libtiff decodes (the whole file
+// where it cannot tell) with what the check looks at of them. Stops after
 // the size when that is larger than MAX_PICTURE_SIDE, and after the values
-// when the check refuses the picture whatever its data. Returns the size
-// declared; length is the last one known, and readTiff of that much of data
-// gives the verdict it gives of the whole file.
-QSize readTiffParts(const uchar* data, quint64& length,
-                    const std::function<quint64(const std::vector<FileSpan>&)>& read);
+// when the check refuses the picture whatever its data, or refuses says so
+// of it. Returns the check of what was read when it stopped; length is the
+// last one known, and readTiff of that much of data gives the verdict it
+// gives of the whole file.
+PictureFileHeader readTiffParts(const uchar* data, quint64& length, const TiffPartsRead& read,
+                                const std::function<bool(const PictureFileHeader&)>& refuses = nullptr);
 
 } // namespace picturefile

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -71,3 +72,35 @@ PictureFileHeader PictureFileHeader::fromData(const uchar* data, qint64 length)
     }
     return header;
 }
+
+namespace picturefile {
+
+void SpanJoiner::add(const FileSpan& span)
+{
+    const quint64 count = qMin(span.count, ~quint64(0) - span.at);
+    if (count == 0)
+        return;
+    if (!m_spans.empty()) {
+        FileSpan& last = m_spans.back();
+        const quint64 end = last.at + last.count;
+        if (span.at >= last.at && (span.at <= end || span.at - end <= qMax(SMALL_GAP, count))) {
+            last.count = qMax(end, span.at + count) - last.at;
+            return;
+        }
+        m_inOrder = m_inOrder && span.at >= last.at;
+    }
+    m_spans.push_back({ span.at, count });
+}
+
+std::vector<FileSpan> SpanJoiner::spans() &&
+{
+    if (m_inOrder)
+        return std::move(m_spans);
+    std::sort(m_spans.begin(), m_spans.end(), [](const FileSpan& a, const FileSpan& b) { return a.at < b.at; });
+    SpanJoiner ordered;
+    for (const FileSpan& span : m_spans)
+        ordered.add(span);
+    return std::move(ordered.m_spans);
+}
+
+} // namespace picturefile

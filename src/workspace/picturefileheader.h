@@ -55,6 +55,11 @@ struct PictureFileHeader
     // the check does not tell.
     int channels = 0;
     int sampleBits = 0;
+    // The OpenCV type (depth and channels) of the pixels a decode that
+    // keeps both gives, where the header tells it for sure: CV_16UC3 for a
+    // 16-bit RGB PNG or TIFF, say. -1 where it does not: decoders expand
+    // palettes, grey and alpha, and other colour models as they see fit.
+    int pixelType = -1;
 
     // TIFF (first image, classic and BigTIFF), PNG (every chunk up to IEND),
     // JPEG (every segment up to the end marker; the frame and scan headers

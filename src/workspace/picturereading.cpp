@@ -228,19 +228,22 @@ public:
     // into the capacity, which must hold the whole file: a byte once read is
     // never read again, so that whatever the file becomes meanwhile, all at
     // hand was read from it and the parts found from it stay as found.
-    void readSpans(std::vector<FileSpan> spans)
+    // Spans close together are read in one, the bytes between them too.
+    void readSpans(const std::vector<FileSpan>& spans)
     {
         if (m_read.empty() && atHand() > 0)
             m_read.push_back({ 0, quint64(atHand()) });
-        const auto byStart = [](const FileSpan& a, const FileSpan& b) { return a.at < b.at; };
-        std::sort(spans.begin(), spans.end(), byStart);
-        // The gaps the spans leave in what is at hand, in order.
+        SpanJoiner joiner;
+        for (const FileSpan& span : spans) {
+            if (span.at < quint64(m_end))
+                joiner.add({ span.at, qMin<quint64>(span.count, quint64(m_end) - span.at) });
+        }
+        // What the joined spans leave unread, in order.
         std::vector<FileSpan> gaps;
         auto kept = m_read.cbegin();
-        quint64 from = 0; // what the spans ask for below this is at hand or among the gaps
-        for (const FileSpan& span : spans) {
-            quint64 at = qMax(span.at, from);
-            const quint64 until = qMin<quint64>(span.at + span.count, quint64(m_end));
+        for (const FileSpan& span : std::move(joiner).spans()) {
+            quint64 at = span.at;
+            const quint64 until = span.at + span.count;
             while (at < until) {
                 while (kept != m_read.cend() && kept->at + kept->count <= at)
                     ++kept;
@@ -249,14 +252,9 @@ public:
                     continue;
                 }
                 const quint64 gapEnd = kept != m_read.cend() ? qMin(until, kept->at) : until;
-                // Spans that meet or overlap (strips listed out of order, rows read past a count) are one read.
-                if (!gaps.empty() && gaps.back().at + gaps.back().count == at)
-                    gaps.back().count += gapEnd - at;
-                else
-                    gaps.push_back({ at, gapEnd - at });
+                gaps.push_back({ at, gapEnd - at });
                 at = gapEnd;
             }
-            from = qMax(from, until);
         }
         if (gaps.size() > SCATTERED_SPANS)
             m_bytes.useSmallPages();
@@ -269,6 +267,9 @@ public:
             if (reached > qint64(gap.at))
                 read.push_back({ gap.at, quint64(reached) - gap.at });
         }
+        if (read.empty())
+            return;
+        const auto byStart = [](const FileSpan& a, const FileSpan& b) { return a.at < b.at; };
         std::vector<FileSpan> all;
         all.reserve(m_read.size() + read.size());
         std::merge(m_read.cbegin(), m_read.cend(), read.cbegin(), read.cend(), std::back_inserter(all), byStart);
@@ -287,30 +288,36 @@ private:
     qint64 readSpan(qint64 at, qint64 until)
     {
         while (at < until) {
-            qint64 dataEnd = until;
 #ifdef SEEK_DATA
-            const off_t data = lseek(m_handle, at, SEEK_DATA);
-            const bool onlyHoleLeft = data < 0 && errno == ENXIO;
-            if (onlyHoleLeft || data > at)
-                m_bytes.useSmallPages(); // a sparse file: its data may lie in places far apart
-            if (onlyHoleLeft) {
-                // Nothing but a hole up to the file's end, wherever it now is.
-                struct stat status {};
-                const qint64 end = fstat(m_handle, &status) == 0 ? qMin<qint64>(status.st_size, until) : at;
-                if (end <= at) {
-                    m_end = qMin(m_end, at);
-                    break;
+            // Where the file's data and holes lie is asked once for each
+            // stretch of data, not for each read in it.
+            if (at < m_dataFrom || at >= m_dataTo) {
+                const off_t data = lseek(m_handle, at, SEEK_DATA);
+                const bool onlyHoleLeft = data < 0 && errno == ENXIO;
+                if (onlyHoleLeft || data > at)
+                    m_bytes.useSmallPages(); // a sparse file: its data may lie in places far apart
+                if (onlyHoleLeft) {
+                    // Nothing but a hole up to the file's end, wherever it now is.
+                    struct stat status {};
+                    const qint64 end = fstat(m_handle, &status) == 0 ? qMin<qint64>(status.st_size, until) : at;
+                    if (end <= at) {
+                        m_end = qMin(m_end, at);
+                        break;
+                    }
+                    at = passed(at, end);
+                    continue;
                 }
-                at = passed(at, end);
-                continue;
+                if (data > at) {
+                    at = passed(at, qMin<qint64>(data, until));
+                    continue;
+                }
+                const off_t hole = lseek(m_handle, at, SEEK_HOLE);
+                m_dataFrom = at;
+                m_dataTo = hole > at ? qint64(hole) : until;
             }
-            if (data > at) {
-                at = passed(at, qMin<qint64>(data, until));
-                continue;
-            }
-            const off_t hole = lseek(m_handle, at, SEEK_HOLE);
-            if (hole > at)
-                dataEnd = qMin<qint64>(hole, until);
+            const qint64 dataEnd = qMin(until, m_dataTo);
+#else
+            const qint64 dataEnd = until;
 #endif
             const qint64 got = m_bytes.readFrom(m_handle, at, qMin(dataEnd - at, READ_CHUNK));
             if (got < 0 && errno == EINTR)
@@ -342,6 +349,8 @@ private:
     qint64 m_total = 0;            // bytes read or passed over as holes
     std::vector<FileSpan> m_read; // what readSpans has at hand, in order, apart
     QString m_error;
+    qint64 m_dataFrom = 0; // a stretch of the file's data, no hole in it, as last found
+    qint64 m_dataTo = 0;
 };
 
 // The size a JPEG's frame header declares, reading segment by segment up to
@@ -361,22 +370,25 @@ QSize jpegHeadSize(FileReader& reader, const PictureBytes& bytes)
 
 // Reads no more of a TIFF than its first picture needs, each part where
 // the file has it, unread bytes left zero: the parts of the pages after it
-// cost neither reading nor memory. Returns the size declared.
-QSize readTiffPicture(FileReader& reader, PictureBytes& bytes)
+// cost neither reading nor memory. Returns the check of its first directory.
+PictureFileHeader readTiffPicture(FileReader& reader, PictureBytes& bytes, const PictureHeadCheck& refuses)
 {
     bytes.reserve(reader.end());
     quint64 length = quint64(reader.end());
-    const QSize size = readTiffParts(bytes.data(), length, [&reader](const std::vector<FileSpan>& spans) {
-        reader.readSpans(spans);
-        return quint64(reader.end());
-    });
+    const PictureFileHeader header = readTiffParts(
+        bytes.data(), length,
+        [&reader](const std::vector<FileSpan>& spans) {
+            reader.readSpans(spans);
+            return quint64(reader.end());
+        },
+        refuses);
     bytes.setSize(qint64(length));
-    return size;
+    return header;
 }
 
 } // namespace
 
-PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer)
+PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer, const PictureHeadCheck& refuses)
 {
     PictureFileRead read;
     const qint64 limit = file.size();
@@ -385,7 +397,8 @@ PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer
     const uchar* head = read.bytes.data();
     const qint64 headSize = read.bytes.size();
     // JPEG, PNG, BMP and TIFF declare their size before their data: one too
-    // large is refused without reading on.
+    // large is refused without reading on; so is a PNG or TIFF whose head
+    // the caller refuses.
     QSize size;
     bool whole = true;
     if (headSize >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
@@ -394,8 +407,16 @@ PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer
         const PictureFileHeader header = PictureFileHeader::fromData(head, headSize);
         if (header.format == PictureFileHeader::Png || header.format == PictureFileHeader::Bmp)
             size = header.size;
+        if (header.format == PictureFileHeader::Png && !exceedsPictureLimit(size) && refuses && refuses(header)) {
+            read.refusedHead = header;
+            whole = false;
+        }
         if (header.format == PictureFileHeader::Tiff) {
-            size = readTiffPicture(reader, read.bytes);
+            const PictureFileHeader tiff = readTiffPicture(reader, read.bytes, refuses);
+            size = tiff.size;
+            if (!exceedsPictureLimit(size) && !tiff.damaged && tiff.complete && tiff.unsupportedKind.isEmpty()
+                && refuses && refuses(tiff))
+                read.refusedHead = tiff;
             whole = false;
         }
     }

@@ -4,16 +4,22 @@
 // changes nothing of what was read, and cannot end the program as a file
 // mapped into memory would.
 
+#include "picturefileheader.h"
+
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 class QFile;
 
 // Told how many bytes of the file are at hand, each time more came in.
 using PictureReadObserver = std::function<void(qint64 bytesRead)>;
+// Told what the head of a PNG, or the first directory of a TIFF and its
+// values, declare: true when the picture is refused whatever its data.
+using PictureHeadCheck = std::function<bool(const PictureFileHeader& head)>;
 
 // Bytes of a file in memory, each at its offset in the file; a part never
 // read holds zeros: a hole of a sparse file, as the file does there, or a
@@ -66,14 +72,19 @@ struct PictureFileRead
     // a TIFF, declares this size, larger than MAX_PICTURE_SIDE either way:
     // the rest of the file was not read.
     QSize oversize;
+    // Set when the caller refused the picture from its head (see
+    // PictureHeadCheck), as the head declares it: the rest was not read.
+    std::optional<PictureFileHeader> refusedHead;
     QString error; // what the system said when reading failed; empty otherwise
 };
 
 // Reads the open file from its start, each byte once: at most the size it
 // had when opened, less when it ends sooner, and no more than the head of a
 // JPEG, PNG or BMP that declares a size too large to open. Of a TIFF only
-// what the check and the decoder read of its first picture (see tiffParts
-// in picturefilebytes.h): its size is that of the file, or less when the
+// what the check and the decoder read of its first picture (see
+// readTiffParts in picturefilebytes.h): its size is that of the file, or less when the
 // file ends sooner, and no more than its first directory of one too large
-// to open. Throws std::bad_alloc when the memory for the bytes cannot be had.
-PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer = nullptr);
+// to open, nor of one whose head refuses turns down. Throws std::bad_alloc
+// when the memory for the bytes cannot be had.
+PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer = nullptr,
+                                const PictureHeadCheck& refuses = nullptr);

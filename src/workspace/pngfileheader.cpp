@@ -1,6 +1,8 @@
 // PNG: the chunks up to IEND.
 #include "picturefilebytes.h"
 
+#include <opencv2/core/hal/interface.h>
+
 #include <cstring>
 
 namespace picturefile {
@@ -36,8 +38,13 @@ PictureFileHeader readPng(const Bytes& b)
                 header.damaged = true;
             } else if (b.has(pos + 8, 8)) {
                 header.size = declaredSize(b.get(pos + 8, 4), b.get(pos + 12, 4));
-                if (b.has(pos + 17, 1))
+                if (b.has(pos + 17, 1)) {
                     header.channels = channelsOf(b.at(pos + 17));
+                    header.sampleBits = b.at(pos + 16);
+                    // Palettes index 8 bits at most; the other colour types keep 16.
+                    if (header.sampleBits == 16 && header.channels > 0 && b.at(pos + 17) != 3)
+                        header.pixelType = CV_MAKETYPE(CV_16U, header.channels);
+                }
             }
             headerSeen = true;
         }

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QVector>
+#include <opencv2/core/hal/interface.h>
 
 #include <algorithm>
 #include <iterator>
@@ -146,6 +147,30 @@ QString unreadableKind(const Layout& l)
     }
 }
 
+// The type of the pixels the decoder gives where it reads their samples as
+// stored (grey or RGB, interleaved), in the unreadableKind terms above;
+// -1 where it reads them through libtiff's RGBA interface or refuses them.
+// Grey and alpha deeper than 8 bits is named as stored: the decoder narrows
+// it to 8 bits.
+int storedPixelType(const Layout& l)
+{
+    const bool grey = l.photometric <= 1;
+    if (!l.hasPhotometric || l.photometric > 2 || l.samples < (grey ? 1 : 3) || l.samples > (grey ? 2 : 4)
+        || (l.separatePlanes && l.samples > 1))
+        return -1;
+    if (grey && l.samples == 2)
+        return l.bits == 16 && l.format == 1 ? CV_16UC2 : -1;
+    int depth = -1;
+    switch (l.bits) {
+    case 8: depth = l.format == 1 ? CV_8U : l.format == 2 ? CV_8S : -1; break;
+    case 10: case 12: case 14: case 16: depth = l.format == 1 ? CV_16U : l.format == 2 ? CV_16S : -1; break;
+    case 32: depth = l.format == 3 ? CV_32F : l.format == 2 && l.samples == 1 ? CV_32S : -1; break;
+    case 64: depth = l.format == 3 && l.samples == 1 ? CV_64F : -1; break;
+    default: break;
+    }
+    return depth < 0 ? -1 : CV_MAKETYPE(depth, int(l.samples));
+}
+
 // The decoder refuses a directory of more entries than this outright;
 // walking one (a sparse file of zeros, say) would take long for nothing.
 constexpr quint64 MOST_ENTRIES = 4096;
@@ -160,12 +185,6 @@ int typeWidth(quint64 type)
     case 5: case 10: case 12: case 16: case 17: case 18: return 8; // (S)RATIONAL, DOUBLE, LONG8, SLONG8, IFD8
     default: return 0;
     }
-}
-
-// a * b, or the largest number when that does not fit.
-quint64 timesAtMost(quint64 a, quint64 b)
-{
-    return a != 0 && b > ~quint64(0) / a ? ~quint64(0) : a * b;
 }
 
 // The first image directory as the file's header places it. Classic: 2-byte
@@ -303,17 +322,6 @@ struct FirstPicture
     bool separatePlanes() const { return firstValue(planar, 1) == 2; }
     quint64 stripRows() const { return qMax<quint64>(firstValue(rowsPerStrip, quint64(qMax(size.height(), 0))), 1); }
 
-    // The bytes one strip or tile holds uncompressed: its full rows, as the
-    // decoder counts them where it does not trust the byte counts given.
-    quint64 uncompressedPieceBytes() const
-    {
-        const quint64 perPixel = timesAtMost(separatePlanes() ? 1 : firstValue(samples, 1), firstValue(bits, 1));
-        const quint64 across = tiled() ? firstValue(tileWidth, 0) : quint64(qMax(size.width(), 0));
-        const quint64 rowBits = timesAtMost(across, perPixel);
-        const quint64 rowBytes = rowBits / 8 + (rowBits % 8 != 0 ? 1 : 0);
-        return timesAtMost(rowBytes, tiled() ? firstValue(tileHeight, 0) : stripRows());
-    }
-
     Bytes b;
     Values imageWidth, imageHeight, offsets, byteCounts, samples, rowsPerStrip, planar, tileWidth, tileHeight, bits,
         compression, photometric, sampleFormat, jpegProcess, jpegStream, jpegStreamLength;
@@ -322,6 +330,21 @@ struct FirstPicture
     QSize size;           // invalid without a size the decoder can read
     quint64 pieces = 0;   // the strips or tiles the picture has
 };
+
+// Where a JPEG-compressed picture's frame header is looked for: in the
+// old-style JPEG stream, else in the first strip or tile; count bytes on,
+// or as far as the length of the file from there.
+FileSpan jpegStream(const FirstPicture& p, quint64 compression, quint64 length)
+{
+    quint64 start = 0;
+    quint64 bytes = length;
+    if (compression == 6 && p.valueAt(p.jpegStream, 0, &start)) {
+        bytes = p.firstValue(p.jpegStreamLength, length);
+    } else if (p.valueAt(p.offsets, 0, &start)) {
+        bytes = p.firstValue(p.byteCounts, length);
+    }
+    return { start, qMin(bytes, length) };
+}
 
 } // namespace
 
@@ -369,19 +392,14 @@ PictureFileHeader readTiff(const uchar* data, quint64 length)
     layout.compression = p.firstValue(p.compression, 1);
     layout.separatePlanes = p.separatePlanes();
     header.unsupportedKind = unreadableKind(layout);
+    header.pixelType = storedPixelType(layout);
     // A JPEG-compressed TIFF of a process libjpeg does not decode: named from
     // the frame header of its first strip or tile, or of the old-style JPEG
     // stream, as the same data in a JPEG file would be.
     if (header.unsupportedKind.isEmpty() && header.complete && (layout.compression == 6 || layout.compression == 7)) {
-        quint64 start = 0;
-        quint64 bytes = length;
-        if (layout.compression == 6 && p.valueAt(p.jpegStream, 0, &start)) {
-            bytes = p.firstValue(p.jpegStreamLength, length);
-        } else if (p.valueAt(p.offsets, 0, &start)) {
-            bytes = p.firstValue(p.byteCounts, length);
-        }
-        QString kind = start > 0 ? jpegProcessDecoderLacks(Bytes(data, length), start, start + qMin(bytes, length))
-                                 : QString();
+        const FileSpan stream = jpegStream(p, layout.compression, length);
+        QString kind = stream.at > 0 ? jpegProcessDecoderLacks(Bytes(data, length), stream.at, stream.at + stream.count)
+                                     : QString();
         if (kind.isEmpty() && layout.compression == 6 && p.firstValue(p.jpegProcess, 1) == 14)
             kind = tr("lossless JPEG");
         if (!kind.isEmpty())
@@ -395,7 +413,7 @@ PictureFileHeader readTiff(const uchar* data, quint64 length)
 namespace {
 
 // Collects spans within a file of `length` bytes, joining each to the one
-// before where they meet, as the strips of a picture mostly do.
+// before where they meet.
 class Spans
 {
 public:
@@ -424,8 +442,6 @@ public:
             add(v.pos, v.count * quint64(width));
     }
 
-    void addWhole() { add(0, m_length); }
-
     std::vector<FileSpan> spans() && { return std::move(m_spans); }
 
 private:
@@ -433,35 +449,21 @@ private:
     std::vector<FileSpan> m_spans;
 };
 
-// The strips or tiles of the first picture, as the decoder reads them.
-void addPieces(const FirstPicture& p, Spans& spans)
+// What of the picture's data the check looks at: the frame header of a
+// JPEG-compressed picture, to name a JPEG process the decoder lacks.
+std::vector<FileSpan> checkedData(const uchar* data, quint64 length)
 {
+    const Directory d(data, length);
+    if (!d.counted() || d.entries() > MOST_ENTRIES)
+        return {};
+    const FirstPicture p(d);
     const quint64 compression = p.firstValue(p.compression, 1);
-    // The old-style JPEG decoder finds its stream and tables wherever the
-    // tags point, and looks for what they lack further on.
-    if (compression == 6) {
-        spans.addWhole();
-        return;
-    }
-    const quint64 walked = qMin(p.offsets.count, p.pieces);
-    // Where the byte counts are missing, or some are zero, the decoder
-    // reckons them from the file's size.
-    if (p.byteCounts.count < walked) {
-        spans.addWhole();
-        return;
-    }
-    // Uncompressed data is read as long as its rows are, whatever its count says.
-    const quint64 least = compression == 1 ? p.uncompressedPieceBytes() : 0;
-    for (quint64 i = 0; i < walked; ++i) {
-        quint64 offset = 0, count = 0;
-        if (!p.valueAt(p.offsets, i, &offset) || !p.valueAt(p.byteCounts, i, &count))
-            return; // damaged: never decoded
-        if (count == 0) {
-            spans.addWhole();
-            return;
-        }
-        spans.add(offset, qMax(count, least));
-    }
+    if (compression != 6 && compression != 7)
+        return {};
+    const FileSpan stream = jpegStream(p, compression, length);
+    Spans spans(length);
+    spans.add(stream.at, stream.count);
+    return std::move(spans).spans();
 }
 
 } // namespace
@@ -493,9 +495,6 @@ std::vector<FileSpan> tiffParts(TiffPart part, const uchar* data, quint64 length
                 spans.addValues(d, d.entry(i));
         }
         break;
-    case TiffPart::Data:
-        addPieces(FirstPicture(d), spans);
-        break;
     case TiffPart::Header:
     case TiffPart::Directory:
         break;
@@ -503,22 +502,31 @@ std::vector<FileSpan> tiffParts(TiffPart part, const uchar* data, quint64 length
     return std::move(spans).spans();
 }
 
-QSize readTiffParts(const uchar* data, quint64& length,
-                    const std::function<quint64(const std::vector<FileSpan>&)>& read)
+PictureFileHeader readTiffParts(const uchar* data, quint64& length, const TiffPartsRead& read,
+                                const std::function<bool(const PictureFileHeader&)>& refuses)
 {
     const auto readPart = [&](TiffPart part) { length = read(tiffParts(part, data, length)); };
     readPart(TiffPart::Header);
     readPart(TiffPart::Directory);
     readPart(TiffPart::Entries);
     readPart(TiffPart::SizeValues);
-    const QSize size = readTiff(data, length).size;
-    if (exceedsPictureLimit(size))
-        return size;
+    PictureFileHeader header = readTiff(data, length);
+    if (exceedsPictureLimit(header.size))
+        return header;
     readPart(TiffPart::Values);
-    const PictureFileHeader header = readTiff(data, length);
-    if (!header.damaged && header.complete && header.unsupportedKind.isEmpty())
-        readPart(TiffPart::Data);
-    return header.size;
+    header = readTiff(data, length);
+    if (header.damaged || !header.complete || !header.unsupportedKind.isEmpty() || (refuses && refuses(header)))
+        return header;
+    // The pieces are those libtiff finds, the directory it finds them in
+    // read as it asks for it: it decodes no byte that was not read. Where
+    // it cannot tell, the whole file is read.
+    SpanJoiner pieces;
+    if (!tiffDecoderPieces(data, length, read, pieces))
+        pieces.add({ 0, length });
+    for (const FileSpan& span : checkedData(data, length))
+        pieces.add(span);
+    length = read(std::move(pieces).spans());
+    return header;
 }
 
 } // namespace picturefile

@@ -1,6 +1,7 @@
 #include "badpictures.h"
 #include "loadedpicture.h"
 #include "patience.h"
+#include "tiffrelayout.h"
 #include "tifftags.h"
 #include "wholefiles.h"
 
@@ -10,6 +11,8 @@
 #include <QtTest>
 #include <opencv2/imgcodecs.hpp>
 #include <tiffio.h>
+
+#include <functional>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -101,6 +104,36 @@ private:
             || !writePatternTiffPages(path, { first, later, later }, layout, reduced, exifAt))
             return 0;
         return QFileInfo(alone).size();
+    }
+
+    // A TIFF of the layout's pattern written by libtiff at path, then laid
+    // out anew by relayout, which returns the bytes; empty when it fails.
+    static QByteArray relaidTiff(const QString& path, const QSize& size, const TiffLayout& layout,
+                                 const std::function<QByteArray(TiffRelayout&)>& relayout)
+    {
+        if (!writePatternTiff(path, size.width(), size.height(), layout))
+            return QByteArray();
+        TiffRelayout tiff(fileBytes(path));
+        return tiff.valid() ? relayout(tiff) : QByteArray();
+    }
+
+    // Where the pieces of the files laid out anew start: past the first read.
+    static constexpr quint64 FAR_IN = 2 * HEAD;
+
+    // The pixels a decode of the whole file gives, and those of the file
+    // read at path, as loading reads it, the same.
+    static void loadsAsTheWholeFileDecodes(const QString& path, const QByteArray& bytes,
+                                           const PictureReadObserver& observer = nullptr)
+    {
+        const cv::Mat whole = cv::imdecode(std::vector<uchar>(bytes.begin(), bytes.end()), cv::IMREAD_UNCHANGED);
+        QVERIFY2(!whole.empty(), "the decoder reads the whole file");
+        QVERIFY(writeBytes(path, bytes));
+        cv::Mat pixels;
+        const LoadedPicture picture = LoadedPicture::readFile(path, cv::IMREAD_UNCHANGED, pixels, observer);
+        QVERIFY2(picture.status == LoadedPicture::Ok, qPrintable(picture.reason()));
+        QCOMPARE(pixels.type(), whole.type());
+        QCOMPARE(pixels.size(), whole.size());
+        QCOMPARE(cv::norm(pixels, whole, cv::NORM_INF), 0.0);
     }
 
 private slots:
@@ -343,6 +376,215 @@ private slots:
         QCOMPARE(cv::norm(pixels, first, cv::NORM_INF), 0.0);
     }
 
+    void tiffReadInPartsLoadsAsTheWholeFileDecodes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+
+        const QSize size(640, 480);
+        const auto far = [](TiffRelayout& tiff) {
+            tiff.movePieces(FAR_IN, 0);
+            return tiff.bytes();
+        };
+        const QString scratch = dir.filePath("written.tif");
+        TiffLayout strips;
+        QTest::newRow("stray TileOffsets entry before the strip offsets, which libtiff ignores")
+            << relaidTiff(scratch, size, strips, [](TiffRelayout& tiff) {
+                   tiff.set(TIFFTAG_TILEOFFSETS, 4, { 0 });
+                   tiff.putFirst(TIFFTAG_TILEOFFSETS);
+                   tiff.movePieces(FAR_IN, 0);
+                   return tiff.bytes();
+               });
+        QTest::newRow("strip offsets and byte counts 1 MB after their directory")
+            << relaidTiff(scratch, size, strips, [](TiffRelayout& tiff) {
+                   tiff.movePieces(FAR_IN, 0);
+                   return tiff.bytes(1 << 20);
+               });
+        // libtiff reads an uncompressed strip whole, as long as its rows,
+        // where the decoder reads it sample by sample.
+        TiffLayout deep;
+        deep.bitsPerSample = 16;
+        QTest::newRow("16-bit strips whose byte counts say 1")
+            << relaidTiff(scratch, size, deep, [](TiffRelayout& tiff) {
+                   tiff.set(TIFFTAG_STRIPBYTECOUNTS, 4, QVector<quint64>(tiff.values(TIFFTAG_STRIPOFFSETS).size(), 1));
+                   tiff.movePieces(FAR_IN, 0);
+                   return tiff.bytes();
+               });
+        // One strip whose byte count libtiff distrusts, or that has none: libtiff reckons it.
+        for (const int bits : { 1, 8 }) {
+            TiffLayout one;
+            one.bitsPerSample = bits;
+            one.stripRows = size.height();
+            QTest::addRow("one %d-bit strip whose byte count says 1", bits)
+                << relaidTiff(scratch, size, one, [](TiffRelayout& tiff) {
+                       tiff.set(TIFFTAG_STRIPBYTECOUNTS, 4, { 1 });
+                       tiff.movePieces(FAR_IN, 0);
+                       return tiff.bytes();
+                   });
+        }
+        TiffLayout one;
+        one.stripRows = size.height();
+        const auto uncounted = [](TiffRelayout& tiff) {
+            tiff.remove(TIFFTAG_STRIPBYTECOUNTS);
+            tiff.movePieces(FAR_IN, 0);
+            return tiff.bytes();
+        };
+        QTest::newRow("one strip without byte counts") << relaidTiff(scratch, size, one, uncounted);
+        TiffLayout lzw = one;
+        lzw.compression = COMPRESSION_LZW;
+        QTest::newRow("one LZW strip without byte counts") << relaidTiff(scratch, size, lzw, uncounted);
+        QTest::newRow("one LZW strip whose byte count is 0")
+            << relaidTiff(scratch, size, lzw, [](TiffRelayout& tiff) {
+                   tiff.set(TIFFTAG_STRIPBYTECOUNTS, 4, { 0 });
+                   tiff.movePieces(FAR_IN, 0);
+                   return tiff.bytes();
+               });
+        TiffLayout tiles;
+        tiles.tileSide = 32;
+        tiles.compression = COMPRESSION_ADOBE_DEFLATE;
+        QTest::newRow("deflated tiles") << relaidTiff(scratch, size, tiles, far);
+        // Its stream and tables where the tags point, its scan data where the strip is.
+        const QByteArray jpeg = encodedPicture(noise(44).reshape(1, 400).colRange(0, 400).clone(), ".jpg",
+                                               { cv::IMWRITE_JPEG_QUALITY, 100 });
+        TiffRelayout oldJpeg(oldStyleJpegTiff(jpeg));
+        QVERIFY(oldJpeg.valid());
+        const quint64 scan = oldJpeg.values(TIFFTAG_STRIPOFFSETS).value(0) - oldJpeg.values(TIFFTAG_JPEGIFOFFSET).value(0);
+        oldJpeg.set(TIFFTAG_JPEGIFOFFSET, 4, { FAR_IN });
+        oldJpeg.placeBytes(FAR_IN, jpeg);
+        oldJpeg.movePieces(FAR_IN + scan, 0);
+        QTest::newRow("old-style JPEG whose stream starts far in") << oldJpeg.bytes();
+    }
+
+    // Every layout of a TIFF's first picture loads with the pixels that
+    // decoding the whole file gives, its parts past the first read found
+    // as libtiff finds them: a piece left unread would be zeros.
+    void tiffReadInPartsLoadsAsTheWholeFileDecodes()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(quint64(bytes.size()) > FAR_IN);
+        loadsAsTheWholeFileDecodes(dir.filePath(QString("%1.tif").arg(QTest::currentDataTag())), bytes);
+    }
+
+    void piecesCloseTogetherAreReadTogether_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+
+        const QString scratch = dir.filePath("written.tif");
+        // The decoder reads 8-bit tiles this small through libtiff's RGBA interface, which fails on them.
+        TiffLayout tiles;
+        tiles.tileSide = 16;
+        tiles.bitsPerSample = 16;
+        TiffLayout rows;
+        rows.stripRows = 1;
+        for (const int gap : { 0, 1, 1000 }) {
+            const auto apart = [gap](TiffRelayout& tiff) {
+                tiff.movePieces(FAR_IN, quint64(gap));
+                return tiff.bytes();
+            };
+            QTest::addRow("16 x 16 tiles %d bytes apart", gap) << relaidTiff(scratch, QSize(1024, 1024), tiles, apart);
+            QTest::addRow("strips of a row %d bytes apart", gap) << relaidTiff(scratch, QSize(256, 4096), rows, apart);
+        }
+    }
+
+    // Thousands of pieces that lie close together, touching or a few bytes
+    // apart, are read in a few reads, not one a piece.
+    void piecesCloseTogetherAreReadTogether()
+    {
+        QFETCH(QByteArray, bytes);
+        int reads = 0;
+        loadsAsTheWholeFileDecodes(dir.filePath(QString("%1.tif").arg(QTest::currentDataTag())), bytes,
+                                   [&reads](qint64) { ++reads; });
+        QVERIFY2(reads <= 16, qPrintable(QString("%1 reads").arg(reads)));
+    }
+
+    // An uncompressed strip is read as far as its rows in the picture go,
+    // however many rows a strip is said to have: the TIFF default for one
+    // strip, 4294967295, does not make the rest of the file be read.
+    void uncompressedStripIsReadAsFarAsItsRows()
+    {
+        TiffLayout one;
+        one.stripRows = 64;
+        const QByteArray bytes =
+            relaidTiff(dir.filePath("written.tif"), QSize(64, 64), one, [](TiffRelayout& tiff) {
+                tiff.set(TIFFTAG_ROWSPERSTRIP, 4, { 0xFFFFFFFFu });
+                tiff.set(TIFFTAG_STRIPBYTECOUNTS, 4, { 64 * 64 });
+                tiff.movePieces(FAR_IN, 0);
+                return tiff.bytes(8 << 20);
+            });
+        qint64 read = 0;
+        loadsAsTheWholeFileDecodes(dir.filePath("one strip said to be endless.tif"), bytes,
+                                   [&read](qint64 bytesRead) { read = bytesRead; });
+        QVERIFY2(read <= qint64(FAR_IN) + HEAD, qPrintable(QString("%1 of %2 bytes read").arg(read).arg(bytes.size())));
+    }
+
+    void unreadPixelsAreRefusedFromTheHead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal"); // empty: it loads
+
+        const QSize size(800, 600);
+        cv::Mat grey16(size.height(), size.width(), CV_16UC1), colour16(size.height(), size.width(), CV_16UC3),
+            rgba16(size.height(), size.width(), CV_16UC4), greyAlpha16(size.height(), size.width(), CV_16UC2);
+        for (cv::Mat* picture : { &grey16, &colour16, &rgba16, &greyAlpha16 })
+            cv::randu(*picture, 0, 65536);
+        const QString kinds = QStringLiteral(
+            "It is a %1 picture of %2; only 8-bit or 16-bit grey and 8-bit colour pictures can be analysed.");
+        QTest::newRow("16-bit colour PNG") << encodedPicture(colour16, ".png")
+                                          << kinds.arg("colour", "16-bit values");
+        QTest::newRow("16-bit colour and alpha PNG") << encodedPicture(rgba16, ".png")
+                                                    << kinds.arg("colour and alpha", "16-bit values");
+        QTest::newRow("16-bit grey and alpha PNG")
+            << pngOfRows(quint32(size.width()), quint32(size.height()), 4, 16,
+                         QByteArray(reinterpret_cast<const char*>(greyAlpha16.data), int(greyAlpha16.total() * 4)))
+            << kinds.arg("grey and alpha", "16-bit values");
+        QTest::newRow("16-bit grey PNG") << encodedPicture(grey16, ".png") << QString();
+
+        const QString scratch = dir.filePath("written.tif");
+        const auto tiffOf = [&scratch](const cv::Mat& picture) {
+            return writeTiffPicture(scratch, picture, TiffLayout()) ? fileBytes(scratch) : QByteArray();
+        };
+        const auto patternTiff = [&scratch, &size](const TiffLayout& layout) {
+            return writePatternTiff(scratch, size.width(), size.height(), layout) ? fileBytes(scratch) : QByteArray();
+        };
+        QTest::newRow("16-bit colour TIFF") << tiffOf(colour16) << kinds.arg("colour", "16-bit values");
+        QTest::newRow("16-bit colour and alpha TIFF") << tiffOf(rgba16) << kinds.arg("colour and alpha", "16-bit values");
+        QTest::newRow("16-bit grey and alpha TIFF") << tiffOf(greyAlpha16) << kinds.arg("grey and alpha", "16-bit values");
+        TiffLayout layout;
+        layout.bitsPerSample = 16;
+        layout.sampleFormat = SAMPLEFORMAT_INT;
+        QTest::newRow("signed 16-bit grey TIFF") << patternTiff(layout) << kinds.arg("grey", "signed 16-bit values");
+        layout.bitsPerSample = 32;
+        layout.sampleFormat = SAMPLEFORMAT_IEEEFP;
+        QTest::newRow("floating-point grey TIFF") << patternTiff(layout)
+                                                 << kinds.arg("grey", "32-bit floating-point values");
+        layout.bitsPerSample = 12;
+        layout.sampleFormat = SAMPLEFORMAT_UINT;
+        QTest::newRow("12-bit grey TIFF") << patternTiff(layout) << QString();
+        QTest::newRow("16-bit grey TIFF") << tiffOf(grey16) << QString();
+        QTest::newRow("8-bit colour TIFF") << tiffOf(noise(45)) << QString();
+    }
+
+    // Pixels the program does not analyse are refused, as their decoding
+    // would be, from what the head of the file declares: the picture data
+    // is neither read nor decoded. Those it analyses still load.
+    void unreadPixelsAreRefusedFromTheHead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        QVERIFY(bytes.size() > 4 * HEAD);
+        const QString path = dir.filePath(QString("%1").arg(QTest::currentDataTag()));
+        QVERIFY(writeBytes(path, bytes));
+        qint64 read = 0;
+        const LoadedPicture picture = LoadedPicture::fromFile(path, [&read](qint64 bytesRead) { read = bytesRead; });
+        if (refusal.isEmpty()) {
+            QVERIFY2(picture.status == LoadedPicture::Ok, qPrintable(picture.reason()));
+            return;
+        }
+        QCOMPARE(picture.status, LoadedPicture::UnsupportedType);
+        QCOMPARE(picture.reason(), refusal);
+        // Of a TIFF, its directory and values besides, after its data.
+        QVERIFY2(read <= HEAD + 16384, qPrintable(QString("%1 of %2 bytes read").arg(read).arg(bytes.size())));
+    }
+
     // Memory for the file's bytes that cannot be had is a refusal that says
     // so, not the end of the program.
     void lackOfMemoryWhileReadingIsARefusal()
@@ -371,13 +613,15 @@ private slots:
     void scatteredBytesTakeTheirOwnMemory_data()
     {
         QTest::addColumn<bool>("tiff");
-        QTest::newRow("TIFF whose strips lie far apart") << true;
-        QTest::newRow("sparse PNG whose bytes lie far apart") << false;
+        QTest::addColumn<bool>("dense"); // no holes: the bytes between are there on disk
+        QTest::newRow("sparse TIFF whose strips lie far apart") << true << false;
+        QTest::newRow("dense TIFF whose strips lie far apart") << true << true;
+        QTest::newRow("sparse PNG whose bytes lie far apart") << false << false;
     }
 
     // A file read in places far apart (a TIFF's first picture's strips, or a
     // sparse file's data) takes the memory of what is read, not of the large
-    // pages around each place.
+    // pages around each place, nor of the bytes between.
     void scatteredBytesTakeTheirOwnMemory()
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -388,7 +632,9 @@ private slots:
             return;
         }
         QFETCH(bool, tiff);
-        const quint32 width = 64, strips = 400, apart = 4 << 20, first = 1 << 20;
+        QFETCH(bool, dense);
+        // A dense file's strips each a large page apart, fewer of them: its whole takes room on disk.
+        const quint32 width = 64, strips = dense ? 40 : 400, apart = dense ? 2 << 20 : 4 << 20, first = 1 << 20;
         QByteArray head;
         if (tiff) {
             QVector<quint32> offsets;
@@ -402,6 +648,10 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write(head) == head.size());
+        // In small writes: the peak of this process's memory is what the reading is measured by.
+        const QByteArray filler(1 << 20, char(0xA5));
+        for (qint64 at = head.size(); dense && at < first + qint64(strips) * apart; at += filler.size())
+            QVERIFY(file.write(filler) == filler.size());
         for (quint32 i = 0; i < strips; ++i)
             QVERIFY(file.seek(first + i * apart) && file.write(QByteArray(int(width), char(i % 251))) == width);
         file.close();
@@ -417,7 +667,7 @@ private slots:
             QCOMPARE(int(picture.display.at<uchar>(int(strips) - 1, 0)), int((strips - 1) % 251));
         }
         const long grownMb = (after.ru_maxrss - before.ru_maxrss) / 1024;
-        QVERIFY2(grownMb < 64, qPrintable(QString("%1 MB").arg(grownMb)));
+        QVERIFY2(grownMb < (dense ? 32 : 64), qPrintable(QString("%1 MB").arg(grownMb)));
     }
 
     // A TIFF whose strips lie one after the other but are listed in another
