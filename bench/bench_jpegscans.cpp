@@ -1,19 +1,26 @@
-// Times the check and the decode of the progressive JPEGs that cost the most
-// for their size among those the program reads: as many scans as it reads,
-// each an end-of-band run over every block of the picture (a few bytes a
-// scan), against a progressive JPEG an encoder writes of the same picture
-// size; and the peak memory of checking such a JPEG of four components.
+// Times the check and the load of the progressive JPEGs that cost the most
+// for their size among those the program reads: the longest history a
+// coefficient may have (a first scan and 13 refinements of the AC band), and
+// as many scans as it reads, each an end-of-band run over every block of the
+// picture (a few bytes a scan), against a progressive JPEG an encoder writes
+// of the same picture size; and the check of scans that code the AC band
+// again and again, which no encoder writes and the program refuses from
+// their headers. Also the peak memory of checking such a JPEG of four
+// components.
 // Run as
-//   bench_jpegscans [side ...]          (default 20000 30000)
+//   bench_jpegscans [side ...]          (default 8000 20000)
 
 #include "handmadejpegs.h"
+#include "loadedpicture.h"
 #include "picturefilebytes.h"
 #include "picturefileheader.h"
 #include "residentmemory.h"
+#include "wholefiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <opencv2/imgcodecs.hpp>
 
@@ -21,19 +28,13 @@
 
 namespace {
 
-// As many scans as the program reads over `components` components: a DC
-// scan of all of them, then cycles of refining scans, one component after
-// the other.
+// As many scans as the program reads over `components` components, shared
+// out among them, each coefficient coded once and refined as encoders do.
 QByteArray mostScansJpeg(int side, int components)
 {
-    QVector<HandmadeScan> scans{ { {}, 0, 0, 0, 0 } };
+    QVector<HandmadeScan> scans;
     for (int c = 0; c < components; ++c)
-        scans[0].components.append(c);
-    const int left = MAX_JPEG_SCANS - 1;
-    for (int c = 0; c < components; ++c) {
-        const int count = left / components + (c < left % components ? 1 : 0);
-        scans += refiningCycles(count + 1, c).mid(1);
-    }
+        scans += codedOnceScans(MAX_JPEG_SCANS / components + (c < MAX_JPEG_SCANS % components ? 1 : 0), c);
     return zeroCoefficientJpeg(side, side, QVector<int>(components, 0x11), scans);
 }
 
@@ -67,6 +68,11 @@ PictureFileHeader check(const QByteArray& jpeg)
 
 int main(int argc, char* argv[])
 {
+    // The loader reports every load on the debug channel; only the times matter here.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg)
+            QTextStream(stderr) << message << "\n";
+    });
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     if (argc == 4 && QByteArray(argv[1]) == "--peak") {
@@ -92,36 +98,53 @@ int main(int argc, char* argv[])
         const int side = QByteArray(argv[i]).toInt(&ok);
         // A JPEG's side is at most 65535; below 16 there is no picture of end-of-band runs to speak of.
         if (!ok || side < 16 || side > 65535) {
-            QTextStream(stderr) << "Usage: bench_jpegscans [side ...]   (each side 16 to 65535; 20000 30000 if none)\n"
+            QTextStream(stderr) << "Usage: bench_jpegscans [side ...]   (each side 16 to 65535; 8000 20000 if none)\n"
                                 << "       bench_jpegscans --peak side components\n";
             return 2;
         }
         sides << side;
     }
     if (sides.isEmpty())
-        sides = { 20000, 30000 };
+        sides = { 8000, 20000 };
+    QTemporaryDir dir;
     const int runs = 3;
-    out << "Check and decode (cv::imdecode) of progressive grey JPEGs, seconds, " << runs << " runs each:\n";
+    out << "Check and load (LoadedPicture::fromFile) of progressive grey JPEGs, seconds, " << runs << " runs each:\n";
     for (int side : sides) {
-        for (bool worst : { true, false }) {
-            const QByteArray jpeg = worst ? mostScansJpeg(side, 1) : encodedProgressive(side);
-            out << "  " << side << " x " << side << ", "
-                << (worst ? QString("%1 scans of end-of-band runs").arg(MAX_JPEG_SCANS) : QString("written by libjpeg"))
-                << ", " << QString::number(jpeg.size() / 1e6, 'f', 2) << " MB:\n";
+        const struct
+        {
+            QString name;
+            QByteArray jpeg;
+            bool loads;
+        } files[] = {
+            { "a first scan and 13 refinements of the AC band, 15 scans",
+              zeroCoefficientJpeg(side, side, { 0x11 }, refiningCycles(15)), true },
+            { QString("%1 scans of end-of-band runs, each coefficient coded once").arg(MAX_JPEG_SCANS),
+              mostScansJpeg(side, 1), true },
+            { "written by libjpeg", encodedProgressive(side), true },
+            { QString("%1 scans of end-of-band runs coding the AC band again and again").arg(MAX_JPEG_SCANS),
+              zeroCoefficientJpeg(side, side, { 0x11 }, refiningCycles(MAX_JPEG_SCANS)), false },
+        };
+        for (const auto& file : files) {
+            out << "  " << side << " x " << side << ", " << file.name << ", "
+                << QString::number(file.jpeg.size() / 1e6, 'f', 2) << " MB:\n";
             out.flush();
+            const QString path = dir.filePath("scans.jpg");
+            if (!writeBytes(path, file.jpeg))
+                return 1;
             for (int i = 0; i < runs; ++i) {
                 QElapsedTimer clock;
                 clock.start();
-                const PictureFileHeader header = check(jpeg);
+                const PictureFileHeader header = check(file.jpeg);
                 const double checkS = clock.nsecsElapsed() / 1e9;
                 clock.restart();
-                const std::vector<uchar> bytes(jpeg.begin(), jpeg.end());
-                const cv::Mat decoded = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
-                const double decodeS = clock.nsecsElapsed() / 1e9;
-                if (!header.complete || !header.dataDamage.isEmpty() || decoded.cols != side)
+                const LoadedPicture picture = LoadedPicture::fromFile(path);
+                const double loadS = clock.nsecsElapsed() / 1e9;
+                const bool loaded = picture.status == LoadedPicture::Ok && picture.display.cols == side;
+                if (loaded != file.loads || (header.complete && header.dataDamage.isEmpty()
+                                             && header.headerDamage.isEmpty()) != file.loads)
                     return 1;
-                out << "    check " << QString::number(checkS, 'f', 2) << ", decode " << QString::number(decodeS, 'f', 2)
-                    << "\n";
+                out << "    check " << QString::number(checkS, 'f', 3) << ", load " << QString::number(loadS, 'f', 3)
+                    << (loaded ? QString() : ", refused: " + picture.reason()) << "\n";
                 out.flush();
             }
         }

@@ -39,10 +39,6 @@
         <translation>其压缩数据在某次扫描的最后一个块之后仍有剩余</translation>
     </message>
     <message>
-        <source>its scans refine the picture out of order</source>
-        <translation>其扫描细化图像的顺序错乱</translation>
-    </message>
-    <message>
         <source>its scans give coefficients or precisions that a JPEG scan may not have</source>
         <translation>其扫描给出了 JPEG 扫描不允许的系数或精度</translation>
     </message>
@@ -53,6 +49,10 @@
     <message>
         <source>its scans code a colour component twice</source>
         <translation>其扫描对同一颜色分量编码了两次</translation>
+    </message>
+    <message>
+        <source>its scans code a coefficient again or refine it out of order</source>
+        <translation>其扫描对同一系数再次编码，或细化它的顺序错乱</translation>
     </message>
 </context>
 </TS>

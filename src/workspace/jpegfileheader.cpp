@@ -21,9 +21,9 @@ bool isStartOfFrame(uchar marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// What libjpeg reads: this many components in a frame, and of them only the
-// first this many in a scan; this many blocks in an MCU of an interleaved scan.
-constexpr int MAX_FRAME_COMPONENTS = 10;
+// What libjpeg reads: of a frame's components only the first this many,
+// which a scan may name together; this many blocks in an MCU of an
+// interleaved scan.
 constexpr int MAX_SCAN_COMPONENTS = 4;
 constexpr int MAX_BLOCKS_IN_MCU = 10;
 
@@ -94,7 +94,7 @@ struct JpegComponent
     int v = 1;
     quint64 blocksWide = 0;
     quint64 blocksHigh = 0;
-    int coefficientBits[64]; // bits still to come per coefficient; -1: never sent
+    int coefficientBits[64]; // bits held back per coefficient by the last scan that coded it; -1: never coded
     // Progressive pictures: per block, which coefficients (bit k, in zigzag
     // order) are no longer zero, as refining scans code them differently.
     std::vector<quint64> nonzero;
@@ -335,6 +335,40 @@ bool legalProgressiveScan(const JpegScan& scan)
     return scan.low <= 13;
 }
 
+// A sequential scan codes every coefficient whole, whatever its header says.
+void takeAsDecoderDoes(const JpegFrame& frame, JpegScan& scan)
+{
+    if (frame.progressive)
+        return;
+    scan.start = 0;
+    scan.end = 63;
+    scan.high = 0;
+    scan.low = 0;
+}
+
+// Records the coefficients a scan codes; false when it does not go on with
+// them as encoders write scans: each coefficient coded once (AC after DC),
+// whole or some bits short, then refined a bit at a time from where the
+// last scan left it. The decoder warns of any other order of progressive
+// scans but one: it takes silently a scan that codes anew a coefficient
+// already at full precision, going over every block again, so that only
+// the number of scans would bound the work. As a first scan leaves at most
+// 13 bits short, a coefficient is coded by at most 14 scans.
+bool continuesCoding(JpegFrame& frame, const JpegScan& scan)
+{
+    for (int index : scan.components) {
+        int (&bits)[64] = frame.components[index].coefficientBits;
+        if (scan.start > 0 && bits[0] < 0)
+            return false;
+        for (int k = scan.start; k <= scan.end; ++k) {
+            if (bits[k] == 0 || scan.high != qMax(bits[k], 0))
+                return false;
+            bits[k] = scan.low;
+        }
+    }
+    return true;
+}
+
 // Reads a scan header at pos and, when asked and the frame allows it, walks
 // its data; dataEnd is where walked data was found to end.
 ScanVerdict readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, JpegFrame& frame, ScanCoding& coding,
@@ -346,35 +380,19 @@ ScanVerdict readScan(const Bytes& b, quint64 pos, quint64 end, quint64 dataPos, 
         return ScanVerdict::Short;
     const int count = scan.components.size();
     bool tablesKnown = true;
-    if (frame.progressive) {
-        if (scan.start > scan.end || scan.end > 63 || (scan.start > 0 && count != 1))
-            return ScanVerdict::Short;
-    } else {
-        scan.start = 0;
-        scan.end = 63;
-        scan.high = 0;
-        scan.low = 0;
-    }
-    bool inOrder = true;
+    if (frame.progressive && (scan.start > scan.end || scan.end > 63 || (scan.start > 0 && count != 1)))
+        return ScanVerdict::Short;
+    takeAsDecoderDoes(frame, scan);
     for (int i = 0; i < count; ++i) {
+        // What each coefficient still lacks, for whether the picture comes
+        // out whole; the order of the scans was checked with the headers.
         JpegComponent& c = frame.components[scan.components[i]];
-        // A scan continues each coefficient at the precision the earlier ones
-        // left it (a first scan at none), and AC follows DC; the decoder warns
-        // otherwise and the coefficients come out wrong.
-        if (frame.progressive && scan.start > 0 && c.coefficientBits[0] < 0)
-            inOrder = false;
-        for (int k = scan.start; k <= scan.end; ++k) {
-            if (frame.progressive && scan.high != qMax(c.coefficientBits[k], 0))
-                inOrder = false;
-            c.coefficientBits[k] = scan.low;
-        }
+        std::fill(c.coefficientBits + scan.start, c.coefficientBits + scan.end + 1, scan.low);
         // A table the scan uses must be defined; the DC tables are not used by AC scans and the other way round.
         if ((scan.start == 0 && scan.high == 0 && !tables[0][scan.dcTables[i]].defined)
             || (scan.end > 0 && !tables[1][scan.acTables[i]].defined))
             tablesKnown = false;
     }
-    if (!inOrder)
-        return ScanVerdict::OutOfOrder;
     if (!walk || !frame.walkable || !tablesKnown)
         return ScanVerdict::Whole;
     return walkScan(b, dataPos, frame, scan, coding, dataEnd);
@@ -405,8 +423,6 @@ QString damageOf(ScanVerdict verdict)
         return QCoreApplication::translate("PictureFileHeader", "its compressed data holds a code that its tables do not define");
     case ScanVerdict::LeftOver:
         return QCoreApplication::translate("PictureFileHeader", "its compressed data goes on past the last block of a scan");
-    case ScanVerdict::OutOfOrder:
-        return QCoreApplication::translate("PictureFileHeader", "its scans refine the picture out of order");
     case ScanVerdict::Whole:
     case ScanVerdict::Short:
         break;
@@ -414,8 +430,9 @@ QString damageOf(ScanVerdict verdict)
     return QString();
 }
 
-// What the decoder refuses in the frame and scan headers of a JPEG.
-enum class HeaderFault { None, ScanParameters, Components, CodedAgain, TooManyScans };
+// What the decoder refuses in the frame and scan headers of a JPEG, and
+// what no encoder writes there.
+enum class HeaderFault { None, ScanParameters, Components, CodedAgain, CoefficientsOutOfOrder, TooManyScans };
 
 QString damageOf(HeaderFault fault)
 {
@@ -428,6 +445,8 @@ QString damageOf(HeaderFault fault)
                                            "its frame or its scans name colour components that the decoder does not read");
     case HeaderFault::CodedAgain:
         return QCoreApplication::translate("PictureFileHeader", "its scans code a colour component twice");
+    case HeaderFault::CoefficientsOutOfOrder:
+        return QCoreApplication::translate("PictureFileHeader", "its scans code a coefficient again or refine it out of order");
     case HeaderFault::None:
     case HeaderFault::TooManyScans:
         break;
@@ -444,11 +463,12 @@ struct HeadersRead
 // Reads the frame and scan headers of a JPEG, and nothing of its data, for
 // what the decoder refuses there: in a picture of a kind the program reads,
 // scans whose parameters it does not take, components it does not read or
-// finds in no frame, and a component a sequential picture codes again; in
-// any, more scans than MAX_JPEG_SCANS. A scan of a few bytes may make the
-// check and the decoder go over every block of the picture once more (an
-// end-of-band run over all of them), so that the number of scans alone
-// bounds their work. Stops at a frame too large to open.
+// finds in no frame, and coefficients coded again or out of order (in a
+// sequential picture, a component coded again); in any, more scans than
+// MAX_JPEG_SCANS. A scan of a few bytes may make the check and the decoder
+// go over every block of the picture once more (an end-of-band run over all
+// of them), so that the number of scans alone bounds their work. Stops at
+// a frame too large to open.
 HeadersRead readHeaders(const Bytes& b)
 {
     HeadersRead read;
@@ -457,7 +477,6 @@ HeadersRead readHeaders(const Bytes& b)
     JpegFrame frame;
     bool checked = false; // the scans are checked against the frame
     int scans = 0;
-    quint32 coded = 0;    // the frame's components that a scan of a sequential picture coded
     while (segments.next(segment)) {
         const quint64 pos = segment.pos;
         if (isStartOfFrame(segment.marker) && !frame.seen) {
@@ -467,7 +486,9 @@ HeadersRead readHeaders(const Bytes& b)
             if (exceedsPictureLimit(read.size))
                 break;
             checked = unsupportedKindOf(segment.marker, b.at(pos + 2)).isEmpty();
-            if (checked && b.at(pos + 7) > MAX_FRAME_COMPONENTS) {
+            // The decoder takes a frame of up to ten components, but no scan
+            // it reads codes one past the fourth.
+            if (checked && b.at(pos + 7) > MAX_SCAN_COMPONENTS) {
                 read.fault = HeaderFault::Components;
                 break;
             }
@@ -490,20 +511,17 @@ HeadersRead readHeaders(const Bytes& b)
         if (header == ScanHeader::Short)
             break; // the check that follows tells
         int blocksInMcu = 0;
-        quint32 named = 0;
-        for (int index : scan.components) {
+        for (int index : scan.components)
             blocksInMcu += frame.components[index].h * frame.components[index].v;
-            named |= 1u << index;
-        }
+        takeAsDecoderDoes(frame, scan);
         if (header == ScanHeader::UnknownComponents || (scan.components.size() > 1 && blocksInMcu > MAX_BLOCKS_IN_MCU))
             read.fault = HeaderFault::Components;
         else if (frame.progressive && !legalProgressiveScan(scan))
             read.fault = HeaderFault::ScanParameters;
-        else if (!frame.progressive && (coded & named) != 0)
-            read.fault = HeaderFault::CodedAgain;
+        else if (!continuesCoding(frame, scan))
+            read.fault = frame.progressive ? HeaderFault::CoefficientsOutOfOrder : HeaderFault::CodedAgain;
         if (read.fault != HeaderFault::None)
             break;
-        coded |= named;
     }
     return read;
 }

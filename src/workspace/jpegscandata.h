@@ -73,8 +73,7 @@ enum class ScanVerdict {
     Whole,     // every block, and nothing more before the next marker
     Short,     // the data ends (or the scan header breaks off) before the last block
     BadCode,   // a code its tables do not define
-    LeftOver,  // data left after the last block of the scan or of a restart interval
-    OutOfOrder // a scan refines coefficients that earlier scans did not bring to its precision
+    LeftOver   // data left after the last block of the scan or of a restart interval
 };
 
 // The bits of one scan's entropy-coded data, unstuffed, stopping at the first

@@ -43,8 +43,9 @@ struct PictureFileHeader
     // structure declares (a code no table defines, data left over after the
     // last block): what is wrong, for the user; empty when nothing was found.
     QString dataDamage;
-    // The decoder refuses what the headers declare (a JPEG scan's
-    // parameters, components it does not read, one coded twice): what is
+    // The decoder refuses what the headers declare, or no encoder writes it
+    // there (a JPEG scan's parameters, components it does not read, one
+    // coded twice, coefficients coded again or out of order): what is
     // wrong, for the user. The data is not looked at then, nor whether it is
     // all there.
     QString headerDamage;
@@ -63,7 +64,8 @@ struct PictureFileHeader
 
     // TIFF (first image, classic and BigTIFF), PNG (every chunk up to IEND),
     // JPEG (every segment up to the end marker; the frame and scan headers
-    // first, for what the decoder refuses there and for more scans than
+    // first, for what the decoder refuses there, for scans that code a
+    // coefficient again or refine it out of order and for more scans than
     // MAX_JPEG_SCANS, before any data is walked; the entropy-coded data of
     // Huffman scans is walked MCU by MCU, as the decoder reads it, must end
     // with its last block, and a progressive picture must bring every

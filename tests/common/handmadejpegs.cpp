@@ -199,3 +199,19 @@ QVector<HandmadeScan> refiningCycles(int count, int component)
     }
     return scans;
 }
+
+QVector<HandmadeScan> codedOnceScans(int count, int component)
+{
+    // The DC coefficient, then AC bands as even as they come, the scans shared out evenly among them.
+    const int bands = qBound(2, (count + 13) / 14, 64);
+    QVector<HandmadeScan> scans;
+    for (int band = 0; band < bands; ++band) {
+        const int start = band == 0 ? 0 : 1 + (band - 1) * 63 / (bands - 1);
+        const int end = band * 63 / (bands - 1);
+        const int bandScans = count / bands + (band < count % bands ? 1 : 0);
+        scans.append({ { component }, start, end, 0, bandScans - 1 });
+        for (int low = bandScans - 2; low >= 0; --low)
+            scans.append({ { component }, start, end, low + 1, low });
+    }
+    return scans;
+}

@@ -41,4 +41,13 @@ QByteArray zeroCoefficientJpeg(int width, int height, const QVector<int>& sampli
 // `component`, each going over every block of it, that libjpeg decodes
 // without a warning: a DC scan, then cycles of a first scan of the AC
 // coefficients and its refinements, each cycle ending at full precision.
+// Past 15 scans no encoder writes them: a cycle codes anew what the one
+// before it brought to full precision.
 QVector<HandmadeScan> refiningCycles(int count, int component = 0);
+
+// `count` scans (2 to 896) of a progressive picture's component at
+// `component`, each going over every block of it, as encoders write them:
+// the DC coefficient and bands of AC coefficients up to 63, each coded once
+// some bits short, then refined a bit at a time to full precision, by up to
+// 14 scans.
+QVector<HandmadeScan> codedOnceScans(int count, int component = 0);

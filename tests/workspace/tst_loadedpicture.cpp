@@ -16,10 +16,34 @@
 #include <cstddef>
 #include <cstdio>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(cv::Mat)
+
+namespace {
+// A JPEG libjpeg writes of picture (four channels as CMYK), its components
+// sampled as `sampling` gives (horizontal << 4 | vertical) and coded by the
+// scans of `script`, or by libjpeg's own when it is empty.
+QByteArray libjpegScripted(const cv::Mat& picture, const QVector<int>& sampling, std::vector<jpeg_scan_info> script = {})
+{
+    return libjpegWritten(picture, [&](jpeg_compress_struct& cinfo) {
+        if (picture.channels() == 4) {
+            cinfo.in_color_space = JCS_CMYK;
+            jpeg_set_colorspace(&cinfo, JCS_CMYK);
+        }
+        for (int c = 0; c < sampling.size(); ++c) {
+            cinfo.comp_info[c].h_samp_factor = sampling[c] >> 4;
+            cinfo.comp_info[c].v_samp_factor = sampling[c] & 15;
+        }
+        if (!script.empty()) {
+            cinfo.scan_info = script.data();
+            cinfo.num_scans = int(script.size());
+        }
+    });
+}
+} // namespace
 
 // Reading picture files into the display and working images, and the
 // QImage <-> cv::Mat conversions every image operation relies on.
@@ -273,10 +297,56 @@ private slots:
                                                       { { 0 }, 1, 63, 1, 0 } })
             << "coefficients or precisions that a JPEG scan may not have";
         QTest::newRow("progressive JPEG of as many scans as are read")
-            << "scans-at-limit.jpg" << zeroCoefficientJpeg(128, 96, { 0x11 }, refiningCycles(MAX_JPEG_SCANS)) << "";
+            << "scans-at-limit.jpg" << zeroCoefficientJpeg(128, 96, { 0x11 }, codedOnceScans(MAX_JPEG_SCANS)) << "";
         QTest::newRow("progressive JPEG of a scan more")
-            << "scans-over-limit.jpg" << zeroCoefficientJpeg(128, 96, { 0x11 }, refiningCycles(MAX_JPEG_SCANS + 1))
+            << "scans-over-limit.jpg" << zeroCoefficientJpeg(128, 96, { 0x11 }, codedOnceScans(MAX_JPEG_SCANS + 1))
             << QString("more scans than the program reads (at most %1)").arg(MAX_JPEG_SCANS);
+        // libjpeg decodes it without a word, going over every block in each scan.
+        QTest::newRow("progressive JPEG coding its AC coefficients again and again")
+            << "coded-again.jpg" << zeroCoefficientJpeg(128, 96, { 0x11 }, refiningCycles(MAX_JPEG_SCANS))
+            << "its scans code a coefficient again or refine it out of order";
+        QTest::newRow("JPEG of five components")
+            << "five-components.jpg"
+            << zeroCoefficientJpeg(128, 96, QVector<int>(5, 0x11), { { { 0, 1, 2, 3 }, 0, 0, 0, 0 } })
+            << "its frame or its scans name colour components that the decoder does not read";
+
+        // Sound JPEGs just inside each limit of the check: the longest
+        // history of a coefficient, a band of one, the largest MCU and
+        // sampling, the most components in a scan, and scans whose bands
+        // part and join the coefficients that earlier ones coded.
+        cv::Mat oddColour(97, 133, CV_8UC3);
+        cv::RNG(33).fill(oddColour, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat cmyk(96, 128, CV_8UC4);
+        cv::RNG(34).fill(cmyk, cv::RNG::UNIFORM, 0, 256);
+        QTest::newRow("progressive JPEG, a first scan and 13 refinements of every coefficient")
+            << "longest-history.jpg" << zeroCoefficientJpeg(128, 96, { 0x11 }, codedOnceScans(28)) << "";
+        QTest::newRow("progressive JPEG with bands of a single coefficient")
+            << "single-coefficients.jpg"
+            << libjpegScripted(grey, {}, { { 1, { 0 }, 0, 0, 0, 0 }, { 1, { 0 }, 1, 1, 0, 1 }, { 1, { 0 }, 2, 62, 0, 1 },
+                                          { 1, { 0 }, 63, 63, 0, 1 }, { 1, { 0 }, 1, 1, 1, 0 }, { 1, { 0 }, 2, 62, 1, 0 },
+                                          { 1, { 0 }, 63, 63, 1, 0 } })
+            << "";
+        QTest::newRow("JPEG with an MCU of 10 blocks") << "ten-blocks.jpg"
+                                                       << libjpegScripted(oddColour, { 0x24, 0x11, 0x11 }) << "";
+        QTest::newRow("progressive JPEG sampled 4 x 4")
+            << "four-by-four.jpg"
+            << libjpegScripted(oddColour, { 0x44, 0x11, 0x11 },
+                               { { 1, { 0 }, 0, 0, 0, 0 }, { 1, { 1 }, 0, 0, 0, 0 }, { 1, { 2 }, 0, 0, 0, 0 },
+                                 { 1, { 0 }, 1, 63, 0, 0 }, { 1, { 1 }, 1, 63, 0, 0 }, { 1, { 2 }, 1, 63, 0, 0 } })
+            << "";
+        QTest::newRow("JPEG with a scan of four components") << "cmyk.jpg" << libjpegScripted(cmyk, {}) << "";
+        QTest::newRow("progressive JPEG refining parts of its AC band")
+            << "parted-refinements.jpg"
+            << libjpegScripted(grey, {}, { { 1, { 0 }, 0, 0, 0, 1 }, { 1, { 0 }, 1, 5, 0, 2 }, { 1, { 0 }, 6, 63, 0, 2 },
+                                          { 1, { 0 }, 1, 63, 2, 1 }, { 1, { 0 }, 1, 20, 1, 0 }, { 1, { 0 }, 21, 63, 1, 0 },
+                                          { 1, { 0 }, 0, 0, 1, 0 } })
+            << "";
+        QTest::newRow("progressive JPEG coding DC per component, refining it together")
+            << "dc-apart-then-together.jpg"
+            << libjpegScripted(oddColour, { 0x22, 0x11, 0x11 },
+                               { { 1, { 0 }, 0, 0, 0, 1 }, { 2, { 1, 2 }, 0, 0, 0, 1 }, { 3, { 0, 1, 2 }, 0, 0, 1, 0 },
+                                 { 1, { 0 }, 1, 63, 0, 0 }, { 1, { 1 }, 1, 63, 0, 0 }, { 1, { 2 }, 1, 63, 0, 0 } })
+            << "";
         QTest::newRow("JPEG with restart markers") << "restarts.jpg" << restarts << "";
         QTest::newRow("JPEG with restart markers, a flipped bit leaving bytes over")
             << "flipped-restarts.jpg" << jpegWithFlipLeavingBytesOver(restarts, 0) << leftOver;

@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(header.headerDamage, QString("its scans code a colour component twice"));
         QCOMPARE(work.walksStarted, quint64(0));
 
-        jpegVerdict(zeroCoefficientJpeg(64, 48, { 0x11 }, refiningCycles(MAX_JPEG_SCANS)), 0, &work);
+        jpegVerdict(zeroCoefficientJpeg(64, 48, { 0x11 }, codedOnceScans(MAX_JPEG_SCANS)), 0, &work);
         QCOMPARE(work.walksStarted, quint64(MAX_JPEG_SCANS));
         QCOMPARE(work.lookupsBuilt, quint64(0));
         // One scan of more data has its lookups built: a DC and an AC table.
@@ -421,7 +421,10 @@ private slots:
     // damaged from the headers alone, wherever the scan stands: no data is
     // walked, however many scans come before it. So is a component that a
     // sequential picture codes twice, which libjpeg refuses only when one
-    // scan held all of them, and else decodes as its last scan codes it.
+    // scan held all of them, and else decodes as its last scan codes it, and
+    // so are the scans of a progressive picture that no encoder writes:
+    // coefficients coded again or refined out of order, which libjpeg
+    // decodes with a warning, or silently when they were at full precision.
     void jpegHeadersTheDecoderRefusesAreRefusedUnwalked_data()
     {
         QTest::addColumn<QVector<int>>("sampling");
@@ -433,6 +436,7 @@ private slots:
         const QString parameters = "its scans give coefficients or precisions that a JPEG scan may not have";
         const QString components = "its frame or its scans name colour components that the decoder does not read";
         const QString twice = "its scans code a colour component twice";
+        const QString again = "its scans code a coefficient again or refine it out of order";
         const QVector<int> grey{ 0x11 };
         const QVector<int> colour{ 0x11, 0x11, 0x11 };
         const auto row = [](const char* name, const QVector<int>& sampling, const QVector<HandmadeScan>& scans,
@@ -443,12 +447,20 @@ private slots:
         row("AC band backwards", grey, { { { 0 }, 5, 4, 0, 0 } }, parameters);
         row("AC band past the block", grey, { { { 0 }, 1, 64, 0, 0 } }, parameters);
         row("AC scan of two components", colour, { { { 1, 2 }, 1, 63, 0, 0 } }, parameters);
-        row("refinement keeping its bit", grey, { { { 0 }, 1, 63, 0, 1 }, { { 0 }, 1, 63, 1, 1 } }, parameters);
-        row("refinement two bits finer", grey, { { { 0 }, 1, 63, 0, 2 }, { { 0 }, 1, 63, 2, 0 } }, parameters);
+        row("refinement keeping its bit", colour, { { { 1 }, 0, 0, 0, 1 }, { { 1 }, 1, 63, 0, 1 }, { { 1 }, 1, 63, 1, 1 } },
+            parameters);
+        row("refinement two bits finer", colour, { { { 1 }, 0, 0, 0, 0 }, { { 1 }, 1, 63, 0, 2 }, { { 1 }, 1, 63, 2, 0 } },
+            parameters);
         row("DC refinement two bits finer", colour, { { { 1 }, 0, 0, 0, 2 }, { { 1 }, 0, 0, 2, 0 } }, parameters);
         row("14 bits held back", grey, { { { 0 }, 1, 63, 0, 14 } }, parameters);
         row("15 bits held back", grey, { { { 0 }, 1, 63, 0, 15 } }, parameters);
         row("frame of 11 components", QVector<int>(11, 0x11), { { { 1 }, 0, 0, 0, 0 } }, components);
+        // The decoder reads the frame, and no scan codes the fifth component.
+        const QVector<HandmadeScan> firstFour{ { { 1, 2, 3 }, 0, 0, 0, 0 }, { { 1 }, 1, 63, 0, 0 },
+                                               { { 2 }, 1, 63, 0, 0 }, { { 3 }, 1, 63, 0, 0 } };
+        row("frame of 5 components, scans of the first four", QVector<int>(5, 0x11), firstFour, components, true, false);
+        row("frame of 10 components, scans of the first four", QVector<int>(10, 0x11), firstFour, components, true,
+            false);
         row("scan of 5 components", QVector<int>(5, 0x11), { { { 0, 1, 2, 3, 4 }, 0, 0, 0, 0 } }, components);
         row("scan of the fifth component", QVector<int>(5, 0x11), { { { 4 }, 0, 0, 0, 0 } }, components);
         row("scan of a component the frame lacks", colour, { { { 3 }, 0, 0, 0, 0 } }, components);
@@ -458,6 +470,17 @@ private slots:
         row("sequential grey coded twice", grey, { { { 0 }, 0, 63 } }, twice, false);
         row("sequential colour, a component coded again", colour, { { { 1, 2 }, 0, 63 }, { { 0 }, 0, 63 } }, twice,
             false, false);
+        // The first component's coefficients are all at full precision.
+        row("AC coefficients coded anew", grey, { { { 0 }, 1, 63, 0, 0 } }, again, true, false);
+        row("a band of AC coefficients coded anew", grey, { { { 0 }, 5, 9, 0, 13 } }, again, true, false);
+        row("DC coded anew", grey, { { { 0 }, 0, 0, 0, 0 } }, again, true, false);
+        row("DC coded anew with components coded first", colour, { { { 0, 1, 2 }, 0, 0, 0, 0 } }, again, true, false);
+        row("refinement of coefficients at full precision", grey, { { { 0 }, 1, 63, 1, 0 } }, again, true, false);
+        row("AC coefficients before DC", colour, { { { 1 }, 1, 63, 0, 0 } }, again, true, false);
+        row("refinement of coefficients never coded", colour, { { { 1 }, 0, 0, 1, 0 } }, again, true, false);
+        row("DC coded anew before its refinement", colour, { { { 1 }, 0, 0, 0, 1 }, { { 1 }, 0, 0, 0, 0 } }, again, true,
+            false);
+        row("refinement skipping a bit", colour, { { { 1 }, 0, 0, 0, 2 }, { { 1 }, 0, 0, 1, 0 } }, again, true, false);
     }
 
     void jpegHeadersTheDecoderRefusesAreRefusedUnwalked()
@@ -469,7 +492,7 @@ private slots:
         QFETCH(bool, decoderRefuses);
         for (int before : { 2, 100 }) {
             const QVector<HandmadeScan> scans =
-                progressive ? refiningCycles(before) : QVector<HandmadeScan>{ { { 0 }, 0, 63 } };
+                progressive ? codedOnceScans(before) : QVector<HandmadeScan>{ { { 0 }, 0, 63 } };
             const QByteArray jpeg = zeroCoefficientJpeg(64, 48, sampling, scans + refused, progressive);
             QVector<int> warnings;
             QCOMPARE(!libjpegWarnings(jpeg, warnings), decoderRefuses);
@@ -487,13 +510,13 @@ private slots:
     // walked, whatever its kind (a 12-bit one's data would be walked too).
     void jpegScansAreReadUpToTheLimit()
     {
-        const QByteArray atLimit = zeroCoefficientJpeg(64, 48, { 0x11 }, refiningCycles(MAX_JPEG_SCANS));
+        const QByteArray atLimit = zeroCoefficientJpeg(64, 48, { 0x11 }, codedOnceScans(MAX_JPEG_SCANS));
         QVector<int> warnings;
         QVERIFY(libjpegWarnings(atLimit, warnings));
         QCOMPARE(warnings, QVector<int>());
         QCOMPARE(jpegVerdict(atLimit, 0).join(","), QString("complete,sound,"));
 
-        const QByteArray overLimit = zeroCoefficientJpeg(64, 48, { 0x11 }, refiningCycles(MAX_JPEG_SCANS + 1));
+        const QByteArray overLimit = zeroCoefficientJpeg(64, 48, { 0x11 }, codedOnceScans(MAX_JPEG_SCANS + 1));
         for (const QByteArray& jpeg : { overLimit, jpegWithFrame(overLimit, 0xC2, 12) }) {
             picturefile::JpegWalkWork work;
             const PictureFileHeader header = checkJpeg(jpeg, 0, &work);
