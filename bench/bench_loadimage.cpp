@@ -6,7 +6,10 @@
 // with the peak memory of reading and checking each and of loading it; and
 // the time and peak memory of loading a gel imager's exposure series, a
 // 1 GB TIFF of many pages, against those of its first page alone (run with
-// the argument "series" for these alone).
+// the argument "series" for these alone). With the argument "tiles" (and
+// sides, 8000 and 30000 when none are given), the check of large TIFFs of
+// small deflated tiles that touch and that lie a byte apart, with the reads
+// it takes and its peak memory.
 // Run it under taskset to choose the processors the check may use.
 
 #include "badpictures.h"
@@ -34,6 +37,7 @@
 
 #include <cstdio>
 #include <jpeglib.h>
+#include <tiffio.h>
 #include <vector>
 
 namespace {
@@ -139,6 +143,24 @@ bool writeSeries(const QString& path, const QString& firstAlone)
         && writePatternTiffPages(path, QVector<QSize>{ first } + QVector<QSize>(25, QSize(4000, 5000)), deep);
 }
 
+// Runs this program with the arguments three times, each in a process of
+// its own, and puts what each run says on one line.
+bool runThrice(const QStringList& arguments, QTextStream& out)
+{
+    for (int i = 0; i < 3; ++i) {
+        QProcess run;
+        run.start(QCoreApplication::applicationFilePath(), arguments);
+        run.waitForFinished(-1);
+        const QString said = QString::fromLatin1(run.readAllStandardOutput()).trimmed();
+        if (run.exitCode() != 0 || said.isEmpty())
+            return false;
+        out << "  " << said;
+    }
+    out << "\n";
+    out.flush();
+    return true;
+}
+
 // Loads each file three times, each in a process of its own (see --load).
 bool timeSeries(const QTemporaryDir& dir, QTextStream& out)
 {
@@ -153,17 +175,104 @@ bool timeSeries(const QTemporaryDir& dir, QTextStream& out)
     for (const QString& file : { series, firstAlone }) {
         out << "  " << QFileInfo(file).fileName() << ", " << QString::number(QFileInfo(file).size() / 1e6, 'f', 1)
             << " MB:";
-        for (int i = 0; i < 3; ++i) {
-            QProcess load;
-            load.start(QCoreApplication::applicationFilePath(), { "--load", file });
-            load.waitForFinished(-1);
-            const QString run = QString::fromLatin1(load.readAllStandardOutput()).trimmed();
-            if (load.exitCode() != 0 || run.isEmpty())
+        if (!runThrice({ "--load", file }, out))
+            return false;
+    }
+    return true;
+}
+
+// A side x side grey TIFF of 16 x 16 tiles, each the same deflated tile of
+// one grey, gap bytes apart, laid out by hand: no writer leaves room between
+// tiles. False when it cannot be written.
+bool writeTiles(const QString& path, quint32 side, quint32 gap)
+{
+    // The tile's compressed bytes, from a TIFF of that one tile.
+    const QString one = path + ".tile.tif";
+    TIFF* written = TIFFOpen(QFile::encodeName(one).constData(), "w");
+    if (!written)
+        return false;
+    TIFFSetField(written, TIFFTAG_IMAGEWIDTH, 16);
+    TIFFSetField(written, TIFFTAG_IMAGELENGTH, 16);
+    TIFFSetField(written, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(written, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(written, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(written, TIFFTAG_TILEWIDTH, 16);
+    TIFFSetField(written, TIFFTAG_TILELENGTH, 16);
+    std::vector<uchar> grey(16 * 16, 90);
+    const bool encoded = TIFFWriteEncodedTile(written, 0, grey.data(), tmsize_t(grey.size())) >= 0;
+    TIFFClose(written);
+    TIFF* source = encoded ? TIFFOpen(QFile::encodeName(one).constData(), "r") : nullptr;
+    if (!source)
+        return false;
+    std::vector<char> raw(size_t(TIFFGetStrileByteCount(source, 0)));
+    const bool got = TIFFReadRawTile(source, 0, raw.data(), tmsize_t(raw.size())) == tmsize_t(raw.size());
+    TIFFClose(source);
+    QFile::remove(one);
+    if (!got)
+        return false;
+
+    const quint32 across = (side + 15) / 16, tiles = across * across;
+    const quint32 entries = 10, arrays = 8 + 2 + entries * 12 + 4;
+    const quint32 data = arrays + 8 * tiles;
+    QByteArray head;
+    const auto put = [&head](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            head.append(char((value >> (8 * i)) & 0xFF));
+    };
+    head.append("II*\0", 4);
+    put(8, 4);
+    put(entries, 2);
+    const quint32 fields[][4] = { { 256, 4, 1, side }, { 257, 4, 1, side }, { 258, 3, 1, 8 },
+                                  { 259, 3, 1, COMPRESSION_ADOBE_DEFLATE }, { 262, 3, 1, PHOTOMETRIC_MINISBLACK },
+                                  { 277, 3, 1, 1 }, { 322, 3, 1, 16 }, { 323, 3, 1, 16 },
+                                  { 324, 4, tiles, arrays }, { 325, 4, tiles, arrays + 4 * tiles } };
+    for (const auto& field : fields) {
+        put(field[0], 2);
+        put(field[1], 2);
+        put(field[2], 4);
+        put(field[3], 4);
+    }
+    put(0, 4);
+    const quint32 stride = quint32(raw.size()) + gap;
+    for (quint32 i = 0; i < tiles; ++i)
+        put(data + i * stride, 4);
+    for (quint32 i = 0; i < tiles; ++i)
+        put(quint32(raw.size()), 4);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size())
+        return false;
+    QByteArray tileAndGap(raw.data(), int(raw.size()));
+    tileAndGap.append(QByteArray(int(gap), char(0xA5)));
+    QByteArray block;
+    for (quint32 i = 0; i < tiles; ++i) {
+        block.append(tileAndGap);
+        if (block.size() >= (1 << 20) || i + 1 == tiles) {
+            if (file.write(block) != block.size())
                 return false;
-            out << "  " << run;
+            block.clear();
         }
-        out << "\n";
-        out.flush();
+    }
+    return true;
+}
+
+// Checks each file three times, each in a process of its own (see --check).
+bool timeTiles(const QTemporaryDir& dir, const QVector<quint32>& sides, QTextStream& out)
+{
+    out << "Checking grey TIFFs of 16 x 16 deflated tiles, in a process of its own each run\n"
+        << "(ms to read and check, reads, MB of peak memory above the process's start; the file in the page cache):\n";
+    for (const quint32 side : sides) {
+        for (const quint32 gap : { 0u, 1u }) {
+            const QString file = dir.filePath(QString("tiles_%1_gap_%2.tif").arg(side).arg(gap));
+            if (!writeTiles(file, side, gap)) {
+                out << "could not write " << file << "\n";
+                return false;
+            }
+            out << "  " << side << " x " << side << ", tiles " << (gap ? "a byte apart" : "touching") << ", "
+                << QString::number(QFileInfo(file).size() / 1e6, 'f', 1) << " MB:";
+            if (!runThrice({ "--check", file }, out))
+                return false;
+            QFile::remove(file);
+        }
     }
     return true;
 }
@@ -197,9 +306,29 @@ int main(int argc, char* argv[])
         return picture.status == LoadedPicture::Ok ? 0 : 1;
     }
 
+    if (argc == 3 && QByteArray(argv[1]) == "--check") {
+        // One check's time, the reads it takes and the memory it takes at its peak.
+        const long before = residentKb("VmRSS:");
+        int reads = 0;
+        QElapsedTimer clock;
+        clock.start();
+        const LoadedPicture picture =
+            LoadedPicture::checkFile(QString::fromLocal8Bit(argv[2]), [&reads](qint64) { ++reads; });
+        const qint64 ms = clock.elapsed();
+        out << ms << " ms " << reads << " reads " << QString::number((residentKb("VmHWM:") - before) / 1024.0, 'f', 1)
+            << " MB;";
+        return picture.status == LoadedPicture::Ok ? 0 : 1;
+    }
+
     QTemporaryDir dir;
     if (argc == 2 && QByteArray(argv[1]) == "series")
         return timeSeries(dir, out) ? 0 : 1;
+    if (argc >= 2 && QByteArray(argv[1]) == "tiles") {
+        QVector<quint32> sides;
+        for (int i = 2; i < argc; ++i)
+            sides << QByteArray(argv[i]).toUInt();
+        return timeTiles(dir, sides.isEmpty() ? QVector<quint32>{ 8000, 30000 } : sides, out) ? 0 : 1;
+    }
 
     const QString path = writeBenchmarkGel(dir, out);
     if (path.isEmpty())

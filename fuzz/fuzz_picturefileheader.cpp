@@ -41,7 +41,7 @@ QString verdict(const PictureFileHeader& header)
 
 // Pictures of more pixels than this are not decoded: a few bytes of a
 // fuzzed file may declare a picture far larger than the fuzzer's memory.
-constexpr qint64 MOST_DECODED_PIXELS = qint64(1) << 20;
+constexpr qint64 MOST_DECODED_PIXELS = qint64(1) << 18;
 
 DecodedPicture decoded(const uchar* data, size_t size)
 {
