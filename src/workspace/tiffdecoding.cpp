@@ -114,16 +114,22 @@ private:
 
 thread_local TiffReports* TiffReports::s_current = nullptr;
 
-// Makes libtiff take unassociated alpha for associated while it lives.
-// libtiff's RGBA interface, which OpenCV decodes 8-bit samples with,
-// multiplies colour by unassociated alpha and hands associated (already
-// multiplied) colour over as stored: so every file's colour comes out as
-// stored, as from the other formats, whatever its alpha. The tag is changed
-// as libtiff reads it from the file, in libtiff's copy only.
-class StoredColour
+// Makes libtiff decode pictures as stored while it lives, changing two tags
+// as it reads them from the file, in its own copy only:
+// - Unassociated alpha is taken for associated. libtiff's RGBA interface,
+//   which OpenCV decodes 8-bit samples with, multiplies colour by
+//   unassociated alpha and hands associated (already multiplied) colour over
+//   as stored: so every file's colour comes out as stored, as from the other
+//   formats, whatever its alpha.
+// - Deflated data is inflated by zlib. libdeflate, which libtiff prefers,
+//   writes nothing of a strip or tile whose data runs on past its rows (as
+//   the last strip of some writers' files does), and libtiff takes that as
+//   decoded: the picture would hold whatever the memory held. zlib inflates
+//   the rows and leaves the rest.
+class StoredPictures
 {
 public:
-    StoredColour()
+    StoredPictures()
         : m_outer(s_active)
         , m_previousExtender(TIFFSetTagExtender(extend))
     {
@@ -132,14 +138,14 @@ public:
         s_active = true;
     }
 
-    ~StoredColour()
+    ~StoredPictures()
     {
         TIFFSetTagExtender(m_previousExtender);
         s_active = m_outer;
     }
 
-    StoredColour(const StoredColour&) = delete;
-    StoredColour& operator=(const StoredColour&) = delete;
+    StoredPictures(const StoredPictures&) = delete;
+    StoredPictures& operator=(const StoredPictures&) = delete;
 
 private:
     // Called for every directory libtiff starts to read, before its tags.
@@ -154,6 +160,17 @@ private:
 
     static int setField(TIFF* tiff, uint32_t tag, va_list args)
     {
+        if (tag == TIFFTAG_COMPRESSION && s_active) {
+            va_list copy;
+            va_copy(copy, args);
+            const int compression = va_arg(copy, int);
+            va_end(copy);
+            const int set = s_setField(tiff, tag, args);
+            // The codec is in place now, and takes its own tags.
+            if (set && (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE))
+                TIFFSetField(tiff, TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_ZLIB);
+            return set;
+        }
         if (tag == TIFFTAG_EXTRASAMPLES && s_active && !s_resetting) {
             va_list copy;
             va_copy(copy, args);
@@ -183,17 +200,17 @@ private:
     static TIFFExtendProc s_previousExtender;
 };
 
-thread_local bool StoredColour::s_active = false;
-thread_local bool StoredColour::s_resetting = false;
-TIFFVSetMethod StoredColour::s_setField = nullptr;
-TIFFExtendProc StoredColour::s_previousExtender = nullptr;
+thread_local bool StoredPictures::s_active = false;
+thread_local bool StoredPictures::s_resetting = false;
+TIFFVSetMethod StoredPictures::s_setField = nullptr;
+TIFFExtendProc StoredPictures::s_previousExtender = nullptr;
 
 } // namespace
 
 DecodedPicture decodeTiff(const std::function<cv::Mat()>& decode, const QByteArray& fileName)
 {
     TiffReports reports(fileName);
-    const StoredColour storedColour;
+    const StoredPictures storedPictures;
     DecodedPicture decoded;
     decoded.pixels = decode();
     decoded.damage = reports.damage();

@@ -2,6 +2,7 @@
 #include "handmadejpegs.h"
 #include "imageconversion.h"
 #include "loadedpicture.h"
+#include "tiffrelayout.h"
 #include "tifftags.h"
 #include "workclock.h"
 #include "wholefiles.h"
@@ -523,6 +524,43 @@ private slots:
         QCOMPARE(cv::norm(fromTiff.display, storedGrey, cv::NORM_INF), 0.0);
         QCOMPARE(cv::norm(fromTiff.display, fromPng.display, cv::NORM_INF), 0.0);
         QCOMPARE(cv::norm(fromTiff.work, fromPng.work, cv::NORM_INF), 0.0);
+    }
+
+    void deflatedStripsHoldingMoreRowsLoadTheirRows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("compression");
+        for (const int type : { CV_8UC1, CV_16UC1 }) {
+            for (const int compression : { COMPRESSION_ADOBE_DEFLATE, COMPRESSION_DEFLATE }) {
+                QTest::addRow("%d-bit, deflate %d", type == CV_8UC1 ? 8 : 16, compression) << type << compression;
+            }
+        }
+    }
+
+    // A deflated TIFF whose last strip holds full rows past the picture's
+    // end, as some writers make it, loads with the rows the file has, and
+    // the same on every load: not with what the memory held.
+    void deflatedStripsHoldingMoreRowsLoadTheirRows()
+    {
+        QFETCH(int, type);
+        QFETCH(int, compression);
+        cv::Mat written(48, 64, type);
+        cv::randu(written, 0, type == CV_8UC1 ? 256 : 65536);
+        const QString path = dir.filePath(QString("%1 rows past its end.tif").arg(QTest::currentDataTag()));
+        TiffLayout layout;
+        layout.compression = compression;
+        QVERIFY(writeTiffPicture(path, written, layout));
+        TiffRelayout tiff(fileBytes(path));
+        QVERIFY(tiff.valid());
+        tiff.set(TIFFTAG_IMAGELENGTH, 3, { 40 }); // the last strip of 16 rows holds 8 of the picture's
+        QVERIFY(writeBytes(path, tiff.bytes()));
+        const cv::Mat rows = grayDisplayOf(written.rowRange(0, 40));
+        for (int load = 0; load < 2; ++load) {
+            const LoadedPicture picture = LoadedPicture::fromFile(path);
+            QVERIFY2(picture.status == LoadedPicture::Ok, qPrintable(picture.reason()));
+            QCOMPARE(picture.display.size(), rows.size());
+            QCOMPARE(cv::norm(picture.display, rows, cv::NORM_INF), 0.0);
+        }
     }
 
     void judgesCompressedDataAndKinds()
