@@ -68,7 +68,7 @@ bool writeAll(int fd, const QByteArray& data)
     const char* at = data.constData();
     qint64 left = data.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, at, size_t(left));
+        const ssize_t written = standardsFileCalls().write(fd, at, size_t(left));
         if (written <= 0)
             return false;
         at += written;
@@ -82,6 +82,29 @@ bool writeAll(int fd, const QByteArray& data)
 QString swapRecordFile(const QString& fileName)
 {
     return QFileInfo(fileName).absolutePath() + QStringLiteral("/StandardInfo-repair-swap.ini");
+}
+
+// Whole or not at all, through the same writes as the swap's copies.
+bool writeRecord(const QString& record, const QByteArray& text, QString& why)
+{
+    QString reason;
+    const bool written = writeThroughTemporary(
+        record,
+        [&](const QString& temporary) {
+            const int fd = ::open(nativeName(temporary).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            bool whole = fd >= 0 && writeAll(fd, text);
+            if (!whole)
+                reason = qt_error_string(errno);
+            if (fd >= 0 && ::close(fd) != 0 && whole) {
+                reason = qt_error_string(errno);
+                whole = false;
+            }
+            return whole;
+        },
+        &why);
+    if (!written && !reason.isEmpty())
+        why = reason;
+    return written;
 }
 
 // Only a name keptName() could have made is ever removed on a record's word.
@@ -201,7 +224,7 @@ bool removeRecord(const QString& record, QString& why)
 
 StandardsFileCalls& standardsFileCalls()
 {
-    static StandardsFileCalls calls { ::link, ::rename, ::unlink };
+    static StandardsFileCalls calls { ::link, ::rename, ::unlink, ::write };
     return calls;
 }
 
@@ -281,7 +304,7 @@ SwapEnd keepAsideAndReplace(const QString& fileName, const QString& aside, const
     const QString identity = identityOf(fileName);
     if (!identity.isEmpty())
         recordText += "identity=" + identity.toUtf8() + '\n';
-    if (!writeThroughTemporary(record, recordText, &why)) {
+    if (!writeRecord(record, recordText, why)) {
         removeWithCompanions(built);
         return SwapEnd::NothingChanged;
     }

@@ -8,14 +8,18 @@
 #include <QString>
 #include <QStringList>
 
-// The calls by which the swap renames, links and removes the user's files. A
-// test puts its own in their place to make one fail as some file systems
-// do, or to end the process at that step as a power cut would.
+#include <sys/types.h>
+
+// The calls by which the swap renames, links and removes the user's files,
+// and writes its copies of them and its record. A test puts its own in their
+// place to make one fail as some file systems do, or to end the process at
+// that step as a power cut would.
 struct StandardsFileCalls
 {
     int (*link)(const char* from, const char* to);
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* name);
+    ssize_t (*write)(int fd, const void* data, size_t size);
 };
 StandardsFileCalls& standardsFileCalls();
 

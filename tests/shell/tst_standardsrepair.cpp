@@ -23,6 +23,10 @@ const int kStoppedExit = 75;
 // linkError, fail the call numbered failAt, and every call from the one
 // numbered failFrom on (a disk going bad), with failError, and end the
 // process at the call numbered stopAt, as a power cut would. Zero is none.
+// Writes are told apart by the file they go into: those into a file whose
+// name holds writeFailsInto fail with failError (EIO when none is given),
+// and the first into one whose name holds writeStopsInto ends the process
+// half done.
 struct SwapFaults
 {
     int linkError = 0;
@@ -30,6 +34,8 @@ struct SwapFaults
     int failFrom = 0;
     int failError = 0;
     int stopAt = 0;
+    QByteArray writeFailsInto;
+    QByteArray writeStopsInto;
 };
 
 SwapFaults faults;
@@ -66,6 +72,29 @@ int faultyUnlink(const char* name)
     return goesAhead() ? ::unlink(name) : -1;
 }
 
+QByteArray nameOfOpenFile(int fd)
+{
+    char name[4096];
+    const ssize_t length = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), name,
+                                      sizeof(name));
+    return length > 0 ? QByteArray(name, int(length)) : QByteArray();
+}
+
+ssize_t faultyWrite(int fd, const void* data, size_t size)
+{
+    const QByteArray name = nameOfOpenFile(fd);
+    if (!faults.writeStopsInto.isEmpty() && name.contains(faults.writeStopsInto)) {
+        if (::write(fd, data, size / 2) < 0)
+            ::_exit(1);
+        ::_exit(kStoppedExit);
+    }
+    if (!faults.writeFailsInto.isEmpty() && name.contains(faults.writeFailsInto)) {
+        errno = faults.failError != 0 ? faults.failError : EIO;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+
 // The stand-ins in place of the repair's calls while it lives.
 class FaultyCalls
 {
@@ -75,7 +104,7 @@ public:
     {
         faults = wanted;
         callsMade = 0;
-        standardsFileCalls() = { faultyLink, faultyRename, faultyUnlink };
+        standardsFileCalls() = { faultyLink, faultyRename, faultyUnlink, faultyWrite };
     }
     ~FaultyCalls()
     {
@@ -98,20 +127,23 @@ bool openedAsAStart()
     SwapFaults wanted;
     wanted.linkError = qEnvironmentVariableIntValue("LUMIVEX_LINK_ERROR");
     wanted.stopAt = qEnvironmentVariableIntValue("LUMIVEX_STOP_AT_CALL");
+    wanted.writeStopsInto = qgetenv("LUMIVEX_STOP_WRITING_INTO");
     const FaultyCalls faulty(wanted);
     StandardInfoDB db;
     return true;
 }
 
 // Runs the current row as such a start, to be ended at the call numbered
-// stopAt; true when it was.
-bool startStoppedAt(int stopAt, int linkError = 0)
+// stopAt, or at the first write into a file whose name holds stopWritingInto;
+// true when it was.
+bool startStoppedAt(int stopAt, int linkError = 0, const QByteArray& stopWritingInto = QByteArray())
 {
     QProcess start;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LUMIVEX_OPEN_STANDARDS_ONLY", "1");
     env.insert("LUMIVEX_STOP_AT_CALL", QString::number(stopAt));
     env.insert("LUMIVEX_LINK_ERROR", QString::number(linkError));
+    env.insert("LUMIVEX_STOP_WRITING_INTO", QString::fromUtf8(stopWritingInto));
     start.setProcessEnvironment(env);
     start.setProcessChannelMode(QProcess::MergedChannels);
     start.start(QCoreApplication::applicationFilePath(),
@@ -125,19 +157,26 @@ bool startStoppedAt(int stopAt, int linkError = 0)
 }
 
 // The notice, in English and in Chinese, of a start in this process whose
-// calls from the one numbered failFrom on all fail, as a failing disk's do;
-// none unless the start ends with the file not repaired.
+// calls fail as failing says; none unless the start ends with the file not
+// repaired.
+QPair<QString, QString> noticeOfFailingStart(const SwapFaults& failing)
+{
+    const FaultyCalls faulty(failing);
+    StandardInfoDB db;
+    if (db.openOutcome() != StandardInfoDB::NotRepaired)
+        return {};
+    return { db.openNotice(), chineseNotice(db) };
+}
+
+// The same for a start whose calls from the one numbered failFrom on all
+// fail with EIO, as a failing disk's do.
 QPair<QString, QString> noticeOfFailingStart(int linkError, int failFrom)
 {
     SwapFaults failing;
     failing.linkError = linkError;
     failing.failFrom = failFrom;
     failing.failError = EIO;
-    const FaultyCalls faulty(failing);
-    StandardInfoDB db;
-    if (db.openOutcome() != StandardInfoDB::NotRepaired)
-        return {};
-    return { db.openNotice(), chineseNotice(db) };
+    return noticeOfFailingStart(failing);
 }
 
 const char* const kStoppedPartWay = "\nThe repair stopped part way. The program ends now; its next start finishes or "
@@ -297,21 +336,28 @@ void TestStandardsRepair::failingSwapChangesNothing_data()
     QTest::addColumn<int>("linkError"); // ENOSYS: the user's file is copied aside
     QTest::addColumn<int>("failAt");    // the call that fails: 1 keeps the file aside, then come its
                                         // companions one by one, then the new file takes its place
-    QTest::newRow("moving the journal aside") << "damaged index, unfinished journal" << 0 << 2;
-    QTest::newRow("moving the index of the log aside") << "damaged index, log beside" << 0 << 3;
-    QTest::newRow("putting the new file in place") << "damaged index, unfinished journal" << 0 << 3;
-    QTest::newRow("copied, moving the log aside") << "damaged index, log beside" << int(ENOSYS) << 2;
-    QTest::newRow("copied, putting the new file in place") << "damaged index, unfinished journal" << int(ENOSYS) << 3;
+    QTest::addColumn<QByteArray>("writeFailsInto"); // or the write into the file so named
+    QTest::newRow("moving the journal aside") << "damaged index, unfinished journal" << 0 << 2 << QByteArray();
+    QTest::newRow("moving the index of the log aside") << "damaged index, log beside" << 0 << 3 << QByteArray();
+    QTest::newRow("putting the new file in place") << "damaged index, unfinished journal" << 0 << 3 << QByteArray();
+    QTest::newRow("copied, moving the log aside") << "damaged index, log beside" << int(ENOSYS) << 2 << QByteArray();
+    QTest::newRow("copied, putting the new file in place")
+        << "damaged index, unfinished journal" << int(ENOSYS) << 3 << QByteArray();
+    // The record alone fails: nothing of the user's may move without one.
+    QTest::newRow("writing the record of the swap")
+        << "damaged index, unfinished journal" << 0 << 0 << QByteArray("StandardInfo-repair-swap");
 }
 
-// A rename the file system refuses part way through the swap: what was done
-// is undone, the start says so, and the next start repairs the file.
+// A rename the file system refuses part way through the swap, or the write
+// of its record: what was done is undone, the start says so, and the next
+// start repairs the file.
 void TestStandardsRepair::failingSwapChangesNothing()
 {
     SANDBOXED();
     QFETCH(QString, state);
     QFETCH(int, linkError);
     QFETCH(int, failAt);
+    QFETCH(QByteArray, writeFailsInto);
     StandardsFixtures::write(state);
     const QMap<QString, QByteArray> before = folderContents(databaseFolder());
     {
@@ -319,6 +365,7 @@ void TestStandardsRepair::failingSwapChangesNothing()
         failing.linkError = linkError;
         failing.failAt = failAt;
         failing.failError = EIO;
+        failing.writeFailsInto = writeFailsInto;
         const FaultyCalls faulty(failing);
         StandardInfoDB db;
         QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
@@ -338,13 +385,15 @@ void TestStandardsRepair::failedPutBackIsTold_data()
 {
     QTest::addColumn<int>("linkError"); // ENOSYS: the user's file is copied aside
     QTest::addColumn<int>("stopAt");    // where an earlier start ended part way through the swap; 0 for none
-    QTest::addColumn<int>("failFrom");  // the first of this start's calls to fail, with all after it
+    QTest::addColumn<int>("failFrom");  // the first of this start's calls to fail, with all after it, or
+    QTest::addColumn<int>("failAt");    // the one call of it that fails
     // The file is kept aside and its journal moved; then neither can the new
     // file take its place nor the journal go back.
-    QTest::newRow("linked") << 0 << 0 << 3;
-    QTest::newRow("copied") << int(ENOSYS) << 0 << 3;
-    // The journal cannot go back where a start finds a swap stopped.
-    QTest::newRow("undoing a stopped swap") << 0 << 3 << 1;
+    QTest::newRow("linked") << 0 << 0 << 3 << 0;
+    QTest::newRow("copied") << int(ENOSYS) << 0 << 3 << 0;
+    // The journal cannot go back where a start finds a swap stopped, though
+    // the kept name could go after it.
+    QTest::newRow("undoing a stopped swap") << 0 << 3 << 0 << 1;
 }
 
 // A disk that fails during the swap and again as the user's files go back:
@@ -358,12 +407,18 @@ void TestStandardsRepair::failedPutBackIsTold()
     QFETCH(int, linkError);
     QFETCH(int, stopAt);
     QFETCH(int, failFrom);
+    QFETCH(int, failAt);
     StandardsFixtures::write("damaged index, unfinished journal");
     const QString file = StandardsFixtures::databaseFile();
     const QMap<QString, QByteArray> before = folderContents(databaseFolder());
     if (stopAt > 0)
         QVERIFY(startStoppedAt(stopAt, linkError));
-    const QPair<QString, QString> notice = noticeOfFailingStart(linkError, failFrom);
+    SwapFaults failing;
+    failing.linkError = linkError;
+    failing.failFrom = failFrom;
+    failing.failAt = failAt;
+    failing.failError = EIO;
+    const QPair<QString, QString> notice = noticeOfFailingStart(failing);
     QCOMPARE(notice.first, "The standards database could not be used: the file is damaged.\n" + file
                                + "\nIt could not be repaired now: " + qt_error_string(EIO) + kStoppedPartWay + file
                                + " with another program.");
