@@ -786,6 +786,8 @@ void TestStandardsRepair::stoppedSwapMeetsWhatTheUserDoes_data()
     QTest::newRow("copied, stopped while copying, deleted") << plain << 0 << true << "delete it" << "nothing kept" << 0;
     QTest::newRow("copied, stopped while copying, deleted, log")
         << logged << 0 << true << "delete it" << "removed" << 0;
+    QTest::newRow("copied, stopped while copying, backup moved there, log")
+        << logged << 0 << true << "move a backup there" << "taken place" << 0;
     // The log and its index set apart and told of, the record not yet gone: told again at once.
     QTest::newRow("copied, stopped while copying, deleted, log, settling stopped")
         << logged << 0 << true << "delete it" << "removed" << 3;
@@ -878,31 +880,36 @@ void TestStandardsRepair::stoppedSwapMeetsWhatTheUserDoes()
             const QString wrong = keptWrongly(db, before);
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
             QVERIFY2(notice.endsWith("\nStandards carried over into it: 1."), qPrintable(notice));
-        } else if (outcome == "written over" || outcome == "removed") {
+        } else if (outcome == "written over" || outcome == "taken place" || outcome == "removed") {
             QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
-            QString told = outcome == "written over"
-                ? "The standards database could not be used: the file is damaged.\nThe damaged file could not be "
-                  "kept, because it was written over before its repair could finish.\nThe file now in place is used "
-                  "as it is."
-                : "The standards database could not be used: the file is damaged.\nThe damaged file could not be "
-                  "kept, because it was removed before its repair could finish.\nA new standards database with the "
-                  "preset standard is used from now on.";
+            const QMap<QString, QString> why {
+                { "written over", "it was written over before its repair could finish.\nThe file now in place is used "
+                                  "as it is." },
+                { "taken place", "another file took its place before its repair could finish.\nThe file now in place "
+                                 "is used as it is." },
+                { "removed", "it was removed before its repair could finish.\nA new standards database with the "
+                             "preset standard is used from now on." },
+            };
+            QString told = "The standards database could not be used: the file is damaged.\nThe damaged file could "
+                           "not be kept, because "
+                + why[outcome];
             if (!apart.isEmpty())
                 told += apartTold;
             QCOMPARE(notice, told);
             QVERIFY2(chineseNotice(db).startsWith(
                          QString::fromUtf8("标准数据库无法使用：文件已损坏。\n损坏的文件未能保留，因为在其修复完成之前")
-                         + QString::fromUtf8(outcome == "written over"
-                                                 ? "它已被覆盖。\n现在位于该位置的文件将按原样使用。"
+                         + QString::fromUtf8(outcome == "written over" ? "它已被覆盖。\n现在位于该位置的文件将按原样使用。"
+                                             : outcome == "taken place"
+                                                 ? "已有另一个文件被放到其位置。\n现在位于该位置的文件将按原样使用。"
                                                  : "它已被删除。\n此后将使用一个含预设标准的新标准数据库。")
                          + (apart.isEmpty() ? QString()
                                             : QString::fromUtf8("\nSQLite 在损坏文件旁保存的文件已另行存放，任何数据库都不会"
                                                                 "读入它们：\n"))),
                      qPrintable(chineseNotice(db)));
             QVERIFY(db.keptAsidePath().isEmpty());
-            QCOMPARE(countRows(db.database), outcome == "written over" ? 2 : 1);
+            QCOMPARE(countRows(db.database), outcome == "removed" ? 1 : 2);
             expected = apartAsBefore;
-            expected.insert("StandardInfo.db", outcome == "written over" ? backup : now.value("StandardInfo.db"));
+            expected.insert("StandardInfo.db", outcome == "removed" ? now.value("StandardInfo.db") : backup);
         } else if (outcome == "kept, another used") {
             QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
             QCOMPARE(notice, kDamagedKeptAs + kept
