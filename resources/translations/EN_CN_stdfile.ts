@@ -66,6 +66,40 @@ It could not be repaired now: %3
 </translation>
     </message>
     <message>
+        <source>The standards database could not be used: %1</source>
+        <translation>标准数据库无法使用：%1</translation>
+    </message>
+    <message>
+        <source>The damaged file could not be kept, because it was written over before its repair could finish.</source>
+        <translation>损坏的文件未能保留，因为在其修复完成之前它已被覆盖。</translation>
+    </message>
+    <message>
+        <source>The damaged file could not be kept, because another file took its place before its repair could finish.</source>
+        <translation>损坏的文件未能保留，因为在其修复完成之前已有另一个文件被放到其位置。</translation>
+    </message>
+    <message>
+        <source>The damaged file could not be kept, because it was removed before its repair could finish.</source>
+        <translation>损坏的文件未能保留，因为在其修复完成之前它已被删除。</translation>
+    </message>
+    <message>
+        <source>The file now in place is used as it is.</source>
+        <translation>现在位于该位置的文件将按原样使用。</translation>
+    </message>
+    <message>
+        <source>A new standards database with the preset standard is used from now on.</source>
+        <translation>此后将使用一个含预设标准的新标准数据库。</translation>
+    </message>
+    <message>
+        <source>An earlier repair, not told until now, stopped part way.</source>
+        <translation>此前未告知的一次修复曾中途停止。</translation>
+    </message>
+    <message>
+        <source>The files SQLite kept beside the damaged file are kept where no database takes them in:
+%1</source>
+        <translation>SQLite 在损坏文件旁保存的文件已另行存放，任何数据库都不会读入它们：
+%1</translation>
+    </message>
+    <message>
         <source>a change to it was not finished and cannot be undone while its folder cannot be written.</source>
         <translation>对该文件的一次更改未完成，而其所在文件夹无法写入，因此无法撤销该更改。</translation>
     </message>

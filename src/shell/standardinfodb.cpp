@@ -124,49 +124,50 @@ void StandardInfoDB::openDatabase()
     replacedMeanwhile = false;
     failureText.clear();
     systemReason.clear();
+    lost = NotLost;
+    setApart.clear();
     // What a start stopped part way left: never the user's file. The new file
-    // of a swap that could not be undone stays, to tell the next start.
-    KeptAlone left;
-    if (!undoStoppedSwap(fileName, building, systemReason, &left)) {
+    // of a swap that could not be settled stays, to tell the next start.
+    StoppedSwap stopped;
+    if (!settleStoppedSwap(fileName, building, stopped, systemReason)) {
         outcome = NotRepaired;
         partWay = true;
         qWarning("StandardInfo.db: a repair stopped part way could not be undone: %s", qPrintable(systemReason));
         leaveUnopened();
         return;
     }
-    removeWithCompanions(checkCopy);
-    removeWithCompanions(building);
-    untold = readPendingNotice();
-    if (!left.aside.isEmpty()) {
-        // The repair told before its swap made nothing but the kept file:
-        // every standard stays there alone.
-        for (Repair& repair : untold) {
-            if (repair.keptAside != left.aside)
-                continue;
-            if (left.userFileGone) {
-                repair.leftOut += repair.carried;
-                repair.carried = 0;
-            } else {
-                repair.replacedMeanwhile = true;
-            }
-        }
-        writePendingNotice(untold);
+    QList<Repair> pending = readPendingNotice();
+    const bool tellAtOnce = tellStoppedSwap(stopped, pending);
+    untold = stillToTell(pending);
+    // A notice with nothing left to tell goes. A stopped swap is forgotten
+    // only once the notice tells what became of it; until then every start
+    // settles it again, to the same end.
+    const bool swapToTell = stopped.finding != StoppedSwap::NoneStopped && stopped.finding != StoppedSwap::Undone;
+    const bool told = swapToTell || (untold.isEmpty() && !pending.isEmpty()) ? writePendingNotice(untold) : true;
+    if (!swapToTell || told) {
+        forgetStoppedSwap(fileName, stopped);
+        removeWithCompanions(building);
     }
+    removeWithCompanions(checkCopy);
 
     const bool existed = QFile::exists(fileName);
     // Nothing may write to a file that is left as it is.
     bool readOnly = false;
     Inspection found;
-    if (existed && QFileInfo(fileName).isFile()) {
+    const QFileInfo userFile(fileName);
+    // SQLite finds the companions of a file it reaches through a symbolic
+    // link beside the file the link points to; so does the check.
+    const QString pairedName = userFile.isSymLink() ? userFile.canonicalFilePath() : fileName;
+    if (existed && userFile.isFile()) {
         // Reading a file that has a journal or a log beside it finishes or
         // undoes what they hold. Where that can happen it happens to a copy,
         // so that a file set aside is kept exactly as the user had it.
-        if (companionsOf(fileName).isEmpty() && !isWriteAheadLogged(fileName)) {
+        if (companionsOf(pairedName).isEmpty() && !isWriteAheadLogged(fileName)) {
             found = inspectFile(fileName, true);
         } else if (!folderWritable(folder)) {
             found = inspectFile(fileName, true);
             readOnly = true;
-        } else if (copyForCheck(fileName, checkCopy, found)) {
+        } else if (copyForCheck(pairedName, checkCopy, found)) {
             found = inspectFile(checkCopy, false);
             removeWithCompanions(checkCopy);
         }
@@ -214,7 +215,10 @@ void StandardInfoDB::openDatabase()
     nameDatabaseFile(database, fileName, readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
     if (!database.open())
         qFatal("StandardInfo.db open failed.");
-    const bool tellUntold = outcome == Ready && !untold.isEmpty() && existed && state == FileState::Fine;
+    // A kept file that now stands alone is told at once, beside the database
+    // made anew.
+    const bool tellUntold = outcome == Ready && !untold.isEmpty()
+        && ((existed && state == FileState::Fine) || (!existed && tellAtOnce));
     if (outcome == Ready && !tellUntold && existed && heldByAnotherProgram()) {
         qWarning("StandardInfo.db is in use by another program.");
         outcome = InUse;
@@ -222,18 +226,43 @@ void StandardInfoDB::openDatabase()
     if (outcome == InUse)
         return;
     qDebug("StandardInfo.db open success.");
-    if (tellUntold) {
-        tell(untold.last());
-        outcome = ReplacedUnusable;
-    } else if (outcome != Ready) {
+    if (outcome != Ready)
         return;
-    } else if (!existed || state == FileState::NoTable) {
+    if (!existed || state == FileState::NoTable) {
         // An empty or foreign file has no standards table: it is made and seeded
         // as on a first start, or the preset standard would be lost for good.
         initTable();
     } else if (state == FileState::NoPreset) {
         restorePreset();
     }
+    if (tellUntold) {
+        tell(untold.last());
+        outcome = ReplacedUnusable;
+    }
+}
+
+bool StandardInfoDB::tellStoppedSwap(const StoppedSwap& stopped, QList<Repair>& repairs)
+{
+    // The notice written just before the swap tells of it last.
+    if (stopped.finding == StoppedSwap::NoneStopped || stopped.finding == StoppedSwap::Undone || repairs.isEmpty())
+        return false;
+    Repair& repair = repairs.last();
+    // A start ended after it told of a file kept nowhere told it as it was.
+    if (repair.lost != NotLost)
+        return stopped.userFileGone;
+    if (stopped.finding == StoppedSwap::NotKept) {
+        repair.lost = !stopped.writtenOver.isEmpty() ? WrittenOver : stopped.userFileGone ? Removed : TakenPlace;
+        repair.setApart = stopped.setApart;
+        return stopped.userFileGone;
+    }
+    if (!stopped.userFileGone) {
+        repair.replacedMeanwhile = true;
+        return false;
+    }
+    // Every standard stays in the kept file alone.
+    repair.leftOut += repair.carried;
+    repair.carried = 0;
+    return QFileInfo::exists(repair.keptAside);
 }
 
 void StandardInfoDB::leaveUnopened()
@@ -266,7 +295,13 @@ bool StandardInfoDB::replaceWith(QList<StandardInfo> rows)
     if (replaced) {
         keptAside = keptName(fileName);
         // Told with the repairs not yet told, which stay named until the user has seen them.
-        const QList<Repair> told = untold + QList<Repair> { { keptAside, problem, carried, leftOut, unread } };
+        Repair made;
+        made.keptAside = keptAside;
+        made.problem = problem;
+        made.carried = carried;
+        made.leftOut = leftOut;
+        made.unread = unread;
+        const QList<Repair> told = untold + QList<Repair> { made };
         handedOver = writePendingNotice(told, &systemReason);
         const SwapEnd end =
             handedOver ? keepAsideAndReplace(fileName, keptAside, building, systemReason) : SwapEnd::NothingChanged;
@@ -380,18 +415,21 @@ bool StandardInfoDB::writeNewFile(const QString& building, QList<StandardInfo> r
 }
 
 namespace {
-// One repair's lines of the notice file, as QSettings reads them.
+// One repair's lines of the notice file, as QSettings reads them (a list
+// of names is separated by commas, which no kept name holds).
 QString noticeLines(const QString& prefix, const QString& kept, bool otherColumns, int carried, int leftOut,
-                    bool unread, bool replacedMeanwhile)
+                    bool unread, bool replacedMeanwhile, int lost, const QStringList& setApart)
 {
     return QStringLiteral("%1keptAs=%2\n%1otherColumns=%3\n%1carried=%4\n%1leftOut=%5\n%1unread=%6\n"
-                          "%1replacedMeanwhile=%7\n")
+                          "%1replacedMeanwhile=%7\n%1lost=%8\n%1setApart=%9\n")
         .arg(prefix, kept)
         .arg(otherColumns ? 1 : 0)
         .arg(carried)
         .arg(leftOut)
         .arg(unread ? 1 : 0)
-        .arg(replacedMeanwhile ? 1 : 0);
+        .arg(replacedMeanwhile ? 1 : 0)
+        .arg(lost)
+        .arg(setApart.join(QLatin1Char(',')));
 }
 } // namespace
 
@@ -408,8 +446,11 @@ bool StandardInfoDB::writePendingNotice(const QList<Repair>& repairs, QString* w
         return false;
     }
     const auto lines = [](const QString& prefix, const Repair& repair) {
+        QStringList apart;
+        for (const QString& name : repair.setApart)
+            apart << QFileInfo(name).fileName();
         return noticeLines(prefix, QFileInfo(repair.keptAside).fileName(), repair.problem == OtherColumns,
-                           repair.carried, repair.leftOut, repair.unread, repair.replacedMeanwhile);
+                           repair.carried, repair.leftOut, repair.unread, repair.replacedMeanwhile, repair.lost, apart);
     };
     QString text = lines(QString(), repairs.last());
     if (repairs.size() > 1) {
@@ -428,16 +469,24 @@ QList<StandardInfoDB::Repair> StandardInfoDB::readPendingNotice()
     if (!QFileInfo::exists(noticeFile))
         return {};
     QSettings notice(noticeFile, QSettings::IniFormat);
-    const auto read = [this, &notice] {
-        const QString kept = notice.value(QStringLiteral("keptAs")).toString();
+    const QString folder = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
+    const auto inFolder = [&folder](const QString& name) {
+        return name.isEmpty() || name.contains(QLatin1Char('/')) ? QString() : folder + name;
+    };
+    const auto read = [&notice, &inFolder] {
         Repair repair;
-        if (!kept.isEmpty() && !kept.contains(QLatin1Char('/')))
-            repair.keptAside = QFileInfo(fileName).absolutePath() + QLatin1Char('/') + kept;
+        repair.keptAside = inFolder(notice.value(QStringLiteral("keptAs")).toString());
         repair.problem = notice.value(QStringLiteral("otherColumns")).toBool() ? OtherColumns : Damaged;
         repair.carried = notice.value(QStringLiteral("carried")).toInt();
         repair.leftOut = notice.value(QStringLiteral("leftOut")).toInt();
         repair.unread = notice.value(QStringLiteral("unread")).toBool();
         repair.replacedMeanwhile = notice.value(QStringLiteral("replacedMeanwhile")).toBool();
+        const int lost = notice.value(QStringLiteral("lost")).toInt();
+        repair.lost = lost >= NotLost && lost <= Removed ? Lost(lost) : NotLost;
+        for (const QString& name : notice.value(QStringLiteral("setApart")).toStringList()) {
+            if (!inFolder(name).isEmpty())
+                repair.setApart << inFolder(name);
+        }
         return repair;
     };
     QList<Repair> repairs;
@@ -448,24 +497,30 @@ QList<StandardInfoDB::Repair> StandardInfoDB::readPendingNotice()
     }
     notice.endArray();
     repairs << read();
+    return repairs;
+}
+
+QList<StandardInfoDB::Repair> StandardInfoDB::stillToTell(QList<Repair> repairs)
+{
     // A kept file the user has removed needs no telling, nor does one of a
-    // swap that was undone.
+    // swap that was undone; a file kept nowhere is told whatever is left.
     repairs.erase(std::remove_if(repairs.begin(), repairs.end(),
                                  [](const Repair& repair) {
-                                     return repair.keptAside.isEmpty() || !QFileInfo::exists(repair.keptAside);
+                                     return repair.keptAside.isEmpty()
+                                         || (repair.lost == NotLost && !QFileInfo::exists(repair.keptAside));
                                  }),
                   repairs.end());
-    if (repairs.isEmpty()) {
-        QFile::remove(noticeFile);
-        return {};
-    }
-    qWarning("StandardInfo.db: the notice of an earlier repair was not seen; it is shown again.");
+    if (!repairs.isEmpty())
+        qWarning("StandardInfo.db: the notice of an earlier repair was not seen; it is shown again.");
     return repairs;
 }
 
 void StandardInfoDB::tell(const Repair& repair)
 {
-    keptAside = repair.keptAside;
+    // Nothing is kept under the name meant for a file kept nowhere.
+    keptAside = repair.lost == NotLost ? repair.keptAside : QString();
+    lost = repair.lost;
+    setApart = repair.setApart;
     problem = repair.problem;
     carried = repair.carried;
     leftOut = repair.leftOut;
@@ -498,6 +553,33 @@ void StandardInfoDB::restorePreset()
     outcome = PresetRestored;
 }
 
+QString StandardInfoDB::lostText(Lost how)
+{
+    switch (how) {
+    case WrittenOver:
+        return tr("The damaged file could not be kept, because it was written over before its repair could finish.");
+    case TakenPlace:
+        return tr("The damaged file could not be kept, because another file took its place before its repair could "
+                  "finish.");
+    case Removed: return tr("The damaged file could not be kept, because it was removed before its repair could finish.");
+    case NotLost: break;
+    }
+    return QString();
+}
+
+// The companions of a file kept nowhere, where they now lie; empty when none were left.
+QString StandardInfoDB::setApartText(const QStringList& names)
+{
+    QStringList shown;
+    for (const QString& name : names)
+        shown << QDir::toNativeSeparators(name);
+    if (shown.isEmpty())
+        return QString();
+    return QLatin1Char('\n')
+        + tr("The files SQLite kept beside the damaged file are kept where no database takes them in:\n%1")
+              .arg(shown.join(QLatin1Char('\n')));
+}
+
 QString StandardInfoDB::openNotice() const
 {
     const QString file = QDir::toNativeSeparators(fileName);
@@ -509,7 +591,13 @@ QString StandardInfoDB::openNotice() const
         return tr("The preset standard was missing from the standards database and has been put back.");
     case ReplacedUnusable: {
         QString notice;
-        if (replacedMeanwhile) {
+        if (lost != NotLost) {
+            notice = tr("The standards database could not be used: %1").arg(problemText) + QLatin1Char('\n')
+                + lostText(lost) + QLatin1Char('\n')
+                + (lost == Removed ? tr("A new standards database with the preset standard is used from now on.")
+                                   : tr("The file now in place is used as it is."))
+                + setApartText(setApart);
+        } else if (replacedMeanwhile) {
             notice = tr("The standards database could not be used: %1\nIt has been kept as:\n%2\n"
                         "Its repair stopped part way, and another file was put in its place before the next start; "
                         "that file is used as it is.")
@@ -526,13 +614,20 @@ QString StandardInfoDB::openNotice() const
                 notice += QLatin1Char('\n') + tr("Some standards could not be read; they stay in the kept file.");
         }
         QStringList earlier;
-        for (int i = 0; i < untold.size() - 1; ++i)
-            earlier << QDir::toNativeSeparators(untold[i].keptAside);
+        QString earlierLost;
+        for (int i = 0; i < untold.size() - 1; ++i) {
+            if (untold[i].lost == NotLost) {
+                earlier << QDir::toNativeSeparators(untold[i].keptAside);
+                continue;
+            }
+            earlierLost += QLatin1Char('\n') + tr("An earlier repair, not told until now, stopped part way.")
+                + QLatin1Char('\n') + lostText(untold[i].lost) + setApartText(untold[i].setApart);
+        }
         if (!earlier.isEmpty())
             notice += QLatin1Char('\n')
                 + tr("Earlier repairs, not told until now, kept the standards database as:\n%1")
                       .arg(earlier.join(QLatin1Char('\n')));
-        return notice;
+        return notice + earlierLost;
     }
     case NotRepaired: {
         const QString whatNow = partWay

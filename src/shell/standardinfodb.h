@@ -5,6 +5,9 @@
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QStringList>
+
+struct StoppedSwap;
 
 // The molecular-weight standards in Databases/StandardInfo.db beside the
 // executable: opens it, creates and seeds it on first use, replaces a file it
@@ -57,6 +60,8 @@ public:
 
 private:
     enum Problem { Damaged, OtherColumns, Unchecked };
+    // How a file whose repair stopped part way came to be kept nowhere.
+    enum Lost { NotLost, WrittenOver, TakenPlace, Removed };
     // A repair as its notice tells it.
     struct Repair
     {
@@ -68,6 +73,10 @@ private:
         // Its swap stopped part way and another file took the user's file's
         // place before the next start: the kept file is all the repair made.
         bool replacedMeanwhile = false;
+        // Its swap stopped part way and the damaged file was kept nowhere:
+        // nothing of it is left but its companions, set apart under these names.
+        Lost lost = NotLost;
+        QStringList setApart;
     };
 
     void restorePreset();
@@ -80,10 +89,20 @@ private:
     // The notice file holding repairs, the last one first among them; with
     // none it is removed.
     bool writePendingNotice(const QList<Repair>& repairs, QString* why = nullptr);
-    // The repairs whose notice the user has not seen, oldest first, as long
-    // as the files they kept are still there to be told of.
+    // The repairs whose notice the user has not seen, oldest first, the last
+    // written last.
     QList<Repair> readPendingNotice();
+    // Of those, the ones still to be told: a file kept that is still there,
+    // or one kept nowhere.
+    static QList<Repair> stillToTell(QList<Repair> repairs);
+    // Tells the repair of a swap stopped part way (the last of repairs) what
+    // the start made of its files; true when it is to be told at once, its
+    // kept file, or what is left of it, alone as the user's file is gone.
+    static bool tellStoppedSwap(const StoppedSwap& stopped, QList<Repair>& repairs);
     void tell(const Repair& repair);
+    // Why a file was kept nowhere, and where its companions went.
+    static QString lostText(Lost how);
+    static QString setApartText(const QStringList& names);
     void leaveUnopened();
 
     OpenOutcome outcome = Ready;
@@ -101,8 +120,11 @@ private:
     bool unread = false;
     // Of NotRepaired: the user's files were left part way through a swap.
     bool partWay = false;
-    // Of ReplacedUnusable: the repair told made nothing but the kept file.
+    // Of ReplacedUnusable: the repair told made nothing but the kept file;
     bool replacedMeanwhile = false;
+    // or could not keep even that, but for the companions set apart.
+    Lost lost = NotLost;
+    QStringList setApart;
     // Why a repair or a check could not be made, as the system says it.
     QString systemReason;
     // What SQLite said, for PresetNotRestored and Unreadable.

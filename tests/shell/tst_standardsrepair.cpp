@@ -6,9 +6,17 @@
 #include "wholefiles.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlQuery>
 #include <QtTest>
 
+#include <tuple>
+
 #include <cerrno>
+
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 using StandardsFixtures::chineseNotice;
@@ -23,6 +31,10 @@ const int kStoppedExit = 75;
 // linkError, fail the call numbered failAt, and every call from the one
 // numbered failFrom on (a disk going bad), with failError, and end the
 // process at the call numbered stopAt, as a power cut would. Zero is none.
+// Writes are told apart by the file they go into: those into a file whose
+// name holds writeFailsInto fail with failError (EIO when none is given),
+// and the first into one whose name holds writeStopsInto ends the process
+// half done.
 struct SwapFaults
 {
     int linkError = 0;
@@ -30,6 +42,8 @@ struct SwapFaults
     int failFrom = 0;
     int failError = 0;
     int stopAt = 0;
+    QByteArray writeFailsInto;
+    QByteArray writeStopsInto;
 };
 
 SwapFaults faults;
@@ -66,6 +80,29 @@ int faultyUnlink(const char* name)
     return goesAhead() ? ::unlink(name) : -1;
 }
 
+QByteArray nameOfOpenFile(int fd)
+{
+    char name[4096];
+    const ssize_t length = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), name,
+                                      sizeof(name));
+    return length > 0 ? QByteArray(name, int(length)) : QByteArray();
+}
+
+ssize_t faultyWrite(int fd, const void* data, size_t size)
+{
+    const QByteArray name = nameOfOpenFile(fd);
+    if (!faults.writeStopsInto.isEmpty() && name.contains(faults.writeStopsInto)) {
+        if (::write(fd, data, size / 2) < 0)
+            ::_exit(1);
+        ::_exit(kStoppedExit);
+    }
+    if (!faults.writeFailsInto.isEmpty() && name.contains(faults.writeFailsInto)) {
+        errno = faults.failError != 0 ? faults.failError : EIO;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+
 // The stand-ins in place of the repair's calls while it lives.
 class FaultyCalls
 {
@@ -75,7 +112,7 @@ public:
     {
         faults = wanted;
         callsMade = 0;
-        standardsFileCalls() = { faultyLink, faultyRename, faultyUnlink };
+        standardsFileCalls() = { faultyLink, faultyRename, faultyUnlink, faultyWrite };
     }
     ~FaultyCalls()
     {
@@ -98,20 +135,23 @@ bool openedAsAStart()
     SwapFaults wanted;
     wanted.linkError = qEnvironmentVariableIntValue("LUMIVEX_LINK_ERROR");
     wanted.stopAt = qEnvironmentVariableIntValue("LUMIVEX_STOP_AT_CALL");
+    wanted.writeStopsInto = qgetenv("LUMIVEX_STOP_WRITING_INTO");
     const FaultyCalls faulty(wanted);
     StandardInfoDB db;
     return true;
 }
 
 // Runs the current row as such a start, to be ended at the call numbered
-// stopAt; true when it was.
-bool startStoppedAt(int stopAt, int linkError = 0)
+// stopAt, or at the first write into a file whose name holds stopWritingInto;
+// true when it was.
+bool startStoppedAt(int stopAt, int linkError = 0, const QByteArray& stopWritingInto = QByteArray())
 {
     QProcess start;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LUMIVEX_OPEN_STANDARDS_ONLY", "1");
     env.insert("LUMIVEX_STOP_AT_CALL", QString::number(stopAt));
     env.insert("LUMIVEX_LINK_ERROR", QString::number(linkError));
+    env.insert("LUMIVEX_STOP_WRITING_INTO", QString::fromUtf8(stopWritingInto));
     start.setProcessEnvironment(env);
     start.setProcessChannelMode(QProcess::MergedChannels);
     start.start(QCoreApplication::applicationFilePath(),
@@ -125,19 +165,26 @@ bool startStoppedAt(int stopAt, int linkError = 0)
 }
 
 // The notice, in English and in Chinese, of a start in this process whose
-// calls from the one numbered failFrom on all fail, as a failing disk's do;
-// none unless the start ends with the file not repaired.
+// calls fail as failing says; none unless the start ends with the file not
+// repaired.
+QPair<QString, QString> noticeOfFailingStart(const SwapFaults& failing)
+{
+    const FaultyCalls faulty(failing);
+    StandardInfoDB db;
+    if (db.openOutcome() != StandardInfoDB::NotRepaired)
+        return {};
+    return { db.openNotice(), chineseNotice(db) };
+}
+
+// The same for a start whose calls from the one numbered failFrom on all
+// fail with EIO, as a failing disk's do.
 QPair<QString, QString> noticeOfFailingStart(int linkError, int failFrom)
 {
     SwapFaults failing;
     failing.linkError = linkError;
     failing.failFrom = failFrom;
     failing.failError = EIO;
-    const FaultyCalls faulty(failing);
-    StandardInfoDB db;
-    if (db.openOutcome() != StandardInfoDB::NotRepaired)
-        return {};
-    return { db.openNotice(), chineseNotice(db) };
+    return noticeOfFailingStart(failing);
 }
 
 const char* const kStoppedPartWay = "\nThe repair stopped part way. The program ends now; its next start finishes or "
@@ -170,6 +217,57 @@ QString keptWrongly(const StandardInfoDB& db, const QMap<QString, QByteArray>& b
         return "the folder holds " + now.keys().join(", ");
     return QString();
 }
+
+// The one file a stopped swap kept aside; empty unless there is one.
+QString theKeptFile()
+{
+    const QStringList names = QDir(databaseFolder()).entryList({ "StandardInfo-unusable-*.db" }, QDir::Files);
+    return names.size() == 1 ? databaseFolder() + "/" + names.first() : QString();
+}
+
+QString swapRecordFile()
+{
+    return databaseFolder() + "/StandardInfo-repair-swap.ini";
+}
+
+// Points the record of the stopped swap that kept kept at an older kept
+// file with a log of its own, one digit of its name changed, as a damaged
+// disk might; returns that file's files.
+QMap<QString, QByteArray> damageRecordOf(const QString& kept)
+{
+    QString older = QFileInfo(kept).fileName();
+    const int digit = older.lastIndexOf(QRegularExpression("[0-9]"));
+    older[digit] = older[digit] == '0' ? '1' : '0';
+    const QMap<QString, QByteArray> files { { older, "kept in an earlier repair" }, { older + "-wal", "its log" } };
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!writeBytes(databaseFolder() + "/" + it.key(), it.value()))
+            return {};
+    }
+    QByteArray record = fileBytes(swapRecordFile());
+    record.replace(QFileInfo(kept).fileName().toUtf8(), older.toUtf8());
+    return writeBytes(swapRecordFile(), record) ? files : QMap<QString, QByteArray>();
+}
+
+// Whether two names are one file.
+bool oneFile(const QString& one, const QString& other)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(one).constData(), &first) == 0
+        && ::stat(QFile::encodeName(other).constData(), &second) == 0 && first.st_ino == second.st_ino
+        && first.st_dev == second.st_dev;
+}
+
+// The values of the standard of that name in db; empty when there is none.
+QString valuesOf(const QSqlDatabase& db, const QString& name)
+{
+    QSqlQuery query(db);
+    query.prepare("SELECT valueList FROM Standard WHERE standardName = ?");
+    query.addBindValue(name);
+    return query.exec() && query.next() ? query.value(0).toString() : QString();
+}
+
+const char* const kDamagedKeptAs = "The standards database could not be used: the file is damaged.\nIt has been kept as:\n";
 } // namespace
 
 // How a repair keeps the user's file aside and puts the new database in its
@@ -194,6 +292,9 @@ private slots:
     void replacedFileIsLeftAsItIs();
     void swapStoppedPartWayIsUndone_data();
     void swapStoppedPartWayIsUndone();
+    void stoppedSwapMeetsWhatTheUserDoes_data();
+    void stoppedSwapMeetsWhatTheUserDoes();
+    void failedSeparationIsTold();
     void keptNamesNeverMeet();
     void untoldRepairsStayTold_data();
     void untoldRepairsStayTold();
@@ -295,23 +396,31 @@ void TestStandardsRepair::failingSwapChangesNothing_data()
 {
     QTest::addColumn<QString>("state");
     QTest::addColumn<int>("linkError"); // ENOSYS: the user's file is copied aside
-    QTest::addColumn<int>("failAt");    // the call that fails: 1 keeps the file aside, then come its
-                                        // companions one by one, then the new file takes its place
-    QTest::newRow("moving the journal aside") << "damaged index, unfinished journal" << 0 << 2;
-    QTest::newRow("moving the index of the log aside") << "damaged index, log beside" << 0 << 3;
-    QTest::newRow("putting the new file in place") << "damaged index, unfinished journal" << 0 << 3;
-    QTest::newRow("copied, moving the log aside") << "damaged index, log beside" << int(ENOSYS) << 2;
-    QTest::newRow("copied, putting the new file in place") << "damaged index, unfinished journal" << int(ENOSYS) << 3;
+    QTest::addColumn<int>("failAt");    // the call that fails: 1 keeps the file aside (a copy then
+                                        // takes the kept name), then come its companions one by one,
+                                        // then the new file takes its place
+    QTest::addColumn<QByteArray>("writeFailsInto"); // or the write into the file so named
+    QTest::newRow("moving the journal aside") << "damaged index, unfinished journal" << 0 << 2 << QByteArray();
+    QTest::newRow("moving the index of the log aside") << "damaged index, log beside" << 0 << 3 << QByteArray();
+    QTest::newRow("putting the new file in place") << "damaged index, unfinished journal" << 0 << 3 << QByteArray();
+    QTest::newRow("copied, moving the log aside") << "damaged index, log beside" << int(ENOSYS) << 3 << QByteArray();
+    QTest::newRow("copied, putting the new file in place")
+        << "damaged index, unfinished journal" << int(ENOSYS) << 4 << QByteArray();
+    // The record alone fails: nothing of the user's may move without one.
+    QTest::newRow("writing the record of the swap")
+        << "damaged index, unfinished journal" << 0 << 0 << QByteArray("StandardInfo-repair-swap");
 }
 
-// A rename the file system refuses part way through the swap: what was done
-// is undone, the start says so, and the next start repairs the file.
+// A rename the file system refuses part way through the swap, or the write
+// of its record: what was done is undone, the start says so, and the next
+// start repairs the file.
 void TestStandardsRepair::failingSwapChangesNothing()
 {
     SANDBOXED();
     QFETCH(QString, state);
     QFETCH(int, linkError);
     QFETCH(int, failAt);
+    QFETCH(QByteArray, writeFailsInto);
     StandardsFixtures::write(state);
     const QMap<QString, QByteArray> before = folderContents(databaseFolder());
     {
@@ -319,6 +428,7 @@ void TestStandardsRepair::failingSwapChangesNothing()
         failing.linkError = linkError;
         failing.failAt = failAt;
         failing.failError = EIO;
+        failing.writeFailsInto = writeFailsInto;
         const FaultyCalls faulty(failing);
         StandardInfoDB db;
         QCOMPARE(db.openOutcome(), StandardInfoDB::NotRepaired);
@@ -338,13 +448,15 @@ void TestStandardsRepair::failedPutBackIsTold_data()
 {
     QTest::addColumn<int>("linkError"); // ENOSYS: the user's file is copied aside
     QTest::addColumn<int>("stopAt");    // where an earlier start ended part way through the swap; 0 for none
-    QTest::addColumn<int>("failFrom");  // the first of this start's calls to fail, with all after it
+    QTest::addColumn<int>("failFrom");  // the first of this start's calls to fail, with all after it, or
+    QTest::addColumn<int>("failAt");    // the one call of it that fails
     // The file is kept aside and its journal moved; then neither can the new
     // file take its place nor the journal go back.
-    QTest::newRow("linked") << 0 << 0 << 3;
-    QTest::newRow("copied") << int(ENOSYS) << 0 << 3;
-    // The journal cannot go back where a start finds a swap stopped.
-    QTest::newRow("undoing a stopped swap") << 0 << 3 << 1;
+    QTest::newRow("linked") << 0 << 0 << 3 << 0;
+    QTest::newRow("copied") << int(ENOSYS) << 0 << 4 << 0;
+    // The journal cannot go back where a start finds a swap stopped, though
+    // the kept name could go after it.
+    QTest::newRow("undoing a stopped swap") << 0 << 3 << 0 << 1;
 }
 
 // A disk that fails during the swap and again as the user's files go back:
@@ -358,12 +470,18 @@ void TestStandardsRepair::failedPutBackIsTold()
     QFETCH(int, linkError);
     QFETCH(int, stopAt);
     QFETCH(int, failFrom);
+    QFETCH(int, failAt);
     StandardsFixtures::write("damaged index, unfinished journal");
     const QString file = StandardsFixtures::databaseFile();
     const QMap<QString, QByteArray> before = folderContents(databaseFolder());
     if (stopAt > 0)
         QVERIFY(startStoppedAt(stopAt, linkError));
-    const QPair<QString, QString> notice = noticeOfFailingStart(linkError, failFrom);
+    SwapFaults failing;
+    failing.linkError = linkError;
+    failing.failFrom = failFrom;
+    failing.failAt = failAt;
+    failing.failError = EIO;
+    const QPair<QString, QString> notice = noticeOfFailingStart(failing);
     QCOMPARE(notice.first, "The standards database could not be used: the file is damaged.\n" + file
                                + "\nIt could not be repaired now: " + qt_error_string(EIO) + kStoppedPartWay + file
                                + " with another program.");
@@ -440,26 +558,28 @@ void TestStandardsRepair::stoppedSwapIsUndoneOrFinished_data()
 {
     QTest::addColumn<QString>("state");
     QTest::addColumn<int>("linkError"); // ENOSYS: the user's file is copied aside
-    QTest::addColumn<int>("stopAt");    // the call the start ends at: 1 keeps the file aside, then come its
-                                        // companions one by one, the new file taking its place, and the
-                                        // record of the swap going
+    QTest::addColumn<int>("stopAt");    // the call the start ends at: 1 keeps the file aside (a copy then
+                                        // takes the kept name), then come its companions one by one, the
+                                        // new file taking its place, and the record of the swap going
     QTest::addColumn<int>("undoStopAt"); // the call at which the next start ends too, while it undoes that
     QTest::addColumn<bool>("userFileRemoved"); // before the next start: the kept name holds all there is of it
     const QString journal = "damaged index, unfinished journal";
     const QString log = "damaged index, log beside";
     const int copied = ENOSYS;
     QTest::newRow("copied, before the copy") << journal << copied << 1 << 0 << false;
-    QTest::newRow("copied, before the journal moves") << journal << copied << 2 << 0 << false;
-    QTest::newRow("copied, between the log and its index") << log << copied << 3 << 0 << false;
-    QTest::newRow("copied, before the new file takes its place") << journal << copied << 3 << 0 << false;
-    QTest::newRow("copied, before the record goes") << journal << copied << 4 << 0 << false;
+    QTest::newRow("copied, before the copy takes the kept name") << journal << copied << 2 << 0 << false;
+    QTest::newRow("copied, before the journal moves") << journal << copied << 3 << 0 << false;
+    QTest::newRow("copied, between the log and its index") << log << copied << 4 << 0 << false;
+    QTest::newRow("copied, before the new file takes its place") << journal << copied << 4 << 0 << false;
+    QTest::newRow("copied, before the record goes") << journal << copied << 5 << 0 << false;
     QTest::newRow("linked, before the journal moves") << journal << 0 << 2 << 0 << false;
     QTest::newRow("linked, before the new file takes its place") << journal << 0 << 3 << 0 << false;
     // The undo puts the journal back, removes the copy, then the record.
-    QTest::newRow("copied, undo stopped before the journal is back") << journal << copied << 3 << 1 << false;
-    QTest::newRow("copied, undo stopped before the copy goes") << journal << copied << 3 << 2 << false;
-    QTest::newRow("copied, undo stopped before the record goes") << journal << copied << 3 << 3 << false;
-    // Nothing goes back beside a file that is not there; the new database is made as on a first start.
+    QTest::newRow("copied, undo stopped before the journal is back") << journal << copied << 4 << 1 << false;
+    QTest::newRow("copied, undo stopped before the copy goes") << journal << copied << 4 << 2 << false;
+    QTest::newRow("copied, undo stopped before the record goes") << journal << copied << 4 << 3 << false;
+    // Nothing goes back beside a file that is not there; the new database is made as on a first start,
+    // and that start tells of the kept file.
     QTest::newRow("linked, the user's file removed before the next start") << journal << 0 << 3 << 0 << true;
 }
 
@@ -481,11 +601,8 @@ void TestStandardsRepair::stoppedSwapIsUndoneOrFinished()
     QVERIFY(startStoppedAt(stopAt, linkError));
     if (undoStopAt > 0)
         QVERIFY(startStoppedAt(undoStopAt));
-    if (userFileRemoved) {
+    if (userFileRemoved)
         QVERIFY(QFile::remove(StandardsFixtures::databaseFile()));
-        StandardInfoDB made;
-        QCOMPARE(made.openOutcome(), StandardInfoDB::Ready);
-    }
 
     StandardInfoDB db;
     QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
@@ -507,10 +624,11 @@ void TestStandardsRepair::replacedFileIsLeftAsItIs_data()
     QTest::addColumn<int>("failFrom");  // the first of its calls to fail, with all after it
     QTest::addColumn<bool>("inPlace");  // the other file is written over the user's, not moved into its place
     // Both before the new file takes the user's file's place.
-    QTest::newRow("copied, stopped, written over") << int(ENOSYS) << 3 << 0 << true;
-    QTest::newRow("copied, failing, written over") << int(ENOSYS) << 0 << 3 << true;
-    // The kept name is the user's file until the new file takes its place.
-    QTest::newRow("linked, stopped, written over") << 0 << 3 << 0 << true;
+    QTest::newRow("copied, stopped, written over") << int(ENOSYS) << 4 << 0 << true;
+    QTest::newRow("copied, failing, written over") << int(ENOSYS) << 0 << 4 << true;
+    // Linked, the kept name is the user's file until the new file takes its
+    // place: a file written over the user's writes over the kept one too,
+    // which is told otherwise (stoppedSwapMeetsWhatTheUserDoes).
     QTest::newRow("linked, stopped, moved there") << 0 << 3 << 0 << false;
 }
 
@@ -618,6 +736,276 @@ void TestStandardsRepair::swapStoppedPartWayIsUndone()
     left.remove(QFileInfo(db.keptAsidePath()).fileName());
     left.remove(QFileInfo(db.keptAsidePath()).fileName() + "-journal");
     QCOMPARE(left, earlier);
+}
+
+void TestStandardsRepair::stoppedSwapMeetsWhatTheUserDoes_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("stopAt"); // the call the start ends at: 1 links the file to its kept name,
+                                     // then come its companions one by one, then the new file
+    QTest::addColumn<bool>("stopInCopy"); // or, where links fail, half way through the copy
+    QTest::addColumn<QString>("change");  // what the user does before the next start
+    QTest::addColumn<QString>("outcome"); // what that start makes of it
+    QTest::addColumn<int>("settleStopAt"); // the call at which a start ends while it settles that first
+    const QString plain = "damaged index";
+    const QString logged = "damaged index, log beside";
+    // Stopped before the new file takes the user's file's place, the log
+    // and its index set aside; or between the link and the log.
+    const QList<std::tuple<const char*, QString, int>> stops {
+        { "", plain, 2 }, { ", log", logged, 4 }, { ", log still beside it", logged, 2 } };
+    // Each change: its rows' name, what the user does, what the next start
+    // makes of it, and after how many of the stops above it is tried (the
+    // third where the log still beside the file is what it meets).
+    const QList<std::tuple<const char*, const char*, const char*, int>> cases {
+        { "touched", "touch it", "repaired again", 2 },
+        { "folder copied", "copy the folder", "repaired again", 2 },
+        { "written over", "write a backup over it", "written over", 3 },
+        { "backup moved there", "move a backup there", "kept, another used", 3 },
+        { "deleted", "delete it", "kept alone", 3 },
+        { "linked to the kept file", "link it to the kept file", "repaired through the link", 3 },
+        { "previous version's record", "write the record as the previous version", "repaired again", 2 },
+        { "previous version's record, backup moved there", "write the record as the previous version, move a backup there",
+          "kept, another used", 2 },
+        { "damaged record", "damage the record", "repaired, earlier kept", 2 },
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < std::get<3>(c); ++i) {
+            const auto& stop = stops[i];
+            QTest::newRow(qPrintable(QString(std::get<0>(c)) + std::get<0>(stop)))
+                << std::get<1>(stop) << std::get<2>(stop) << false << QString(std::get<1>(c)) << QString(std::get<2>(c))
+                << 0;
+        }
+    }
+    QTest::newRow("written over, journal") << "damaged index, unfinished journal" << 3 << false
+                                           << "write a backup over it" << "written over" << 0;
+    // That file is no database either: it is repaired in turn, the one before told as what it was.
+    QTest::newRow("written over by a damaged file, log")
+        << logged << 4 << false << "write a damaged file over it" << "repaired, earlier not kept" << 0;
+    // No kept file is whole yet: the file deleted leaves nothing of it, or only its log and index.
+    QTest::newRow("copied, stopped while copying") << logged << 0 << true << "nothing" << "repaired again" << 0;
+    QTest::newRow("copied, stopped while copying, deleted") << plain << 0 << true << "delete it" << "nothing kept" << 0;
+    QTest::newRow("copied, stopped while copying, deleted, log")
+        << logged << 0 << true << "delete it" << "removed" << 0;
+    QTest::newRow("copied, stopped while copying, backup moved there, log")
+        << logged << 0 << true << "move a backup there" << "taken place" << 0;
+    // The log and its index set apart and told of, the record not yet gone: told again at once.
+    QTest::newRow("copied, stopped while copying, deleted, log, settling stopped")
+        << logged << 0 << true << "delete it" << "removed" << 3;
+}
+
+// A start stopped part way through the swap, then the user changes the
+// files before the next start. Whatever they did, that start loses nothing
+// and pairs no companion of the file with another: it puts the user's file
+// back (and repairs it again) only when the file in its place holds the
+// same bytes, keeps the kept file with all its companions otherwise, and
+// says what is on disk, every file kept named; so does the start after it,
+// until the user has seen it.
+void TestStandardsRepair::stoppedSwapMeetsWhatTheUserDoes()
+{
+    if (openedAsAStart())
+        return;
+    SANDBOXED();
+    QFETCH(QString, state);
+    QFETCH(int, stopAt);
+    QFETCH(bool, stopInCopy);
+    QFETCH(QString, change);
+    QFETCH(QString, outcome);
+    QFETCH(int, settleStopAt);
+    const QString file = StandardsFixtures::databaseFile();
+    const QString folder = databaseFolder();
+    const QByteArray otherDamaged = StandardsFixtures::write("not a database");
+    const QByteArray backup = StandardsFixtures::write("intact");
+    StandardsFixtures::write(state);
+    const QMap<QString, QByteArray> before = folderContents(folder);
+    QStringList companions;
+    for (const QString& suffix : { "-journal", "-wal", "-shm" }) {
+        if (before.contains("StandardInfo.db" + suffix))
+            companions << suffix;
+    }
+    QVERIFY(stopInCopy ? startStoppedAt(0, ENOSYS, "-unusable-") : startStoppedAt(stopAt));
+    const QString kept = folder + "/" + QSettings(swapRecordFile(), QSettings::IniFormat).value("keptAs").toString();
+    QCOMPARE(theKeptFile(), stopInCopy ? QString() : kept);
+
+    QMap<QString, QByteArray> older;
+    if (change.contains("touch it"))
+        QCOMPARE(::utimes(QFile::encodeName(file).constData(), nullptr), 0);
+    if (change.contains("copy the folder")) {
+        // Every inode new; the links between the files kept, as cp -a does.
+        QVERIFY(QDir().rename(folder, folder + "-before"));
+        QCOMPARE(QProcess::execute("cp", { "-a", folder + "-before", folder }), 0);
+        QVERIFY(QDir(folder + "-before").removeRecursively());
+    }
+    if (change.contains("write the record as the previous version"))
+        QVERIFY(writeBytes(swapRecordFile(), "keptAs=" + QFileInfo(kept).fileName().toUtf8() + "\n"));
+    if (change.contains("damage the record")) {
+        older = damageRecordOf(kept);
+        QVERIFY(!older.isEmpty());
+    }
+    if (change.contains("write a backup over it"))
+        QVERIFY(writeBytes(file, backup));
+    if (change.contains("write a damaged file over it"))
+        QVERIFY(writeBytes(file, otherDamaged));
+    if (change.contains("move a backup there")) {
+        QVERIFY(writeBytes(folder + "/backup.db", backup));
+        QCOMPARE(::rename(QFile::encodeName(folder + "/backup.db").constData(), QFile::encodeName(file).constData()), 0);
+    }
+    if (change.contains("delete it") || change.contains("link it to the kept file"))
+        QVERIFY(QFile::remove(file));
+    if (change.contains("link it to the kept file"))
+        QCOMPARE(::symlink(QFile::encodeName(QFileInfo(kept).fileName()).constData(), QFile::encodeName(file).constData()), 0);
+
+    if (settleStopAt > 0)
+        QVERIFY(startStoppedAt(settleStopAt));
+    // The user's files as they were, under the names the kept file gives them.
+    QMap<QString, QByteArray> keptAsBefore;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        keptAsBefore.insert(QFileInfo(kept).fileName() + it.key().mid(QString("StandardInfo.db").size()), it.value());
+    // Or only its companions, set apart where SQLite pairs them with nothing.
+    QStringList apart;
+    QMap<QString, QByteArray> apartAsBefore;
+    for (const QString& suffix : companions) {
+        apart << kept + suffix + ".unpaired";
+        apartAsBefore.insert(QFileInfo(apart.last()).fileName(), before.value("StandardInfo.db" + suffix));
+    }
+    const QString apartTold = "\nThe files SQLite kept beside the damaged file are kept where no database takes them in:\n"
+        + apart.join("\n");
+    for (int start = 1; start <= 2; ++start) {
+        StandardInfoDB db;
+        const QString notice = db.openNotice();
+        QMap<QString, QByteArray> now = folderContents(folder);
+        now.remove("StandardInfo-repair-notice.ini");
+        QMap<QString, QByteArray> expected;
+        if (outcome == "repaired again") {
+            QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+            const QString wrong = keptWrongly(db, before);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            QVERIFY2(notice.endsWith("\nStandards carried over into it: 1."), qPrintable(notice));
+        } else if (outcome == "written over" || outcome == "taken place" || outcome == "removed") {
+            QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+            const QMap<QString, QString> why {
+                { "written over", "it was written over before its repair could finish.\nThe file now in place is used "
+                                  "as it is." },
+                { "taken place", "another file took its place before its repair could finish.\nThe file now in place "
+                                 "is used as it is." },
+                { "removed", "it was removed before its repair could finish.\nA new standards database with the "
+                             "preset standard is used from now on." },
+            };
+            QString told = "The standards database could not be used: the file is damaged.\nThe damaged file could "
+                           "not be kept, because "
+                + why[outcome];
+            if (!apart.isEmpty())
+                told += apartTold;
+            QCOMPARE(notice, told);
+            QVERIFY2(chineseNotice(db).startsWith(
+                         QString::fromUtf8("标准数据库无法使用：文件已损坏。\n损坏的文件未能保留，因为在其修复完成之前")
+                         + QString::fromUtf8(outcome == "written over" ? "它已被覆盖。\n现在位于该位置的文件将按原样使用。"
+                                             : outcome == "taken place"
+                                                 ? "已有另一个文件被放到其位置。\n现在位于该位置的文件将按原样使用。"
+                                                 : "它已被删除。\n此后将使用一个含预设标准的新标准数据库。")
+                         + (apart.isEmpty() ? QString()
+                                            : QString::fromUtf8("\nSQLite 在损坏文件旁保存的文件已另行存放，任何数据库都不会"
+                                                                "读入它们：\n"))),
+                     qPrintable(chineseNotice(db)));
+            QVERIFY(db.keptAsidePath().isEmpty());
+            QCOMPARE(countRows(db.database), outcome == "removed" ? 1 : 2);
+            expected = apartAsBefore;
+            expected.insert("StandardInfo.db", outcome == "removed" ? now.value("StandardInfo.db") : backup);
+        } else if (outcome == "kept, another used") {
+            QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+            QCOMPARE(notice, kDamagedKeptAs + kept
+                                 + "\nIts repair stopped part way, and another file was put in its place before the next "
+                                   "start; that file is used as it is.");
+            expected = keptAsBefore;
+            expected.insert("StandardInfo.db", backup);
+        } else if (outcome == "kept alone") {
+            QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+            QCOMPARE(notice, kDamagedKeptAs + kept
+                                 + "\nA new standards database with the preset standard is used from now on."
+                                   "\nStandards carried over into it: 0."
+                                   "\nStandards that could not be carried over (they stay in the kept file): 1.");
+            QCOMPARE(countRows(db.database), 1);
+            expected = keptAsBefore;
+            expected.insert("StandardInfo.db", now.value("StandardInfo.db"));
+        } else if (outcome == "repaired through the link" || outcome == "repaired, earlier kept") {
+            QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+            QVERIFY2(notice.startsWith(kDamagedKeptAs + db.keptAsidePath() + "\n"), qPrintable(notice));
+            QVERIFY2(notice.endsWith("\nStandards carried over into it: 1.\nEarlier repairs, not told until now, kept the "
+                                     "standards database as:\n"
+                                     + kept),
+                     qPrintable(notice));
+            expected = keptAsBefore;
+            // The file as it lay there, read through the link or on its own.
+            expected.insert(QFileInfo(db.keptAsidePath()).fileName(), before.value("StandardInfo.db"));
+            if (outcome == "repaired, earlier kept") {
+                expected.insert(older);
+                QVERIFY(!oneFile(kept, db.keptAsidePath()));
+            }
+            expected.insert("StandardInfo.db", now.value("StandardInfo.db"));
+        } else if (outcome == "repaired, earlier not kept") {
+            QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+            QVERIFY2(notice.startsWith(kDamagedKeptAs + db.keptAsidePath() + "\n"), qPrintable(notice));
+            QVERIFY2(notice.endsWith("\nAn earlier repair, not told until now, stopped part way.\nThe damaged file could "
+                                     "not be kept, because it was written over before its repair could finish."
+                                     + apartTold),
+                     qPrintable(notice));
+            QVERIFY2(chineseNotice(db).contains(QString::fromUtf8("\n此前未告知的一次修复曾中途停止。\n损坏的文件未能保留")),
+                     qPrintable(chineseNotice(db)));
+            expected = apartAsBefore;
+            expected.insert(QFileInfo(db.keptAsidePath()).fileName(), otherDamaged);
+            expected.insert("StandardInfo.db", now.value("StandardInfo.db"));
+        } else {
+            QCOMPARE(db.openOutcome(), StandardInfoDB::Ready);
+            QCOMPARE(notice, QString());
+            QCOMPARE(countRows(db.database), 1);
+            expected.insert("StandardInfo.db", now.value("StandardInfo.db"));
+        }
+        if (!expected.isEmpty())
+            QCOMPARE(now, expected);
+        // What SQLite reads of the user's file, log and all, is what was carried.
+        if ((outcome == "repaired again" || outcome == "repaired through the link") && companions.contains("-wal"))
+            QCOMPARE(valuesOf(db.database, "DNA ladder"), QString("9.00,3.00"));
+    }
+}
+
+// A start that leaves the files as it finds them (the record of the swap
+// damaged) gives a kept name still linked to the user's file a copy of its
+// own first, so that nothing done to that file reaches the kept one. When
+// only that copy fails, the start says the repair stopped part way and
+// changes nothing; the next start makes the copy and goes on.
+void TestStandardsRepair::failedSeparationIsTold()
+{
+    if (openedAsAStart())
+        return;
+    SANDBOXED();
+    const QByteArray damaged = StandardsFixtures::write("damaged index, unfinished journal");
+    const QString file = StandardsFixtures::databaseFile();
+    const QByteArray journal = StandardsFixtures::readAll(file + "-journal");
+    QVERIFY(startStoppedAt(3));
+    const QString kept = theKeptFile();
+    QVERIFY(oneFile(kept, file));
+    const QMap<QString, QByteArray> older = damageRecordOf(kept);
+    QVERIFY(!older.isEmpty());
+    const QMap<QString, QByteArray> stopped = folderContents(databaseFolder());
+
+    SwapFaults failing;
+    failing.writeFailsInto = ".part";
+    const QPair<QString, QString> notice = noticeOfFailingStart(failing);
+    QCOMPARE(notice.first, "The standards database could not be used: the file is damaged.\n" + file
+                               + "\nIt could not be repaired now: " + qt_error_string(EIO) + kStoppedPartWay + file
+                               + " with another program.");
+    QCOMPARE(folderContents(databaseFolder()), stopped);
+    QVERIFY(oneFile(kept, file));
+
+    StandardInfoDB db;
+    QCOMPARE(db.openOutcome(), StandardInfoDB::ReplacedUnusable);
+    QVERIFY2(db.openNotice().endsWith("\nEarlier repairs, not told until now, kept the standards database as:\n" + kept),
+             qPrintable(db.openNotice()));
+    QCOMPARE(StandardsFixtures::readAll(kept), damaged);
+    QCOMPARE(StandardsFixtures::readAll(kept + "-journal"), journal);
+    QCOMPARE(StandardsFixtures::readAll(db.keptAsidePath()), damaged);
+    QVERIFY(!oneFile(kept, db.keptAsidePath()));
+    for (auto it = older.cbegin(); it != older.cend(); ++it)
+        QCOMPARE(StandardsFixtures::readAll(databaseFolder() + "/" + it.key()), it.value());
 }
 
 // A kept file is never overwritten nor joined with another's companions:
