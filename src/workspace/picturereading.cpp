@@ -412,10 +412,14 @@ PictureFileRead readPictureFile(QFile& file, const PictureReadObserver& observer
             whole = false;
         }
         if (header.format == PictureFileHeader::Tiff) {
-            const PictureFileHeader tiff = readTiffPicture(reader, read.bytes, refuses);
+            // The reading asks only when nothing else refuses the picture first.
+            bool refused = false;
+            const PictureHeadCheck asked = [&refuses, &refused](const PictureFileHeader& head) {
+                return refused = refuses && refuses(head);
+            };
+            const PictureFileHeader tiff = readTiffPicture(reader, read.bytes, asked);
             size = tiff.size;
-            if (!exceedsPictureLimit(size) && !tiff.damaged && tiff.complete && tiff.unsupportedKind.isEmpty()
-                && refuses && refuses(tiff))
+            if (refused)
                 read.refusedHead = tiff;
             whole = false;
         }

@@ -68,20 +68,43 @@ int quiet(TIFF*, void*, const char*, const char*, va_list)
 // The bytes libtiff's decoding of an uncompressed strip or tile takes from
 // its offset when it reads the piece whole, whatever its byte count says:
 // a strip's rows in the picture (the last one's rows left), a whole tile.
-quint64 uncompressedPieceBytes(TIFF* tiff, quint32 piece)
+// What it needs of the directory is asked once, not for every piece.
+class UncompressedPieces
 {
-    if (TIFFIsTiled(tiff))
-        return TIFFTileSize64(tiff);
-    quint32 rows = 0, stripRows = 0;
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &rows);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &stripRows);
-    stripRows = qMin(stripRows, rows);
-    if (stripRows == 0)
-        return 0;
-    const quint32 stripsPerPlane = rows / stripRows + (rows % stripRows != 0 ? 1 : 0);
-    const quint32 first = piece % stripsPerPlane * stripRows;
-    return TIFFVStripSize64(tiff, qMin(stripRows, rows - first));
-}
+public:
+    explicit UncompressedPieces(TIFF* tiff)
+        : m_tiff(tiff)
+        , m_tiled(TIFFIsTiled(tiff))
+    {
+        if (m_tiled) {
+            m_fullBytes = TIFFTileSize64(tiff);
+            return;
+        }
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &m_rows);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &m_stripRows);
+        m_stripRows = qMin(m_stripRows, m_rows);
+        if (m_stripRows == 0)
+            return;
+        m_stripsPerPlane = m_rows / m_stripRows + (m_rows % m_stripRows != 0 ? 1 : 0);
+        m_fullBytes = TIFFVStripSize64(tiff, m_stripRows);
+    }
+
+    quint64 bytes(quint32 piece) const
+    {
+        if (m_tiled || m_stripRows == 0)
+            return m_fullBytes;
+        const quint32 rowsLeft = m_rows - piece % m_stripsPerPlane * m_stripRows;
+        return rowsLeft >= m_stripRows ? m_fullBytes : TIFFVStripSize64(m_tiff, rowsLeft);
+    }
+
+private:
+    TIFF* m_tiff;
+    bool m_tiled;
+    quint32 m_rows = 0;
+    quint32 m_stripRows = 0;
+    quint32 m_stripsPerPlane = 0;
+    quint64 m_fullBytes = 0;
+};
 
 } // namespace
 
@@ -106,12 +129,13 @@ bool tiffDecoderPieces(const uchar* data, quint64& length, const TiffPartsRead& 
     // tags point, and looks for what they lack further on.
     const bool known = compression != COMPRESSION_OJPEG;
     const quint32 count = !known ? 0 : TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    const UncompressedPieces uncompressed(tiff);
     for (quint32 i = 0; i < count; ++i) {
         // Decoded whole from a mapping, a piece is its byte count long;
         // through reads, an uncompressed one as long as its rows.
         quint64 bytes = TIFFGetStrileByteCount(tiff, i);
         if (compression == COMPRESSION_NONE)
-            bytes = qMax(bytes, uncompressedPieceBytes(tiff, i));
+            bytes = qMax(bytes, uncompressed.bytes(i));
         const quint64 at = TIFFGetStrileOffset(tiff, i);
         if (at < length)
             pieces.add({ at, qMin(bytes, length - at) });
