@@ -206,6 +206,11 @@ struct Directory
     bool counted() const { return b.has(at, quint64(countWidth)); }
     quint64 entries() const { return b.get(at, countWidth); }
     quint64 entry(quint64 i) const { return at + quint64(countWidth) + i * quint64(entrySize); }
+    // The entries the file holds whole.
+    quint64 entriesPresent() const
+    {
+        return b.length() >= entry(0) ? qMin(entries(), (b.length() - entry(0)) / quint64(entrySize)) : 0;
+    }
 
     // Where the values of width bytes each of the entry at pos are: in its
     // field when they fit there, else where the field points. False when
@@ -229,6 +234,29 @@ struct Directory
     quint64 at; // where the directory starts
 };
 
+// Values that lie over each other more than a little. The decoder keeps
+// every entry's values in memory, each read in full: a thousand entries
+// whose values are the same megabytes would make it hold and copy a
+// thousand times the file. Writers share a value now and then, never more
+// than a few bytes of it; values that leave the file are for the check of
+// completeness to judge.
+bool valuesOverlapOverAndOver(const Directory& d)
+{
+    constexpr quint64 SHARED_VALUES = quint64(64) << 10;
+    quint64 valueBytes = 0;
+    for (quint64 i = 0; i < d.entriesPresent(); ++i) {
+        const quint64 entry = d.entry(i);
+        const int width = typeWidth(d.b.get(entry + 2, 2));
+        Values v;
+        if (width == 0 || !d.locate(entry, width, v) || v.count * quint64(width) <= quint64(d.fieldWidth))
+            continue;
+        valueBytes += v.count * quint64(width); // each within the file: no overflow
+        if (valueBytes > d.b.length() + SHARED_VALUES)
+            return true;
+    }
+    return false;
+}
+
 // What the first directory's entries say of its picture, as the check reads
 // them: the first of each tag, of a number type.
 struct FirstPicture
@@ -236,12 +264,9 @@ struct FirstPicture
     explicit FirstPicture(const Directory& d)
         : b(d.b)
     {
-        const quint64 entries = d.entries();
         // Entries cut off by the end of the file are not read; the file is incomplete then.
-        const quint64 present = d.b.length() >= d.entry(0)
-            ? qMin(entries, (d.b.length() - d.entry(0)) / quint64(d.entrySize))
-            : 0;
-        truncated = present < entries;
+        const quint64 present = d.entriesPresent();
+        truncated = present < d.entries();
         QVector<quint64> seen;
         for (quint64 i = 0; i < present; ++i) {
             const quint64 entry = d.entry(i);
@@ -370,6 +395,8 @@ PictureFileHeader readTiff(const uchar* data, quint64 length)
     // A longer list of strips or tiles than the picture has is a damaged
     // file (and may be a long run of zeros to walk).
     if (p.pieces > 0 && p.offsets.count > p.pieces)
+        header.damaged = true;
+    if (valuesOverlapOverAndOver(d))
         header.damaged = true;
     const quint64 walked = qMin(p.offsets.count, p.pieces);
     for (quint64 i = 0; i < walked && !truncated; ++i) {

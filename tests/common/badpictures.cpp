@@ -410,6 +410,18 @@ QByteArray pngWithSecondHeader(const QByteArray& png, const QSize& first, const 
     return png.left(8) + pngChunk("IHDR", header) + png.mid(33, png.size() - 33 - 12) + secondChunk + png.right(12);
 }
 
+QByteArray tiffWithPrivateValues(quint32 tags, quint32 bytes)
+{
+    QByteArray tiff = minimalTiff(30, 20, bytes, false, false, tags);
+    const quint32 firstPrivate = 8 + 2 + 9 * 12;
+    const quint32 values = firstPrivate + tags * 12 + 4;
+    for (quint32 i = 0; i < tags; ++i) {
+        qToLittleEndian<quint32>(bytes, tiff.data() + firstPrivate + i * 12 + 4);
+        qToLittleEndian<quint32>(values, tiff.data() + firstPrivate + i * 12 + 8);
+    }
+    return tiff;
+}
+
 QByteArray tiffWithRepeatedTag(quint32 width, quint32 height, quint16 tag, quint32 second)
 {
     QByteArray tiff = minimalTiff(width, height, width * height);

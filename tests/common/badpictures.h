@@ -99,6 +99,10 @@ QByteArray pngOfRows(quint32 width, quint32 height, quint8 colourType, quint8 bi
 // png declaring `first` in its header chunk and `second` in another one after its data.
 QByteArray pngWithSecondHeader(const QByteArray& png, const QSize& first, const QSize& second);
 
+// minimalTiff(30, 20, bytes, ...) with `tags` private entries (UNDEFINED)
+// whose values are all the same `bytes` bytes after its directory.
+QByteArray tiffWithPrivateValues(quint32 tags, quint32 bytes);
+
 // minimalTiff(width, height, ...) whose samples-per-pixel entry is replaced by
 // a second `tag` entry (LONG) of value `second`.
 QByteArray tiffWithRepeatedTag(quint32 width, quint32 height, quint16 tag, quint32 second);

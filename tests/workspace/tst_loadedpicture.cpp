@@ -217,6 +217,8 @@ private slots:
                                               << "twice";
         QTest::newRow("TIFF with two heights") << file("two-heights.tif", tiffWithRepeatedTag(30, 20, 257, 29000))
                                                << "twice";
+        QTest::newRow("TIFF with 1000 private entries over the same 10 MB")
+            << file("shared-values.tif", tiffWithPrivateValues(1000, 10 << 20)) << "twice";
         // 256 KB of deflate data that would decode to a gigabyte.
         QTest::newRow("TIFF sized by SLONG 32000 x 32000") << file("slong.tif", tiffSizedBy(9, 32000, 32000))
                                                            << "32000 x 32000";

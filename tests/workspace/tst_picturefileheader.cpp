@@ -177,6 +177,12 @@ private slots:
         // The decoder reads a directory of 4096 entries and refuses one more.
         QTest::newRow("TIFF directory of 4096 entries") << minimalTiff(30, 20, 600, false, false, 4096 - 9)
                                                         << QSize(30, 20) << false;
+        // The decoder holds every entry's values: the same megabyte under a
+        // thousand entries would be a gigabyte.
+        QTest::newRow("TIFF with a private value of 1 MB") << tiffWithPrivateValues(1, 1 << 20) << QSize(30, 20)
+                                                          << false;
+        QTest::newRow("TIFF with 1000 private entries over the same 1 MB")
+            << tiffWithPrivateValues(1000, 1 << 20) << QSize(30, 20) << true;
         QTest::newRow("TIFF directory of 4097 entries") << minimalTiff(30, 20, 600, false, false, 4097 - 9)
                                                         << QSize() << true;
         for (quint64 strips : { 1000, 2 }) {
